@@ -1,0 +1,36 @@
+# Entry points. `make run` and `make test` install what is missing first.
+JOBS ?= $(shell nproc)
+
+.PHONY: deps build run test test-release test-sanitize bench format clean
+
+deps:
+	@bash scripts/install-deps.sh
+
+build: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS)
+
+# The main job: a headless play of the game from the splash screen on.
+run: build
+	@./build/release/haunted --prefs :memory: tour
+
+test-release: build
+	@ctest --preset release -j $(JOBS)
+
+test-sanitize: deps
+	@cmake --preset sanitize >/dev/null
+	@cmake --build --preset sanitize -j $(JOBS)
+	@ctest --preset sanitize -j $(JOBS)
+
+# Every test, then every test again under AddressSanitizer and
+# UndefinedBehaviorSanitizer; the last lines are ctest's summary.
+test: test-sanitize test-release
+
+bench: build
+	@./build/release/bench/haunted_bench
+
+format:
+	@clang-format -i $$(git ls-files 'src/*.h' 'src/*.cpp' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp')
+
+clean:
+	@rm -rf build

@@ -1,0 +1,6 @@
+#pragma once
+// Registers the ad component classes.
+
+namespace game {
+void register_ads_components();
+}

@@ -1,0 +1,37 @@
+#include "platform/audio_source.h"
+
+#include "platform/registry.h"
+#include "platform/services.h"
+
+namespace platform {
+
+void AudioSource::on_create() {
+  if (playOnAwake) play();
+}
+
+void AudioSource::play() {
+  if (clip.is_none()) return;
+  started_at_ = clock().unscaled_time();
+  playing_ = true;
+  ++play_count_;
+  last_played_ = clip;
+}
+
+void AudioSource::stop() { playing_ = false; }
+
+bool AudioSource::is_playing() const {
+  if (!playing_) return false;
+  if (loop) return true;
+  return clock().unscaled_time() - started_at_ < static_cast<double>(last_played_.length);
+}
+
+void AudioSource::describe(ClassBuilder<AudioSource>& c) {
+  c.field("clip", &AudioSource::clip)
+      .field("volume", &AudioSource::volume)
+      .field("loop", &AudioSource::loop)
+      .field("playOnAwake", &AudioSource::playOnAwake)
+      .operation("Play", &AudioSource::play)
+      .operation("Stop", &AudioSource::stop);
+}
+
+}  // namespace platform

@@ -1,0 +1,25 @@
+#include "platform/builtin_components.h"
+
+#include "platform/animator.h"
+#include "platform/audio_source.h"
+#include "platform/camera_path.h"
+#include "platform/registry.h"
+#include "platform/widgets.h"
+
+namespace platform {
+
+void register_builtin_components() {
+  Registry& r = registry();
+  if (r.find("Text") != nullptr) return;
+  r.add<Text>("Text");
+  r.add<Image>("Image");
+  r.add<SpriteRenderer>("SpriteRenderer");
+  r.add<Button>("Button");
+  r.add<Slider>("Slider");
+  r.add<Camera>("Camera");
+  r.add<AudioSource>("AudioSource");
+  r.add<Animator>("Animator");
+  r.add<CameraPathAnimator>("CameraPathAnimator");
+}
+
+}  // namespace platform

@@ -1,0 +1,104 @@
+#include "platform/component.h"
+
+#include <algorithm>
+
+#include "platform/errors.h"
+#include "platform/object_host.h"
+#include "platform/registry.h"
+#include "platform/services.h"
+
+namespace platform {
+
+Component::~Component() {
+  for (auto& state : routines_) {
+    state->ended = true;
+    if (state->handle) {
+      state->handle.destroy();
+      state->handle = nullptr;
+    }
+  }
+}
+
+std::string Component::class_name() const {
+  if (info_ != nullptr) return info_->name();
+  return readable_type_name(typeid(*this));
+}
+
+void Component::bind(GameObject& owner, const ClassInfo* info) {
+  owner_ = &owner;
+  info_ = info != nullptr ? info : registry().find(std::type_index(typeid(*this)));
+}
+
+void Component::set_enabled(bool enabled) {
+  if (enabled_ == enabled || !alive()) return;
+  enabled_ = enabled;
+  sync_running();
+}
+
+void Component::ensure_created() {
+  if (created_ || !alive()) return;
+  created_ = true;
+  guarded(this, "on_create", [this] { on_create(); });
+}
+
+void Component::sync_running() {
+  if (owner_ == nullptr || owner_->host() == nullptr) return;
+  const bool should_run = alive() && enabled_ && owner_->active_in_hierarchy();
+  if (should_run == running_) return;
+  running_ = should_run;
+  if (should_run) {
+    owner_->host()->on_began_running(*this);
+    guarded(this, "on_enable", [this] { on_enable(); });
+  } else {
+    stop_all_routines();
+    guarded(this, "on_disable", [this] { on_disable(); });
+  }
+}
+
+void Component::run_start() {
+  if (started_ || !running_ || !alive()) return;
+  started_ = true;
+  guarded(this, "on_start", [this] { on_start(); });
+}
+
+void Component::tear_down() {
+  if (!alive()) return;
+  if (running_) {
+    running_ = false;
+    stop_all_routines();
+    guarded(this, "on_disable", [this] { on_disable(); });
+  }
+  stop_all_routines();
+  if (services().routines != nullptr) services().routines->cancel(*this);
+  kill();
+}
+
+RoutineHandle Component::start_routine(std::string_view name, Routine routine) {
+  if (!running_) {
+    log(class_name() + "." + std::string(name) + ": routine not started, the component is not running");
+    return {};
+  }
+  return routines().start(*this, name, std::move(routine));
+}
+
+void Component::stop_all_routines() {
+  if (routines_.empty()) return;
+  auto ending = std::move(routines_);
+  routines_.clear();
+  for (auto& state : ending) routines().end(state);
+}
+
+void Component::forget_routine(const RoutineState* state) {
+  auto it = std::find_if(routines_.begin(), routines_.end(), [&](const auto& s) { return s.get() == state; });
+  if (it != routines_.end()) routines_.erase(it);
+}
+
+void Component::invoke(std::string_view operation, float delay) { routines().schedule(*this, operation, delay, 0.0); }
+
+void Component::invoke_repeating(std::string_view operation, float delay, float period) {
+  routines().schedule(*this, operation, delay, period > 0 ? period : 0.0);
+}
+
+void Component::cancel_invokes() { routines().cancel(*this); }
+
+}  // namespace platform

@@ -1,0 +1,109 @@
+#pragma once
+// The base of every behaviour attached to a scene object.
+//
+// Lifecycle (driven by the engine, every call guarded against missing
+// references): on_create once when the object is first active; on_enable /
+// on_disable whenever the component starts / stops running (enabled and its
+// object active in the hierarchy); on_start once before its first frame;
+// then on_physics_step, on_frame and on_late_frame while it runs.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/game_object.h"
+#include "platform/math.h"
+#include "platform/ref.h"
+#include "platform/routine.h"
+
+namespace platform {
+
+class ClassInfo;
+class Collider;
+
+struct PointerEvent {
+  int pointer_id = 0;  // touches 0, 1, 2, ...; a mouse pointer is negative
+  Vec2 position{0, 0};  // screen pixels
+};
+
+class Component : public Object {
+ public:
+  ~Component() override;
+
+  GameObject& game_object() const { return *owner_; }
+  Transform& transform() const { return owner_->transform(); }
+  const ClassInfo* class_info() const { return info_; }
+  /// Registered class name, or the C++ type name for unregistered classes.
+  std::string class_name() const;
+
+  bool enabled() const { return enabled_; }
+  /// Enables or disables; activation and deactivation steps run within the call.
+  void set_enabled(bool enabled);
+  /// Enabled and its object active in the hierarchy.
+  bool runs() const { return running_; }
+  bool started() const { return started_; }
+
+  template <class T>
+  T* get_component() const {
+    return owner_->get_component<T>();
+  }
+
+  /// Starts a timed routine owned by this component: it runs at once up to its
+  /// first wait. `name` identifies it in the log. A component that does not
+  /// run cannot start routines (the request is logged and dropped).
+  RoutineHandle start_routine(std::string_view name, Routine routine);
+  /// Ends every timed routine of this component (not its invocations).
+  void stop_all_routines();
+  std::size_t routine_count() const { return routines_.size(); }
+
+  /// Calls the registered operation `operation` after `delay` seconds of
+  /// scaled time, and then every `period` seconds when period > 0. Lasts as
+  /// long as the component exists.
+  void invoke(std::string_view operation, float delay);
+  void invoke_repeating(std::string_view operation, float delay, float period);
+  void cancel_invokes();
+
+  // Lifecycle steps ---------------------------------------------------------
+  virtual void on_create() {}
+  virtual void on_enable() {}
+  virtual void on_disable() {}
+  virtual void on_start() {}
+  virtual void on_physics_step() {}
+  virtual void on_frame() {}
+  virtual void on_late_frame() {}
+  virtual void on_trigger_enter(Collider&) {}
+  virtual void on_trigger_exit(Collider&) {}
+  virtual void on_particle_hit(GameObject&) {}
+  virtual void on_pointer_down(const PointerEvent&) {}
+  virtual void on_pointer_up(const PointerEvent&) {}
+
+  // Engine side -------------------------------------------------------------
+  void bind(GameObject& owner, const ClassInfo* info);
+  /// Runs on_create if it has not run (guarded).
+  void ensure_created();
+  bool created() const { return created_; }
+  /// Brings the running state in line with enabled and the hierarchy.
+  void sync_running();
+  /// Runs on_start once (guarded).
+  void run_start();
+  /// Stops running and ends the component's life.
+  void tear_down();
+
+ protected:
+  Component() = default;
+
+ private:
+  friend class RoutineScheduler;
+  void forget_routine(const RoutineState* state);
+
+  GameObject* owner_ = nullptr;
+  const ClassInfo* info_ = nullptr;
+  bool enabled_ = true;
+  bool running_ = false;
+  bool created_ = false;
+  bool started_ = false;
+  std::vector<std::shared_ptr<RoutineState>> routines_;
+};
+
+}  // namespace platform

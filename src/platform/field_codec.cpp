@@ -1,0 +1,170 @@
+#include "platform/field_codec.h"
+
+#include "platform/component.h"
+#include "platform/registry.h"
+
+namespace platform {
+
+std::string json_type_name(const nlohmann::json& j) {
+  switch (j.type()) {
+    case nlohmann::json::value_t::null: return "null";
+    case nlohmann::json::value_t::boolean: return "a bool";
+    case nlohmann::json::value_t::number_integer:
+    case nlohmann::json::value_t::number_unsigned: return "an int";
+    case nlohmann::json::value_t::number_float: return "a number";
+    case nlohmann::json::value_t::string: return "a string";
+    case nlohmann::json::value_t::array: return "an array";
+    case nlohmann::json::value_t::object: return "an object";
+    default: return "a value of another kind";
+  }
+}
+
+void read_floats(float* out, std::size_t n, const nlohmann::json& j) {
+  if (!j.is_array() || j.size() != n) {
+    throw FieldError("", "expected an array of " + std::to_string(n) + " numbers, found " + json_type_name(j));
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!j[i].is_number()) throw FieldError("/" + std::to_string(i), "expected a number, found " + json_type_name(j[i]));
+    out[i] = j[i].get<float>();
+  }
+}
+
+GameObject& resolve_path(const FieldContext& ctx, const nlohmann::json& j) {
+  if (!j.is_string()) throw FieldError("", "expected an object path, found " + json_type_name(j));
+  const auto path = j.get<std::string>();
+  GameObject* object = ctx.find_object(path);
+  if (object == nullptr) throw FieldError("", "unresolved reference: no object at path '" + path + "'");
+  return *object;
+}
+
+Component& resolve_component(GameObject& object, std::string_view class_name, const std::string& pointer) {
+  const ClassInfo* info = registry().find(class_name);
+  if (info == nullptr) throw FieldError(pointer, "unknown class '" + std::string(class_name) + "'");
+  for (const auto& c : object.components()) {
+    if (c->class_info() == info) return *c;
+  }
+  throw FieldError(pointer, "object '" + object.path() + "' has no " + std::string(class_name) + " component");
+}
+
+Arg read_arg(ArgKind kind, const nlohmann::json& j, const FieldContext& ctx, const std::string& pointer) {
+  auto mismatch = [&]() -> FieldError {
+    return FieldError(pointer, std::string("expected ") + arg_kind_name(kind) + " argument, found " + json_type_name(j));
+  };
+  switch (kind) {
+    case ArgKind::none:
+      if (!j.is_null()) throw FieldError(pointer, "the operation takes no argument");
+      return {};
+    case ArgKind::boolean:
+      if (!j.is_boolean()) throw mismatch();
+      return j.get<bool>();
+    case ArgKind::integer:
+      if (!j.is_number_integer()) throw mismatch();
+      return j.get<int>();
+    case ArgKind::number:
+      if (!j.is_number()) throw mismatch();
+      return j.get<float>();
+    case ArgKind::text:
+      if (!j.is_string()) throw mismatch();
+      return j.get<std::string>();
+    case ArgKind::object:
+      if (j.is_null()) return Ref<GameObject>();
+      try {
+        return Ref<GameObject>(&resolve_path(ctx, j));
+      } catch (const FieldError& e) {
+        throw FieldError(pointer, e.what());
+      }
+  }
+  return {};
+}
+
+nlohmann::json write_arg(const Arg& arg) {
+  struct Visitor {
+    nlohmann::json operator()(std::monostate) const { return nullptr; }
+    nlohmann::json operator()(bool b) const { return b; }
+    nlohmann::json operator()(int i) const { return i; }
+    nlohmann::json operator()(float f) const { return f; }
+    nlohmann::json operator()(const std::string& s) const { return s; }
+    nlohmann::json operator()(const Ref<GameObject>& o) const {
+      if (o) return o->path();
+      return nullptr;
+    }
+  };
+  return std::visit(Visitor{}, arg);
+}
+
+void FieldCodec<AudioClip>::read(AudioClip& v, const nlohmann::json& j, const FieldContext&) {
+  if (j.is_null()) {
+    v = {};
+    return;
+  }
+  if (!j.is_object()) throw FieldError("", "expected an audio clip {\"name\", \"length\"}, found " + json_type_name(j));
+  for (const auto& [key, value] : j.items()) {
+    if (key != "name" && key != "length") throw FieldError("/" + key, "unknown audio clip key '" + key + "'");
+  }
+  if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty()) {
+    throw FieldError("/name", "an audio clip needs a non-empty string name");
+  }
+  if (!j.contains("length") || !j["length"].is_number() || j["length"].get<float>() < 0.0f) {
+    throw FieldError("/length", "an audio clip needs a length in seconds (>= 0)");
+  }
+  v.name = j["name"].get<std::string>();
+  v.length = j["length"].get<float>();
+}
+
+nlohmann::json FieldCodec<AudioClip>::write(const AudioClip& v) {
+  if (v.is_none()) return nullptr;
+  return {{"name", v.name}, {"length", v.length}};
+}
+
+// A binding: {"target": path, "component": class, "operation": name, "arg": value}.
+void FieldCodec<SceneEvent>::read(SceneEvent& v, const nlohmann::json& j, const FieldContext& ctx) {
+  if (!j.is_array()) throw FieldError("", "expected an array of bindings, found " + json_type_name(j));
+  SceneEvent out;
+  for (std::size_t i = 0; i < j.size(); ++i) {
+    const std::string at = "/" + std::to_string(i);
+    const auto& b = j[i];
+    if (!b.is_object()) throw FieldError(at, "expected a binding object, found " + json_type_name(b));
+    for (const auto& [key, value] : b.items()) {
+      if (key != "target" && key != "component" && key != "operation" && key != "arg") {
+        throw FieldError(at + "/" + key, "unknown binding key '" + key + "'");
+      }
+    }
+    if (!b.contains("target")) throw FieldError(at, "a binding needs a target object path");
+    if (!b.contains("component") || !b["component"].is_string()) throw FieldError(at, "a binding needs a component class");
+    if (!b.contains("operation") || !b["operation"].is_string()) throw FieldError(at, "a binding needs an operation name");
+    GameObject* object = nullptr;
+    try {
+      object = &resolve_path(ctx, b["target"]);
+    } catch (const FieldError& e) {
+      throw FieldError(at + "/target", e.what());
+    }
+    Component& component = resolve_component(*object, b["component"].get<std::string>(), at + "/component");
+    const auto op_name = b["operation"].get<std::string>();
+    const OperationInfo* op = component.class_info()->operation(op_name);
+    if (op == nullptr) {
+      throw FieldError(at + "/operation", "class " + component.class_name() + " has no operation '" + op_name + "'");
+    }
+    Binding binding{&component, op_name, {}};
+    binding.arg = read_arg(op->arg, b.value("arg", nlohmann::json()), ctx, at + "/arg");
+    out.bindings.push_back(std::move(binding));
+  }
+  v = std::move(out);
+}
+
+nlohmann::json FieldCodec<SceneEvent>::write(const SceneEvent& v) {
+  nlohmann::json out = nlohmann::json::array();
+  for (const auto& b : v.bindings) {
+    nlohmann::json item = {{"operation", b.operation}};
+    if (Component* c = b.target.get()) {
+      item["target"] = c->game_object().path();
+      item["component"] = c->class_name();
+    } else {
+      item["target"] = nullptr;
+    }
+    if (!std::holds_alternative<std::monostate>(b.arg)) item["arg"] = write_arg(b.arg);
+    out.push_back(std::move(item));
+  }
+  return out;
+}
+
+}  // namespace platform

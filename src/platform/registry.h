@@ -1,0 +1,181 @@
+#pragma once
+// Every component class registers, once, its name, its fields and its public
+// operations, so that scene files can create it by class name and set its
+// fields, and bindings (buttons, animation events, scenarios) can call its
+// operations by name.
+//
+//   void GameManager::describe(ClassBuilder<GameManager>& c) {
+//     c.field("maxPropsCount", &GameManager::maxPropsCount);
+//     c.operation("gameWinPanel", &GameManager::gameWinPanel);
+//   }
+//   registry().add<GameManager>("GameManager");
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <variant>
+#include <vector>
+
+#include "platform/arg.h"
+#include "platform/component.h"
+#include "platform/field_codec.h"
+
+namespace platform {
+
+struct OperationInfo {
+  std::string name;
+  ArgKind arg = ArgKind::none;
+  std::function<void(Component&, const Arg&)> call;
+};
+
+struct FieldInfo {
+  std::string name;
+  std::string type;  // human-readable, for errors and docs
+  std::function<void(Component&, const nlohmann::json&, const FieldContext&)> read;
+  std::function<nlohmann::json(const Component&)> write;
+};
+
+class ClassInfo {
+ public:
+  ClassInfo(std::string name, std::type_index type, std::function<std::unique_ptr<Component>()> make)
+      : name_(std::move(name)), type_(type), make_(std::move(make)) {}
+  const std::string& name() const { return name_; }
+  std::type_index type() const { return type_; }
+  std::unique_ptr<Component> create() const { return make_(); }
+  const FieldInfo* field(std::string_view name) const;
+  const OperationInfo* operation(std::string_view name) const;
+  const std::vector<FieldInfo>& fields() const { return fields_; }
+  const std::vector<OperationInfo>& operations() const { return operations_; }
+
+  void add_field(FieldInfo field) { fields_.push_back(std::move(field)); }
+  void add_operation(OperationInfo op) { operations_.push_back(std::move(op)); }
+
+ private:
+  std::string name_;
+  std::type_index type_;
+  std::function<std::unique_ptr<Component>()> make_;
+  std::vector<FieldInfo> fields_;
+  std::vector<OperationInfo> operations_;
+};
+
+template <class T>
+struct ArgTraits;
+template <>
+struct ArgTraits<bool> {
+  static constexpr ArgKind kind = ArgKind::boolean;
+};
+template <>
+struct ArgTraits<int> {
+  static constexpr ArgKind kind = ArgKind::integer;
+};
+template <>
+struct ArgTraits<float> {
+  static constexpr ArgKind kind = ArgKind::number;
+};
+template <>
+struct ArgTraits<std::string> {
+  static constexpr ArgKind kind = ArgKind::text;
+};
+template <>
+struct ArgTraits<GameObject*> {
+  static constexpr ArgKind kind = ArgKind::object;
+};
+
+template <class T>
+class ClassBuilder {
+ public:
+  explicit ClassBuilder(ClassInfo& info) : info_(info) {}
+
+  template <class V>
+  ClassBuilder& field(std::string name, V T::*member) {
+    info_.add_field(FieldInfo{
+        std::move(name), FieldCodec<V>::type_name(),
+        [member](Component& c, const nlohmann::json& j, const FieldContext& ctx) {
+          FieldCodec<V>::read(static_cast<T&>(c).*member, j, ctx);
+        },
+        [member](const Component& c) { return FieldCodec<V>::write(static_cast<const T&>(c).*member); }});
+    return *this;
+  }
+  /// A static field (registered so that scenarios can read it).
+  template <class V>
+  ClassBuilder& static_field(std::string name, V* variable) {
+    info_.add_field(FieldInfo{std::move(name), FieldCodec<V>::type_name(),
+                              [variable](Component&, const nlohmann::json& j, const FieldContext& ctx) {
+                                FieldCodec<V>::read(*variable, j, ctx);
+                              },
+                              [variable](const Component&) { return FieldCodec<V>::write(*variable); }});
+    return *this;
+  }
+
+  ClassBuilder& operation(std::string name, void (T::*op)()) {
+    info_.add_operation({std::move(name), ArgKind::none, [op](Component& c, const Arg&) { (static_cast<T&>(c).*op)(); }});
+    return *this;
+  }
+  template <class A>
+  ClassBuilder& operation(std::string name, void (T::*op)(A)) {
+    using Plain = std::remove_cvref_t<A>;
+    info_.add_operation({std::move(name), ArgTraits<Plain>::kind, [op](Component& c, const Arg& arg) {
+                           (static_cast<T&>(c).*op)(unpack<Plain>(arg));
+                         }});
+    return *this;
+  }
+  /// A static operation, callable through any instance of the class.
+  ClassBuilder& operation(std::string name, void (*op)()) {
+    info_.add_operation({std::move(name), ArgKind::none, [op](Component&, const Arg&) { op(); }});
+    return *this;
+  }
+
+ private:
+  template <class A>
+  static A unpack(const Arg& arg) {
+    if constexpr (std::is_same_v<A, GameObject*>) {
+      const auto* ref = std::get_if<Ref<GameObject>>(&arg);
+      return ref != nullptr ? ref->get() : nullptr;
+    } else {
+      if (const auto* v = std::get_if<A>(&arg)) return *v;
+      return A{};
+    }
+  }
+  ClassInfo& info_;
+};
+
+class Registry {
+ public:
+  template <class T>
+  ClassInfo& add(std::string name) {
+    auto info = std::make_unique<ClassInfo>(name, std::type_index(typeid(T)),
+                                            [] { return std::unique_ptr<Component>(std::make_unique<T>()); });
+    ClassInfo& ref = *info;
+    ClassBuilder<T> builder(ref);
+    if constexpr (requires { T::describe(builder); }) T::describe(builder);
+    by_type_[ref.type()] = &ref;
+    by_name_[std::move(name)] = std::move(info);
+    return ref;
+  }
+  const ClassInfo* find(std::string_view name) const;
+  const ClassInfo* find(std::type_index type) const;
+  template <class T>
+  const ClassInfo* find() const {
+    return find(std::type_index(typeid(T)));
+  }
+  std::vector<const ClassInfo*> classes() const;
+  /// Creates a component of a registered class, bound to nothing yet.
+  std::unique_ptr<Component> create(const ClassInfo& info) const { return info.create(); }
+
+ private:
+  std::map<std::string, std::unique_ptr<ClassInfo>, std::less<>> by_name_;
+  std::map<std::type_index, const ClassInfo*> by_type_;
+};
+
+/// The process-wide class registry.
+Registry& registry();
+
+/// Calls `operation` on `target` with `arg`, guarded: failures are logged.
+/// Returns false when the operation is unknown or failed.
+bool call_operation(Component& target, std::string_view operation, const Arg& arg = {});
+
+}  // namespace platform

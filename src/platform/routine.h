@@ -1,0 +1,174 @@
+#pragma once
+// Timed routines: C++20 coroutines owned by a component.
+//
+//   Routine Door::open() {
+//     co_await wait_seconds(1.0f);   // scaled game time
+//     co_await next_frame();
+//     co_await other;                // another routine of the same owner ends
+//   }
+//
+// Starting a routine (Component::start_routine) runs it at once up to its
+// first wait. Waits resume in the engine's routine pass, in the order they
+// began waiting; a wait never ends in the frame it began. A routine ends with
+// its owner's deactivation or destruction, or when the owner stops all its
+// routines; an ended routine never resumes and its frame is freed.
+
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class Component;
+struct RoutineState;
+
+class Routine {
+ public:
+  struct promise_type {
+    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() noexcept {}
+    void unhandled_exception() noexcept { error = std::current_exception(); }
+
+    std::exception_ptr error;
+    RoutineState* state = nullptr;
+  };
+  using Handle = std::coroutine_handle<promise_type>;
+
+  Routine(Routine&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
+  Routine& operator=(Routine&&) = delete;
+  Routine(const Routine&) = delete;
+  ~Routine() {
+    if (handle_) handle_.destroy();
+  }
+  /// Hands the coroutine frame over to the scheduler.
+  Handle release() noexcept {
+    Handle h = handle_;
+    handle_ = nullptr;
+    return h;
+  }
+
+ private:
+  explicit Routine(Handle h) : handle_(h) {}
+  Handle handle_;
+};
+
+enum class WaitKind : std::uint8_t { none, frame, seconds, routine };
+
+struct RoutineState : std::enable_shared_from_this<RoutineState> {
+  Routine::Handle handle;
+  Component* owner = nullptr;
+  std::string name;
+  WaitKind wait = WaitKind::none;
+  std::uint64_t wait_frame = 0;    // frame in which the wait began
+  double wait_since = 0.0;         // scaled time at which the wait began
+  double wait_seconds = 0.0;
+  std::weak_ptr<RoutineState> awaited;
+  bool running = false;   // inside resume() right now
+  bool ended = false;     // finished or cancelled; never resumes again
+};
+
+/// Refers to a started routine; reads as finished once it has ended.
+class RoutineHandle {
+ public:
+  RoutineHandle() = default;
+  explicit RoutineHandle(std::weak_ptr<RoutineState> state) : state_(std::move(state)) {}
+  bool finished() const {
+    auto s = state_.lock();
+    return !s || s->ended;
+  }
+  const std::weak_ptr<RoutineState>& state() const { return state_; }
+
+ private:
+  std::weak_ptr<RoutineState> state_;
+};
+
+/// Awaitable: resume in the routine pass of the next frame.
+struct NextFrame {
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) const noexcept;
+  void await_resume() const noexcept {}
+};
+/// Awaitable: resume once `seconds` of scaled time have passed.
+struct WaitSeconds {
+  double seconds;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) const noexcept;
+  void await_resume() const noexcept {}
+};
+/// Awaitable: resume once another routine has ended.
+struct WaitRoutine {
+  RoutineHandle other;
+  bool await_ready() const noexcept { return other.finished(); }
+  void await_suspend(Routine::Handle h) const noexcept;
+  void await_resume() const noexcept {}
+};
+
+inline NextFrame next_frame() { return {}; }
+inline WaitSeconds wait_seconds(double seconds) { return {seconds}; }
+inline WaitRoutine wait_for(RoutineHandle other) { return {std::move(other)}; }
+
+/// Keeps the waiting routines and the pending invocations of one engine and
+/// resumes them when their time has come. Driven by the engine's frame loop.
+class RoutineScheduler {
+ public:
+  RoutineScheduler();
+  ~RoutineScheduler();
+
+  /// Runs a new routine of `owner` up to its first wait.
+  RoutineHandle start(Component& owner, std::string_view name, Routine routine);
+  /// Ends one routine (its frame is freed once it is not executing).
+  void end(const std::shared_ptr<RoutineState>& state);
+  /// Waits of at least this much less than asked still count as over, so that
+  /// summing frame times in floating point cannot add a frame.
+  static constexpr double time_tolerance = 1e-6;
+
+  void enqueue(RoutineState& state);
+
+  /// The engine's routine pass: resumes every routine whose wait is over, in
+  /// the order in which they began waiting.
+  void resume_due(std::uint64_t frame, double scaled_time);
+
+  struct Invocation {
+    Component* target = nullptr;
+    std::weak_ptr<struct LifeToken> token;
+    std::string operation;
+    double due = 0.0;
+    double period = 0.0;  // 0: once
+    std::uint64_t since_frame = 0;
+    bool finished = false;
+  };
+  void schedule(Component& target, std::string_view operation, double delay, double period);
+  void cancel(const Component& target);
+  /// The engine's invocation pass: calls every operation whose time has come.
+  void run_due_invocations(std::uint64_t frame, double scaled_time);
+
+  std::uint64_t frame() const { return frame_; }
+  double scaled_time() const { return time_; }
+  void set_clock(std::uint64_t frame, double scaled_time) {
+    frame_ = frame;
+    time_ = scaled_time;
+  }
+  std::size_t waiting_count() const { return waiting_.size(); }
+
+ private:
+  void resume(std::shared_ptr<RoutineState> state);
+  void finish(RoutineState& state);
+  bool is_due(const RoutineState& state) const;
+
+  // Routines in the order in which they began waiting. During a pass, the
+  // ones still waiting move to kept_ and new waits land in waiting_; the two
+  // are joined in that order at the end, so the order is preserved.
+  std::vector<std::weak_ptr<RoutineState>> waiting_;
+  std::vector<std::weak_ptr<RoutineState>> processing_;
+  std::vector<std::weak_ptr<RoutineState>> kept_;
+  std::vector<Invocation> invocations_;
+  std::uint64_t frame_ = 0;
+  double time_ = 0.0;
+};
+
+}  // namespace platform

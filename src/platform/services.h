@@ -1,0 +1,102 @@
+#pragma once
+// The engine's facilities as the game sees them. This header and the ones it
+// includes are the whole door from the game to the engine: the runtime (or a
+// host engine adapter) installs an implementation of each service at start.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/ad_service.h"
+#include "platform/device.h"
+#include "platform/input.h"
+#include "platform/math.h"
+#include "platform/preference_store.h"
+#include "platform/scene_manager.h"
+#include "platform/settings.h"
+
+namespace platform {
+
+class RoutineScheduler;
+class Component;
+
+/// Game time. Nothing in the game reads the wall clock.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  /// Scaled duration of the current frame, seconds.
+  virtual float delta_time() const = 0;
+  virtual float unscaled_delta_time() const = 0;
+  /// Scaled seconds since the engine started.
+  virtual double time() const = 0;
+  virtual double unscaled_time() const = 0;
+  virtual std::uint64_t frame_count() const = 0;
+  /// Global time scale [Limit: >= 0]; outlives scene changes.
+  virtual float time_scale() const = 0;
+  virtual void set_time_scale(float scale) = 0;
+  /// Fixed physics step, seconds.
+  virtual float fixed_delta_time() const = 0;
+};
+
+/// The debug log: plain lines, no levels.
+class Log {
+ public:
+  virtual ~Log() = default;
+  virtual void write(std::string_view line) = 0;
+};
+
+/// Seeded random numbers, so that a run can be replayed exactly.
+class Random {
+ public:
+  virtual ~Random() = default;
+  /// Uniform integer in [min, max) (min when max <= min).
+  virtual int range(int min, int max) = 0;
+  /// Uniform float in [min, max].
+  virtual float range(float min, float max) = 0;
+};
+
+/// Global audio settings.
+class Mixer {
+ public:
+  virtual ~Mixer() = default;
+  /// Scales every source [Limit: 0..1]; outlives scene changes.
+  virtual float master_volume() const = 0;
+  virtual void set_master_volume(float volume) = 0;
+};
+
+struct Services {
+  Clock* clock = nullptr;
+  Log* log = nullptr;
+  Random* random = nullptr;
+  Mixer* mixer = nullptr;
+  PreferenceStore* preferences = nullptr;
+  SceneManager* scenes = nullptr;
+  Input* input = nullptr;
+  AdService* ads = nullptr;
+  Device* device = nullptr;
+  Settings* settings = nullptr;
+  RoutineScheduler* routines = nullptr;
+};
+
+/// Installs the services the game will use (the engine calls this at start).
+void install_services(const Services& services);
+/// The installed services; MissingReference for one that is not installed.
+const Services& services();
+
+// Shorthands used throughout the game code.
+Clock& clock();
+Log& log_sink();
+Random& random();
+Mixer& mixer();
+PreferenceStore& preferences();
+SceneManager& scenes();
+Input& input();
+AdService& ads();
+Device& device();
+const Settings& settings();
+RoutineScheduler& routines();
+
+/// Writes one line to the debug log.
+void log(std::string_view line);
+
+}  // namespace platform

@@ -1,0 +1,44 @@
+#include "platform/widgets.h"
+
+#include <algorithm>
+
+#include "platform/registry.h"
+
+namespace platform {
+
+void Text::describe(ClassBuilder<Text>& c) { c.field("text", &Text::text).field("color", &Text::color); }
+
+void Image::describe(ClassBuilder<Image>& c) { c.field("sprite", &Image::sprite).field("color", &Image::color); }
+
+void SpriteRenderer::describe(ClassBuilder<SpriteRenderer>& c) {
+  c.field("sprite", &SpriteRenderer::sprite).field("color", &SpriteRenderer::color);
+}
+
+bool Button::click() {
+  if (!runs() || !interactable) return false;
+  onClick.invoke();
+  return true;
+}
+
+void Button::describe(ClassBuilder<Button>& c) {
+  c.field("interactable", &Button::interactable).field("onClick", &Button::onClick);
+}
+
+void Slider::set_value(float v) { value = std::clamp(v, minValue, std::max(minValue, maxValue)); }
+
+void Slider::set_value_from_user(float v) {
+  const float before = value;
+  set_value(v);
+  if (value != before) onValueChanged.invoke();
+}
+
+void Slider::describe(ClassBuilder<Slider>& c) {
+  c.field("minValue", &Slider::minValue)
+      .field("maxValue", &Slider::maxValue)
+      .field("value", &Slider::value)
+      .field("onValueChanged", &Slider::onValueChanged);
+}
+
+void Camera::describe(ClassBuilder<Camera>& c) { c.field("fieldOfView", &Camera::fieldOfView); }
+
+}  // namespace platform

@@ -1,0 +1,68 @@
+#pragma once
+// User-interface widgets. They hold what a client draws; the game reads and
+// writes them. A widget's shown/hidden state is its object's active flag;
+// an Image's enabled flag is the component's.
+
+#include <string>
+
+#include "platform/component.h"
+#include "platform/math.h"
+#include "platform/scene_event.h"
+
+namespace platform {
+
+template <class T>
+class ClassBuilder;
+
+class Text : public Component {
+ public:
+  std::string text;                 // shown text
+  Color color{1, 1, 1, 1};
+  static void describe(ClassBuilder<Text>& c);
+};
+
+class Image : public Component {
+ public:
+  std::string sprite;               // sprite asset name
+  Color color{1, 1, 1, 1};
+  static void describe(ClassBuilder<Image>& c);
+};
+
+/// A sprite drawn in the world (footprints, markers).
+class SpriteRenderer : public Component {
+ public:
+  std::string sprite;
+  Color color{1, 1, 1, 1};
+  static void describe(ClassBuilder<SpriteRenderer>& c);
+};
+
+class Button : public Component {
+ public:
+  bool interactable = true;  // a locked button ignores clicks
+  SceneEvent onClick;        // invoked by click()
+  /// A press and release on the button: invokes onClick when it runs and is interactable.
+  /// Returns whether the click was delivered.
+  bool click();
+  static void describe(ClassBuilder<Button>& c);
+};
+
+class Slider : public Component {
+ public:
+  float minValue = 0.0f;
+  float maxValue = 1.0f;
+  float value = 0.0f;
+  SceneEvent onValueChanged;  // invoked when the user moves the slider
+  /// Sets the value (clamped); when it changed, invokes onValueChanged.
+  void set_value_from_user(float v);
+  /// Sets the value (clamped) without notifying, as code does.
+  void set_value(float v);
+  static void describe(ClassBuilder<Slider>& c);
+};
+
+class Camera : public Component {
+ public:
+  float fieldOfView = 60.0f;  // degrees
+  static void describe(ClassBuilder<Camera>& c);
+};
+
+}  // namespace platform

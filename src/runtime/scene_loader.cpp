@@ -1,0 +1,296 @@
+#include "runtime/scene_loader.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "platform/component.h"
+#include "platform/field_codec.h"
+#include "platform/registry.h"
+
+namespace runtime {
+
+using nlohmann::json;
+using platform::GameObject;
+
+std::string SceneError::message() const {
+  std::string out = file;
+  if (line > 0) out += ":" + std::to_string(line);
+  out += ": ";
+  if (!pointer.empty()) out += pointer + ": ";
+  out += problem;
+  return out;
+}
+
+std::string SceneLoadResult::error_text() const {
+  std::string out;
+  for (const auto& e : errors) {
+    if (!out.empty()) out += '\n';
+    out += e.message();
+  }
+  return out;
+}
+
+bool is_safe_scene_name(std::string_view name) {
+  if (name.empty() || name.size() > 128 || name.front() == '.' || name.front() == ' ') return false;
+  for (char c : name) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                    c == '-' || c == ' ';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+std::filesystem::path scene_file(const std::filesystem::path& content_dir, std::string_view name) {
+  return content_dir / "scenes" / (std::string(name) + ".json");
+}
+
+namespace {
+
+std::string escape_pointer_token(std::string_view token) {
+  std::string out;
+  for (char c : token) {
+    if (c == '~') {
+      out += "~0";
+    } else if (c == '/') {
+      out += "~1";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+/// Collects the first error; building stops at it.
+struct Failure {
+  std::string pointer;
+  std::string problem;
+};
+
+class Builder final : public platform::FieldContext {
+ public:
+  explicit Builder(SceneData& scene) : scene_(scene) {}
+
+  GameObject* find_object(std::string_view path) const override {
+    if (path.empty()) return nullptr;
+    std::string_view rest = path;
+    if (rest.front() == '/') rest.remove_prefix(1);
+    GameObject* current = nullptr;
+    while (!rest.empty()) {
+      const auto slash = rest.find('/');
+      const std::string_view part = rest.substr(0, slash);
+      GameObject* next = nullptr;
+      if (current == nullptr) {
+        for (const auto& root : scene_.roots) {
+          if (root->name() == part) next = root.get();
+        }
+      } else {
+        next = current->find_child(part);
+      }
+      if (next == nullptr) return nullptr;
+      current = next;
+      if (slash == std::string_view::npos) break;
+      rest.remove_prefix(slash + 1);
+    }
+    return current;
+  }
+
+  // First pass: objects and components, without fields.
+  std::unique_ptr<GameObject> build_object(const json& j, const std::string& at) {
+    if (!j.is_object()) throw Failure{at, "expected an object, found " + platform::json_type_name(j)};
+    static const std::set<std::string> keys = {"name", "tag", "layer", "active", "position", "rotation", "components",
+                                               "children"};
+    for (const auto& [key, value] : j.items()) {
+      if (!keys.contains(key)) throw Failure{at + "/" + escape_pointer_token(key), "unknown object key '" + key + "'"};
+    }
+    if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty()) {
+      throw Failure{at + "/name", "an object needs a non-empty string name"};
+    }
+    const auto name = j["name"].get<std::string>();
+    if (name.find('/') != std::string::npos) throw Failure{at + "/name", "an object name cannot contain '/'"};
+    auto object = std::make_unique<GameObject>(name);
+    if (j.contains("tag")) object->set_tag(string_at(j, "tag", at));
+    if (j.contains("layer")) object->set_layer(string_at(j, "layer", at));
+    if (j.contains("active")) {
+      if (!j["active"].is_boolean()) throw Failure{at + "/active", "expected a bool"};
+      // Applied after the whole scene is built, so that creation steps see the full tree.
+      pending_active_.emplace_back(object.get(), j["active"].get<bool>());
+    }
+    try {
+      if (j.contains("position")) {
+        platform::Vec3 p;
+        platform::read_floats(&p.x, 3, j["position"]);
+        object->transform().set_local_position(p);
+      }
+      if (j.contains("rotation")) {
+        platform::Vec3 e;
+        platform::read_floats(&e.x, 3, j["rotation"]);
+        object->transform().set_local_rotation(platform::euler(e));
+      }
+    } catch (const platform::FieldError& e) {
+      throw Failure{at + (j.contains("position") && !j["position"].is_array() ? "/position" : "") + e.pointer, e.what()};
+    }
+    if (j.contains("components")) {
+      const json& list = j["components"];
+      if (!list.is_array()) throw Failure{at + "/components", "expected an array"};
+      for (std::size_t i = 0; i < list.size(); ++i) {
+        build_component(*object, list[i], at + "/components/" + std::to_string(i));
+      }
+    }
+    if (j.contains("children")) {
+      const json& list = j["children"];
+      if (!list.is_array()) throw Failure{at + "/children", "expected an array"};
+      std::set<std::string> names;
+      for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string child_at = at + "/children/" + std::to_string(i);
+        auto child = build_object(list[i], child_at);
+        if (!names.insert(child->name()).second) {
+          throw Failure{child_at + "/name", "duplicate sibling name '" + child->name() + "'"};
+        }
+        object->add_child(std::move(child));
+      }
+    }
+    return object;
+  }
+
+  // Second pass: fields, once every object and component exists.
+  void read_fields() {
+    for (const auto& p : pending_fields_) {
+      const json& fields = *p.fields;
+      for (const auto& [key, value] : fields.items()) {
+        const std::string at = p.pointer + "/" + escape_pointer_token(key);
+        const platform::FieldInfo* field = p.info->field(key);
+        if (field == nullptr) throw Failure{at, "unknown field '" + key + "' of class " + p.info->name()};
+        try {
+          field->read(*p.component, value, *this);
+        } catch (const platform::FieldError& e) {
+          throw Failure{at + e.pointer, e.what()};
+        } catch (const json::exception& e) {
+          throw Failure{at, std::string("bad value: ") + e.what()};
+        }
+      }
+    }
+    for (auto& [object, active] : pending_active_) object->set_active(active);
+  }
+
+ private:
+  static std::string string_at(const json& j, const char* key, const std::string& at) {
+    if (!j[key].is_string()) throw Failure{at + "/" + key, "expected a string, found " + platform::json_type_name(j[key])};
+    return j[key].get<std::string>();
+  }
+
+  void build_component(GameObject& object, const json& j, const std::string& at) {
+    if (!j.is_object()) throw Failure{at, "expected a component object"};
+    for (const auto& [key, value] : j.items()) {
+      if (key != "class" && key != "enabled" && key != "fields") {
+        throw Failure{at + "/" + escape_pointer_token(key), "unknown component key '" + key + "'"};
+      }
+    }
+    if (!j.contains("class") || !j["class"].is_string()) throw Failure{at + "/class", "a component needs a class name"};
+    const auto class_name = j["class"].get<std::string>();
+    const platform::ClassInfo* info = platform::registry().find(class_name);
+    if (info == nullptr) throw Failure{at + "/class", "unknown class '" + class_name + "'"};
+    platform::Component& component = object.add_component(info->create(), info);
+    if (j.contains("enabled")) {
+      if (!j["enabled"].is_boolean()) throw Failure{at + "/enabled", "expected a bool"};
+      component.set_enabled(j["enabled"].get<bool>());
+    }
+    if (j.contains("fields")) {
+      if (!j["fields"].is_object()) throw Failure{at + "/fields", "expected an object of fields"};
+      pending_fields_.push_back({&component, info, &j["fields"], at + "/fields"});
+    }
+  }
+
+  struct PendingFields {
+    platform::Component* component;
+    const platform::ClassInfo* info;
+    const json* fields;
+    std::string pointer;
+  };
+  SceneData& scene_;
+  std::vector<PendingFields> pending_fields_;
+  std::vector<std::pair<GameObject*, bool>> pending_active_;
+};
+
+}  // namespace
+
+SceneLoadResult parse_scene(std::string_view text, std::string_view file_label) {
+  SceneLoadResult result;
+  auto fail = [&](std::string pointer, std::string problem, int line = -1) {
+    if (line < 0) line = pointer.empty() ? 0 : line_of_pointer(text, pointer);
+    result.errors.push_back(SceneError{std::string(file_label), line, std::move(pointer), std::move(problem)});
+    result.scene.reset();
+    return std::move(result);
+  };
+  json doc;
+  try {
+    doc = json::parse(text.begin(), text.end());
+  } catch (const json::parse_error& e) {
+    int line = 1;
+    const std::size_t end = std::min<std::size_t>(e.byte, text.size());
+    for (std::size_t i = 0; i + 1 < end; ++i) {
+      if (text[i] == '\n') ++line;
+    }
+    return fail("", std::string("not valid JSON: ") + e.what(), line);
+  }
+  if (!doc.is_object()) return fail("", "a scene file holds a JSON object");
+  for (const auto& [key, value] : doc.items()) {
+    if (key != "format" && key != "name" && key != "objects" && key != "$schema") {
+      return fail("/" + escape_pointer_token(key), "unknown scene key '" + key + "'");
+    }
+  }
+  if (!doc.contains("format") || !doc["format"].is_number_integer()) {
+    return fail("/format", "a scene needs an integer format version");
+  }
+  if (doc["format"].get<int>() != scene_format_version) {
+    return fail("/format", "unsupported format version " + doc["format"].dump() + " (this build reads " +
+                               std::to_string(scene_format_version) + ")");
+  }
+  if (!doc.contains("objects") || !doc["objects"].is_array()) return fail("/objects", "a scene needs an array of objects");
+  auto scene = std::make_unique<SceneData>();
+  if (doc.contains("name")) {
+    if (!doc["name"].is_string()) return fail("/name", "expected a string");
+    scene->name = doc["name"].get<std::string>();
+  }
+  Builder builder(*scene);
+  try {
+    std::set<std::string> names;
+    const json& objects = doc["objects"];
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+      const std::string at = "/objects/" + std::to_string(i);
+      auto root = builder.build_object(objects[i], at);
+      if (!names.insert(root->name()).second) return fail(at + "/name", "duplicate sibling name '" + root->name() + "'");
+      scene->roots.push_back(std::move(root));
+    }
+    builder.read_fields();
+  } catch (const Failure& f) {
+    return fail(f.pointer, f.problem);
+  }
+  result.scene = std::move(scene);
+  return result;
+}
+
+SceneLoadResult load_scene(const std::filesystem::path& content_dir, std::string_view name) {
+  SceneLoadResult result;
+  const std::string label = (content_dir / "scenes" / (std::string(name) + ".json")).string();
+  if (!is_safe_scene_name(name)) {
+    result.errors.push_back(SceneError{std::string(name), 0, "",
+                                       "refused scene name '" + std::string(name) +
+                                           "': a scene name is letters, digits, '_', '-' and ' ' only, so that it "
+                                           "cannot leave the content folder"});
+    return result;
+  }
+  std::ifstream in(scene_file(content_dir, name), std::ios::binary);
+  if (!in) {
+    result.errors.push_back(SceneError{label, 0, "", "no such scene file"});
+    return result;
+  }
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  result = parse_scene(buffer.str(), label);
+  if (result.ok() && result.scene->name.empty()) result.scene->name = std::string(name);
+  return result;
+}
+
+}  // namespace runtime

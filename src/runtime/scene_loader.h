@@ -1,0 +1,55 @@
+#pragma once
+// Scene files: JSON documents that describe a tree of scene objects and
+// their components. See docs/scene-format.md.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/game_object.h"
+
+namespace runtime {
+
+inline constexpr int scene_format_version = 1;
+
+struct SceneData {
+  std::string name;
+  std::vector<std::unique_ptr<platform::GameObject>> roots;
+};
+
+/// A refused scene file: where and what.
+struct SceneError {
+  std::string file;
+  int line = 0;          // 0 when not known
+  std::string pointer;   // JSON pointer into the file
+  std::string problem;
+  /// "file:line: pointer: problem".
+  std::string message() const;
+};
+
+struct SceneLoadResult {
+  std::unique_ptr<SceneData> scene;  // set on success
+  std::vector<SceneError> errors;    // set on failure
+  bool ok() const { return scene != nullptr; }
+  std::string error_text() const;
+};
+
+/// True when `name` is a plain scene name that stays inside the content
+/// folder: letters, digits, '_', '-' and ' ', not starting with '.'.
+bool is_safe_scene_name(std::string_view name);
+
+/// The file that holds scene `name`: content/scenes/<name>.json.
+std::filesystem::path scene_file(const std::filesystem::path& content_dir, std::string_view name);
+
+/// Reads and builds the scene `name` from `content_dir`. Never throws.
+SceneLoadResult load_scene(const std::filesystem::path& content_dir, std::string_view name);
+
+/// Builds a scene from JSON text (`file_label` names it in errors). Never throws.
+SceneLoadResult parse_scene(std::string_view text, std::string_view file_label);
+
+/// The 1-based line at which the value at `pointer` starts in `text`, or 0.
+int line_of_pointer(std::string_view text, std::string_view pointer);
+
+}  // namespace runtime

@@ -1,0 +1,50 @@
+#include "runtime/services_impl.h"
+
+#include <algorithm>
+#include <iostream>
+
+namespace runtime {
+
+void GameClock::begin_frame(double unscaled) {
+  ++frame_;
+  unscaled_delta_ = unscaled;
+  delta_ = std::min(unscaled * static_cast<double>(scale_), max_scaled_delta);
+  time_ += delta_;
+  unscaled_time_ += unscaled;
+}
+
+void MemoryLog::write(std::string_view line) {
+  LogLine entry{clock_ ? clock_->frame_count() : 0, clock_ ? clock_->time() : 0.0, std::string(line)};
+  if (echo_) std::cerr << "[log] " << entry.text << '\n';
+  lines_.push_back(std::move(entry));
+}
+
+int SeededRandom::range(int min, int max) {
+  if (max <= min) return min;
+  const auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(max) - min);
+  return static_cast<int>(min + static_cast<std::int64_t>(engine_() % span));
+}
+
+float SeededRandom::range(float min, float max) {
+  if (max <= min) return min;
+  const double unit = static_cast<double>(engine_() >> 11) * (1.0 / 9007199254740992.0);  // [0, 1)
+  return static_cast<float>(min + (max - min) * unit);
+}
+
+float ScriptedInput::axis(std::string_view name) const {
+  auto it = axes_.find(name);
+  return it == axes_.end() ? 0.0f : it->second;
+}
+
+bool ScriptedInput::button(std::string_view name) const {
+  auto it = buttons_.find(name);
+  return it != buttons_.end() && it->second;
+}
+
+void ScriptedInput::set_axis(std::string_view name, float value) {
+  axes_[std::string(name)] = std::clamp(value, -1.0f, 1.0f);
+}
+
+void ScriptedInput::set_button(std::string_view name, bool held) { buttons_[std::string(name)] = held; }
+
+}  // namespace runtime

@@ -1,0 +1,27 @@
+#pragma once
+// Settings read at start-up from a JSON object of strings (by default
+// content/settings.json), with overrides given on the command line.
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "platform/settings.h"
+
+namespace runtime {
+
+class SettingsFile final : public platform::Settings {
+ public:
+  SettingsFile() = default;
+  /// Reads `path`; a missing file is not an error (every setting falls back).
+  /// Returns false with `error` set when the file exists but is not a JSON
+  /// object of strings.
+  bool read(const std::filesystem::path& path, std::string* error);
+  void set(std::string key, std::string value) { values_[std::move(key)] = std::move(value); }
+  std::string get(std::string_view key, std::string_view fallback = {}) const override;
+
+ private:
+  std::map<std::string, std::string, std::less<>> values_;
+};
+
+}  // namespace runtime

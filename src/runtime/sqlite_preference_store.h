@@ -1,0 +1,94 @@
+#pragma once
+// Preference store kept in a single SQLite file.
+//
+// Every value lives in an in-memory cache that is loaded at open and serves
+// all reads, so a settings screen can poll or scrub values every frame
+// without touching SQLite. Writes go through to the database (one autocommit
+// transaction each, WAL journal) before they return; writes of an unchanged
+// value are skipped entirely.
+//
+// Not thread-safe: one store per process, used from one thread. Other
+// processes' writes to the same file are not picked up after open.
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+
+#include "platform/preference_store.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace runtime {
+
+class SqlitePreferenceStore final : public platform::PreferenceStore {
+ public:
+  /// Opens (creating if needed) the store at `path`, or an in-memory store
+  /// for ":memory:". Never returns null and never throws for a bad file:
+  /// a file that is not a usable preference database is renamed to
+  /// `<path>.damaged-<N>` and replaced by a fresh store; if the path cannot be
+  /// used at all the store lives in memory only. Either event is described in
+  /// one line in `*report`, which is cleared when the open went cleanly.
+  static std::unique_ptr<SqlitePreferenceStore> open(const std::string& path,
+                                                     std::string* report = nullptr);
+
+  /// $XDG_DATA_HOME/haunted/preferences.sqlite, else
+  /// $HOME/.local/share/haunted/preferences.sqlite, else
+  /// ./haunted-preferences.sqlite.
+  static std::string default_path();
+
+  SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
+  SqlitePreferenceStore& operator=(const SqlitePreferenceStore&) = delete;
+  ~SqlitePreferenceStore() override;
+
+  bool has_key(std::string_view key) const override;
+  int get_int(std::string_view key, int fallback = 0) const override;
+  float get_float(std::string_view key, float fallback = 0.0f) const override;
+  std::string get_string(std::string_view key, std::string_view fallback = {}) const override;
+
+  void set_int(std::string_view key, int value) override;
+  void set_float(std::string_view key, float value) override;
+  void set_string(std::string_view key, std::string_view value) override;
+
+  /// Why the most recent set_* did not reach the database; empty when it did
+  /// (or had nothing to write). A failed write leaves the old value readable.
+  std::string last_error() const;
+
+  /// The file backing this store, or ":memory:" when nothing is persisted.
+  const std::string& path() const { return path_; }
+
+ private:
+  // Variant index is the on-disk kind minus one (see the .cpp).
+  using Value = std::variant<int, float, std::string>;
+
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const noexcept {
+      return std::hash<std::string_view>{}(key);
+    }
+  };
+  using Cache = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
+
+  // An open, validated database with its statements and contents; defined in
+  // the .cpp, where the opening logic lives.
+  struct Connection;
+
+  SqlitePreferenceStore(std::string path, Connection&& connection);
+
+  const Value* find(std::string_view key) const;
+  void write(std::string_view key, Value value);
+  void reload_key(std::string_view key);
+
+  std::string path_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  sqlite3_stmt* select_one_ = nullptr;
+  Cache cache_;
+  std::string last_error_;
+};
+
+}  // namespace runtime

@@ -1,0 +1,371 @@
+#include "runtime/world.h"
+
+#include <algorithm>
+
+#include "platform/errors.h"
+#include "platform/widgets.h"
+#include "runtime/sqlite_preference_store.h"
+
+namespace runtime {
+
+using platform::Component;
+using platform::GameObject;
+using platform::Ref;
+
+class World::Load final : public platform::BackgroundLoad {
+ public:
+  float progress() const override { return progress_; }
+  bool done() const override { return done_; }
+  bool failed() const override { return failed_; }
+
+  float progress_ = 0.0f;
+  bool done_ = false;
+  bool failed_ = false;
+  int frames_advanced_ = 0;
+  std::unique_ptr<SceneData> scene_;
+};
+
+World::World(WorldConfig config)
+    : content_dir_(std::move(config.content_dir)),
+      frame_time_(config.frame_time > 0 ? config.frame_time : 0.02),
+      background_load_frames_(std::max(1, config.background_load_frames)),
+      random_(config.seed),
+      preferences_(std::move(config.preferences)),
+      device_(config.application_identifier),
+      settings_(std::move(config.settings)),
+      ads_(clock_, *this) {
+  if (!preferences_) preferences_ = SqlitePreferenceStore::open(":memory:");
+  log_.set_clock(&clock_);
+  log_.set_echo(config.echo_log);
+  install();
+}
+
+World::~World() {
+  for (auto& root : scene_roots_) root->tear_down();
+  for (auto& root : kept_roots_) root->tear_down();
+  scene_roots_.clear();
+  kept_roots_.clear();
+  graveyard_.clear();
+  if (platform::services().routines == &routines_) platform::install_services({});
+}
+
+void World::install() {
+  platform::Services s;
+  s.clock = &clock_;
+  s.log = &log_;
+  s.random = &random_;
+  s.mixer = &mixer_;
+  s.preferences = preferences_.get();
+  s.scenes = this;
+  s.input = &input_;
+  s.ads = &ads_;
+  s.device = &device_;
+  s.settings = &settings_;
+  s.routines = &routines_;
+  platform::install_services(s);
+}
+
+// Scenes ----------------------------------------------------------------------
+
+bool World::open_scene(std::string_view name) {
+  SceneLoadResult result = load_scene(content_dir_, name);
+  if (!result.ok()) {
+    for (const auto& e : result.errors) log_.write("scene load refused: " + e.message());
+    return false;
+  }
+  replace_scene(std::move(result.scene));
+  return true;
+}
+
+void World::open_scene(std::unique_ptr<SceneData> scene) { replace_scene(std::move(scene)); }
+
+void World::load(std::string_view scene_name) {
+  SceneLoadResult result = load_scene(content_dir_, scene_name);
+  if (!result.ok()) {
+    for (const auto& e : result.errors) log_.write("scene load refused: " + e.message());
+    return;
+  }
+  pending_scene_ = std::move(result.scene);
+}
+
+std::shared_ptr<platform::BackgroundLoad> World::load_in_background(std::string_view scene_name) {
+  auto load = std::make_shared<Load>();
+  SceneLoadResult result = load_scene(content_dir_, scene_name);
+  if (!result.ok()) {
+    for (const auto& e : result.errors) log_.write("scene load refused: " + e.message());
+    load->failed_ = true;
+    load->done_ = true;
+    return load;
+  }
+  load->scene_ = std::move(result.scene);
+  background_ = load;
+  return load;
+}
+
+void World::replace_scene(std::unique_ptr<SceneData> scene) {
+  auto old_roots = std::move(scene_roots_);
+  scene_roots_.clear();
+  for (auto& root : old_roots) root->tear_down();
+  for (auto& root : old_roots) graveyard_.push_back(std::move(root));
+  scene_name_ = scene->name;
+  ++scene_changes_;
+  order_dirty_ = true;
+  std::vector<Ref<GameObject>> roots;
+  for (auto& root : scene->roots) {
+    roots.emplace_back(root.get());
+    scene_roots_.push_back(std::move(root));
+  }
+  // Creation and activation, object by object in scene order. A creation step
+  // may destroy objects (a second copy of a kept object), hence the Refs.
+  for (const auto& root : roots) {
+    if (GameObject* o = root.get()) o->attach_to_host(this);
+  }
+}
+
+void World::apply_pending_scene() {
+  if (pending_scene_) replace_scene(std::move(pending_scene_));
+}
+
+void World::advance_background_load() {
+  if (!background_) return;
+  Load& load = *background_;
+  if (load.progress_ < 0.9f) {
+    ++load.frames_advanced_;
+    load.progress_ = std::min(0.9f, 0.9f * static_cast<float>(load.frames_advanced_) /
+                                        static_cast<float>(background_load_frames_));
+    return;
+  }
+  load.done_ = true;
+  pending_scene_ = std::move(load.scene_);
+  background_.reset();
+}
+
+// The frame loop ----------------------------------------------------------------
+
+void World::step() {
+  clock_.begin_frame(frame_time_);
+  routines_.set_clock(clock_.frame_count(), clock_.time());
+  apply_pending_scene();
+  advance_background_load();
+  run_starts();
+  run_physics();
+  deliver_input();
+  for_each_running("on_frame", [](Component& c) { c.on_frame(); });
+  routines_.run_due_invocations(clock_.frame_count(), clock_.time());
+  routines_.resume_due(clock_.frame_count(), clock_.time());
+  for_each_running("on_late_frame", [](Component& c) { c.on_late_frame(); });
+  ads_.update();
+  finish_frame();
+}
+
+void World::step_frames(std::uint64_t frames) {
+  for (std::uint64_t i = 0; i < frames; ++i) step();
+}
+
+void World::step_seconds(double seconds) {
+  const double end = clock_.unscaled_time() + seconds - GameClock::fixed_step * 1e-6;
+  while (clock_.unscaled_time() < end) step();
+}
+
+void World::run_starts() {
+  starting_.swap(pending_starts_);
+  pending_starts_.clear();
+  for (const auto& ref : starting_) {
+    if (Component* c = ref.get()) c->run_start();
+  }
+  starting_.clear();
+}
+
+void World::run_physics() {
+  physics_accumulator_ += clock_.delta_time();
+  const double step = GameClock::fixed_step;
+  while (physics_accumulator_ >= step - 1e-9) {
+    physics_accumulator_ -= step;
+    for_each_running("on_physics_step", [](Component& c) { c.on_physics_step(); });
+  }
+}
+
+void World::deliver_input() {
+  if (pointer_actions_.empty()) return;
+  auto actions = std::move(pointer_actions_);
+  pointer_actions_.clear();
+  for (const auto& action : actions) {
+    GameObject* target = action.target.get();
+    if (target == nullptr) continue;
+    auto deliver = [&](bool down) {
+      std::vector<Ref<Component>> components;
+      for (const auto& c : target->components()) components.emplace_back(c.get());
+      for (const auto& ref : components) {
+        Component* c = ref.get();
+        if (c == nullptr || !c->runs()) continue;
+        if (down) {
+          platform::guarded(c, "on_pointer_down", [&] { c->on_pointer_down(action.event); });
+        } else {
+          platform::guarded(c, "on_pointer_up", [&] { c->on_pointer_up(action.event); });
+        }
+      }
+    };
+    switch (action.kind) {
+      case PointerAction::Kind::down: deliver(true); break;
+      case PointerAction::Kind::up: deliver(false); break;
+      case PointerAction::Kind::click:
+        deliver(true);
+        deliver(false);
+        if (auto* button = target->get_component<platform::Button>()) {
+          if (!button->click()) log_.write("click on '" + target->path() + "' ignored: the button is not interactable or not shown");
+        }
+        break;
+    }
+  }
+}
+
+void World::rebuild_order() {
+  order_.clear();
+  for_each_object([&](GameObject& o) {
+    for (const auto& c : o.components()) order_.push_back(c.get());
+  });
+  order_dirty_ = false;
+}
+
+template <class F>
+void World::for_each_running(const char* step, F&& call) {
+  if (order_dirty_) rebuild_order();
+  // Structure changes during the pass mark the order dirty; the pass goes on
+  // over the order it began with (destroyed components stay in memory until
+  // the frame ends and are skipped).
+  const std::size_t count = order_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = order_[i];
+    if (!c->alive() || !c->runs() || !c->started()) continue;
+    platform::guarded(c, step, [&] { call(*c); });
+  }
+}
+
+void World::finish_frame() {
+  if (!destroy_queue_.empty()) {
+    auto queue = std::move(destroy_queue_);
+    destroy_queue_.clear();
+    for (const auto& ref : queue) {
+      if (GameObject* o = ref.get()) destroy_now(*o);
+    }
+  }
+  if (!graveyard_.empty()) {
+    order_dirty_ = true;
+    graveyard_.clear();
+  }
+}
+
+// Input ---------------------------------------------------------------------------
+
+void World::queue_pointer_down(GameObject& widget, platform::PointerEvent event) {
+  pointer_actions_.push_back({PointerAction::Kind::down, &widget, event});
+}
+void World::queue_pointer_up(GameObject& widget, platform::PointerEvent event) {
+  pointer_actions_.push_back({PointerAction::Kind::up, &widget, event});
+}
+void World::queue_click(GameObject& button) {
+  pointer_actions_.push_back({PointerAction::Kind::click, &button, platform::PointerEvent{-1, {0, 0}}});
+}
+
+// Looking around -------------------------------------------------------------------
+
+namespace {
+void visit_tree(GameObject& o, const std::function<void(GameObject&)>& visit) {
+  if (!o.alive()) return;
+  visit(o);
+  for (std::size_t i = 0; i < o.child_count(); ++i) visit_tree(o.child(static_cast<std::ptrdiff_t>(i)), visit);
+}
+}  // namespace
+
+void World::for_each_object(const std::function<void(GameObject&)>& visit) const {
+  for (const auto& root : kept_roots_) visit_tree(*root, visit);
+  for (const auto& root : scene_roots_) visit_tree(*root, visit);
+}
+
+GameObject* World::find(std::string_view path) const {
+  if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+  const auto slash = path.find('/');
+  const std::string_view first = path.substr(0, slash);
+  GameObject* current = nullptr;
+  for (const auto* roots : {&scene_roots_, &kept_roots_}) {
+    for (const auto& root : *roots) {
+      if (root->alive() && root->name() == first) {
+        current = root.get();
+        break;
+      }
+    }
+    if (current != nullptr) break;
+  }
+  if (current == nullptr || slash == std::string_view::npos) return current;
+  std::string_view rest = path.substr(slash + 1);
+  while (current != nullptr && !rest.empty()) {
+    const auto next = rest.find('/');
+    current = current->find_child(rest.substr(0, next));
+    if (next == std::string_view::npos) break;
+    rest.remove_prefix(next + 1);
+  }
+  return current;
+}
+
+std::vector<Component*> World::find_components(std::string_view class_name) const {
+  std::vector<Component*> out;
+  for_each_object([&](GameObject& o) {
+    for (const auto& c : o.components()) {
+      if (c->alive() && c->class_name() == class_name) out.push_back(c.get());
+    }
+  });
+  return out;
+}
+
+// ObjectHost ---------------------------------------------------------------------------
+
+void World::on_began_running(Component& component) {
+  if (!component.started()) pending_starts_.emplace_back(&component);
+}
+
+void World::destroy_later(GameObject& object) { destroy_queue_.emplace_back(&object); }
+
+void World::destroy_now(GameObject& object) {
+  if (!object.alive()) return;
+  object.tear_down();
+  std::unique_ptr<GameObject> owned;
+  if (GameObject* parent = object.parent()) {
+    owned = parent->release_child(object);
+  } else {
+    owned = release_root(object);
+  }
+  if (owned) graveyard_.push_back(std::move(owned));
+  order_dirty_ = true;
+}
+
+void World::keep_across_scenes(GameObject& object) {
+  GameObject* root = &object;
+  while (root->parent() != nullptr) root = root->parent();
+  auto it = std::find_if(scene_roots_.begin(), scene_roots_.end(), [&](const auto& r) { return r.get() == root; });
+  if (it == scene_roots_.end()) return;  // already kept
+  kept_roots_.push_back(std::move(*it));
+  scene_roots_.erase(it);
+  order_dirty_ = true;
+}
+
+void World::adopt_root(std::unique_ptr<GameObject> object) {
+  GameObject& ref = *object;
+  scene_roots_.push_back(std::move(object));
+  order_dirty_ = true;
+  if (ref.host() != this) ref.attach_to_host(this);
+}
+
+std::unique_ptr<GameObject> World::release_root(GameObject& object) {
+  for (auto* roots : {&scene_roots_, &kept_roots_}) {
+    auto it = std::find_if(roots->begin(), roots->end(), [&](const auto& r) { return r.get() == &object; });
+    if (it != roots->end()) {
+      auto owned = std::move(*it);
+      roots->erase(it);
+      order_dirty_ = true;
+      return owned;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace runtime

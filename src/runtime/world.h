@@ -1,0 +1,172 @@
+#pragma once
+// The reference engine: owns the scene, runs the frame loop in the order of
+// the engine contract, loads scenes, and provides the headless services.
+//
+// One frame (step()):
+//   1. apply a scene change requested during the previous frame
+//   2. start steps of components that began to run
+//   3. physics steps (fixed 0.02 s of scaled time each)
+//   4. input: queued pointer events and clicks
+//   5. frame steps, in scene order
+//   6. delayed and repeating invocations whose time has come
+//   7. timed routines whose wait is over, in the order they began waiting
+//   8. late steps; deferred destruction
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/object_host.h"
+#include "platform/routine.h"
+#include "platform/scene_manager.h"
+#include "platform/services.h"
+#include "runtime/headless_device.h"
+#include "runtime/recording_ad_service.h"
+#include "runtime/scene_loader.h"
+#include "runtime/services_impl.h"
+#include "runtime/settings_file.h"
+
+namespace runtime {
+
+struct WorldConfig {
+  std::filesystem::path content_dir = "content";
+  /// The store to use; an in-memory one when none is given.
+  std::unique_ptr<platform::PreferenceStore> preferences;
+  std::uint64_t seed = 1;
+  double frame_time = 0.02;            // unscaled seconds per frame [Limit: > 0]
+  int background_load_frames = 3;      // frames for a background load to reach 0.9
+  std::string application_identifier = "com.hauntedhouse.game";
+  bool echo_log = false;               // copy log lines to stderr
+  SettingsFile settings;               // deployment settings (ad identifiers, store host)
+};
+
+class World final : public platform::ObjectHost, public platform::SceneManager {
+ public:
+  explicit World(WorldConfig config);
+  ~World() override;
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // Scenes ------------------------------------------------------------------
+  /// Loads scene `name` and makes it current right away (outside any frame).
+  /// Returns false (and logs why) when the file is refused.
+  bool open_scene(std::string_view name);
+  /// Makes already built scene data current right away (for fixtures).
+  void open_scene(std::unique_ptr<SceneData> scene);
+  void load(std::string_view scene_name) override;
+  std::shared_ptr<platform::BackgroundLoad> load_in_background(std::string_view scene_name) override;
+  const std::string& current_scene() const override { return scene_name_; }
+  /// How many scene changes have been applied.
+  std::uint64_t scene_changes() const { return scene_changes_; }
+
+  // The frame loop ------------------------------------------------------------
+  void step();
+  void step_frames(std::uint64_t frames);
+  /// Steps frames until `seconds` of unscaled time have passed.
+  void step_seconds(double seconds);
+  void set_frame_time(double seconds) { frame_time_ = seconds; }
+  double frame_time() const { return frame_time_; }
+
+  // Input -----------------------------------------------------------------------
+  /// Queues a pointer down / up on the object's components for the next input step.
+  void queue_pointer_down(platform::GameObject& widget, platform::PointerEvent event);
+  void queue_pointer_up(platform::GameObject& widget, platform::PointerEvent event);
+  /// Queues a click (pointer down, pointer up, then the button's click).
+  void queue_click(platform::GameObject& button);
+  ScriptedInput& input() { return input_; }
+
+  // Looking around --------------------------------------------------------------
+  /// The object at a slash-separated path (scene objects first, then kept ones).
+  platform::GameObject* find(std::string_view path) const;
+  /// Every live component of class T in scene order.
+  template <class T>
+  std::vector<T*> find_all() const {
+    std::vector<T*> out;
+    for_each_object([&](platform::GameObject& o) {
+      for (const auto& c : o.components()) {
+        if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && c->alive()) out.push_back(t);
+      }
+    });
+    return out;
+  }
+  /// Every live component of a registered class in scene order.
+  std::vector<platform::Component*> find_components(std::string_view class_name) const;
+  void for_each_object(const std::function<void(platform::GameObject&)>& visit) const;
+
+  GameClock& clock() { return clock_; }
+  MemoryLog& log() { return log_; }
+  GlobalMixer& mixer() { return mixer_; }
+  RecordingAdService& ads() { return ads_; }
+  HeadlessDevice& device() { return device_; }
+  SettingsFile& settings() { return settings_; }
+  platform::PreferenceStore& preferences() { return *preferences_; }
+  platform::RoutineScheduler& routines() { return routines_; }
+  const std::filesystem::path& content_dir() const { return content_dir_; }
+
+  // ObjectHost ----------------------------------------------------------------
+  void on_began_running(platform::Component& component) override;
+  void on_structure_changed() override { order_dirty_ = true; }
+  void destroy_later(platform::GameObject& object) override;
+  void destroy_now(platform::GameObject& object) override;
+  void keep_across_scenes(platform::GameObject& object) override;
+  void adopt_root(std::unique_ptr<platform::GameObject> object) override;
+  std::unique_ptr<platform::GameObject> release_root(platform::GameObject& object) override;
+
+ private:
+  class Load;
+  struct PointerAction {
+    enum class Kind { down, up, click } kind;
+    platform::Ref<platform::GameObject> target;
+    platform::PointerEvent event;
+  };
+
+  void install();
+  void replace_scene(std::unique_ptr<SceneData> scene);
+  void apply_pending_scene();
+  void advance_background_load();
+  void run_starts();
+  void run_physics();
+  void deliver_input();
+  void rebuild_order();
+  template <class F>
+  void for_each_running(const char* step, F&& call);
+  void finish_frame();
+
+  std::filesystem::path content_dir_;
+  double frame_time_;
+  int background_load_frames_;
+
+  GameClock clock_;
+  MemoryLog log_;
+  SeededRandom random_;
+  GlobalMixer mixer_;
+  ScriptedInput input_;
+  std::unique_ptr<platform::PreferenceStore> preferences_;
+  platform::RoutineScheduler routines_;
+  HeadlessDevice device_;
+  SettingsFile settings_;
+  RecordingAdService ads_;
+
+  std::string scene_name_;
+  std::uint64_t scene_changes_ = 0;
+  std::vector<std::unique_ptr<platform::GameObject>> kept_roots_;   // survive scene changes
+  std::vector<std::unique_ptr<platform::GameObject>> scene_roots_;
+  std::vector<std::unique_ptr<platform::GameObject>> graveyard_;    // destroyed, freed at frame end
+  std::vector<platform::Ref<platform::GameObject>> destroy_queue_;
+  std::unique_ptr<SceneData> pending_scene_;
+  std::string pending_scene_name_;
+  std::shared_ptr<Load> background_;
+
+  std::vector<platform::Component*> order_;  // components in scene order
+  bool order_dirty_ = true;
+  std::vector<platform::Ref<platform::Component>> pending_starts_;
+  std::vector<platform::Ref<platform::Component>> starting_;
+  std::vector<PointerAction> pointer_actions_;
+  double physics_accumulator_ = 0.0;
+};
+
+}  // namespace runtime
