@@ -1,0 +1,228 @@
+#include "flow/GameManager.h"
+
+#include "ads/AddsCalling.h"
+#include "enemies/EnemySightNew.h"
+#include "flow/LevelChanger.h"
+#include "flow/UIManager.h"
+#include "guidance/Look_At_Target.h"
+#include "guidance/Objectives.h"
+#include "guidance/soryTeller.h"
+#include "player/Door.h"
+#include "player/Props.h"
+#include "player/keys.h"
+#include "platform/services.h"
+
+namespace game {
+
+using platform::at;
+
+platform::Ref<GameManager> GameManager::instance;
+
+void GameManager::on_create() {
+  environment->set_active(true);
+  instance = this;
+}
+
+void GameManager::on_start() {
+  const int level = platform::preferences().get_int("CurrentLevel");
+  anim = butcher->get_component<platform::Animator>();
+  CurrentProp = nullptr;
+  hammer = at(HandObjects, 9)->get_component<platform::Animator>();
+  Levels->child(level).set_active(true);
+  if (level == 2) anim->set_bool("sleep", true);
+  // Only the position: the enemy keeps the rotation the scene gave it.
+  auto& spawns = butcher->need_component<EnemySightNew>().butcherSpawnPoints;
+  butcher->transform().set_position(at(spawns, level)->child(0).transform().position());
+  HandKey = at(HandObjects, level);
+  invoke_repeating("soundsPlay", 10.0f, 30.0f);
+  currentLevel = level;
+  platform::mixer().set_master_volume(1.0f);
+  const platform::Transform& spawn = playerspawnpoint->child(currentLevel).transform();
+  player->transform().set_position(spawn.position());
+  player->transform().set_rotation(spawn.rotation());
+  if (!ObjectivesLoaded) {
+    start_routine("startScene", startScene());
+    ObjectivesLoaded = true;
+  }
+}
+
+void GameManager::soundsPlay() {
+  // Entry 0 is never chosen.
+  const int index = platform::random().range(1, 6);
+  horrorSoundsPlay->clip = at(horrorsounds, index);
+  horrorSoundsPlay->play();
+}
+
+void GameManager::startGameTime() { platform::clock().set_time_scale(1.0f); }
+
+platform::Routine GameManager::startScene() {
+  // By the next frame every component has started: the HUD manager has
+  // registered and hidden the controls.
+  co_await platform::next_frame();
+  if (currentLevel != 0) {
+    UIManager& ui = UIManager::instance.need();
+    ui.objectives->set_active(true);
+    ui.game_object().need_component<Objectives>().set_enabled(true);
+    CameraPath->child(currentLevel).set_active(true);
+  } else {
+    story->game_object().set_active(true);
+  }
+}
+
+platform::Routine GameManager::wait() {
+  co_await platform::wait_seconds(1.0);
+  platform::clock().set_time_scale(0.0f);
+}
+
+// Outcomes -------------------------------------------------------------------
+
+void GameManager::gameWinPanel() { start_routine("levelCompleted", levelCompleted()); }
+
+platform::Routine GameManager::levelCompleted() {
+  arrow->set_active(false);
+  gameWin();
+  UIManager& ui = UIManager::instance.need();
+  ui.winPanel->set_active(true);
+  ui.controls->set_active(false);
+  if (ui.sprayBtn->active_self()) ui.sprayBtn->set_active(false);
+  co_await platform::next_frame();
+  AddsCalling::LevelCompleted();
+}
+
+void GameManager::gameWin() {
+  auto& prefs = platform::preferences();
+  const int unlocked = prefs.get_int("UnlockedLevel");
+  if (unlocked > 8) return;
+  if (prefs.get_int("CurrentLevel") == unlocked) prefs.set_int("UnlockedLevel", unlocked + 1);
+}
+
+void GameManager::gameLose() { start_routine("gameover", gameover()); }
+
+platform::Routine GameManager::gameover() {
+  co_await platform::wait_seconds(1.0);
+  LevelChanger::instance->FadeToLevel();
+  co_await platform::wait_seconds(3.0);
+  UIManager::instance->GameOverPanel->set_active(true);
+  AddsCalling::Levelfailed();
+}
+
+// Pause and leaving ---------------------------------------------------------------
+
+void GameManager::pauseGame() {
+  platform::mixer().set_master_volume(0.0f);
+  UIManager::instance->pausePanel->set_active(true);
+  AddsCalling::Pause();
+}
+
+void GameManager::resumeGame() {
+  platform::clock().set_time_scale(1.0f);
+  platform::mixer().set_master_volume(1.0f);
+  UIManager& ui = UIManager::instance.need();
+  ui.pausePanel->set_active(false);
+  ui.controls->set_active(true);
+}
+
+void GameManager::nextLevel() {
+  platform::mixer().set_master_volume(1.0f);
+  platform::clock().set_time_scale(1.0f);
+  auto& prefs = platform::preferences();
+  prefs.set_int("CurrentLevel", prefs.get_int("CurrentLevel") + 1);
+  start_routine("loadScene", loadScene("GamePlay"));
+}
+
+void GameManager::MainMenu() {
+  platform::clock().set_time_scale(1.0f);
+  platform::mixer().set_master_volume(1.0f);
+  start_routine("loadScene", loadScene("MainMenu"));
+}
+
+platform::Routine GameManager::loadScene(std::string scene) {
+  loading->set_active(true);
+  co_await platform::wait_seconds(1.0);
+  platform::scenes().load(scene);
+}
+
+void GameManager::skip() {
+  // Routines only: the ambient sound schedule is an invocation and goes on.
+  stop_all_routines();
+  UIManager::instance->objectives->set_active(false);
+}
+
+void GameManager::doubleCash() {
+  auto& prefs = platform::preferences();
+  prefs.set_int("Cash", prefs.get_int("Cash") + 30);
+}
+
+void GameManager::describe(platform::ClassBuilder<GameManager>& c) {
+  c.static_field("instance", &GameManager::instance)
+      .field("Levels", &GameManager::Levels)
+      .field("count", &GameManager::count)
+      .field("maxCount", &GameManager::maxCount)
+      .field("player", &GameManager::player)
+      .field("butcher", &GameManager::butcher)
+      .field("mainCamera", &GameManager::mainCamera)
+      .field("wave", &GameManager::wave)
+      .field("cameraPath", &GameManager::cameraPath)
+      .field("UIManag", &GameManager::UIManag)
+      .field("population", &GameManager::population)
+      .field("playerspawnpoint", &GameManager::playerspawnpoint)
+      .field("pauseBtn", &GameManager::pauseBtn)
+      .field("playerRagdoll", &GameManager::playerRagdoll)
+      .field("dummyplayer", &GameManager::dummyplayer)
+      .field("playerSpawnPoints", &GameManager::playerSpawnPoints)
+      .field("AICompanion", &GameManager::AICompanion)
+      .field("pickPosition", &GameManager::pickPosition)
+      .field("Currentkey", &GameManager::Currentkey)
+      .field("Currentdoor", &GameManager::Currentdoor)
+      .field("HandObjects", &GameManager::HandObjects)
+      .field("HandKey", &GameManager::HandKey)
+      .field("setTarget", &GameManager::setTarget)
+      .field("ObjectivesLoaded", &GameManager::ObjectivesLoaded)
+      .field("megahurdles", &GameManager::megahurdles)
+      .field("story", &GameManager::story)
+      .field("currentLevel", &GameManager::currentLevel)
+      .field("jailDOOR", &GameManager::jailDOOR)
+      .field("AICompanionSpawnPoints", &GameManager::AICompanionSpawnPoints)
+      .field("arrow", &GameManager::arrow)
+      .field("deadCamera", &GameManager::deadCamera)
+      .field("horrorsounds", &GameManager::horrorsounds)
+      .field("horrorSoundsPlay", &GameManager::horrorSoundsPlay)
+      .field("hasHeld", &GameManager::hasHeld)
+      .field("enemyDie", &GameManager::enemyDie)
+      .field("mytimer", &GameManager::mytimer)
+      .field("head", &GameManager::head)
+      .field("collisionCount", &GameManager::collisionCount)
+      .field("kitchenProps", &GameManager::kitchenProps)
+      .field("pointParticle", &GameManager::pointParticle)
+      .field("CurrentProp", &GameManager::CurrentProp)
+      .field("propCount", &GameManager::propCount)
+      .field("maxPropsCount", &GameManager::maxPropsCount)
+      .field("buttonsAnimator", &GameManager::buttonsAnimator)
+      .field("CameraPath", &GameManager::CameraPath)
+      .field("enemyCount", &GameManager::enemyCount)
+      .field("maxEnemyCount", &GameManager::maxEnemyCount)
+      .field("AIDolls", &GameManager::AIDolls)
+      .field("mysteryBox", &GameManager::mysteryBox)
+      .field("hammer", &GameManager::hammer)
+      .field("hideParticles", &GameManager::hideParticles)
+      .field("loading", &GameManager::loading)
+      .field("infoText", &GameManager::infoText)
+      .field("bulb", &GameManager::bulb)
+      .field("sentence", &GameManager::sentence)
+      .field("anim", &GameManager::anim)
+      .field("pickObject", &GameManager::pickObject)
+      .field("environment", &GameManager::environment)
+      .operation("soundsPlay", &GameManager::soundsPlay)
+      .operation("startGameTime", &GameManager::startGameTime)
+      .operation("gameWinPanel", &GameManager::gameWinPanel)
+      .operation("gameWin", &GameManager::gameWin)
+      .operation("gameLose", &GameManager::gameLose)
+      .operation("pauseGame", &GameManager::pauseGame)
+      .operation("resumeGame", &GameManager::resumeGame)
+      .operation("nextLevel", &GameManager::nextLevel)
+      .operation("MainMenu", &GameManager::MainMenu)
+      .operation("skip", &GameManager::skip)
+      .operation("doubleCash", &GameManager::doubleCash);
+}
+
+}  // namespace game

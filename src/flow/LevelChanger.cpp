@@ -1,0 +1,7 @@
+#include "flow/LevelChanger.h"
+
+namespace game {
+
+platform::Ref<LevelChanger> LevelChanger::instance;
+
+}  // namespace game

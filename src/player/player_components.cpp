@@ -1,0 +1,18 @@
+#include "player/player_components.h"
+
+#include "player/keys.h"
+#include "player/Door.h"
+#include "player/Props.h"
+#include "platform/registry.h"
+
+namespace game {
+
+void register_player_components() {
+  platform::Registry& r = platform::registry();
+  if (r.find("keys") != nullptr) return;
+  r.add<keys>("keys");
+  r.add<Door>("Door");
+  r.add<Props>("Props");
+}
+
+}  // namespace game
