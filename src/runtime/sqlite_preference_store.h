@@ -33,8 +33,7 @@ class SqlitePreferenceStore final : public platform::PreferenceStore {
   /// `<path>.damaged-<N>` and replaced by a fresh store; if the path cannot be
   /// used at all the store lives in memory only. Either event is described in
   /// one line in `*report`, which is cleared when the open went cleanly.
-  static std::unique_ptr<SqlitePreferenceStore> open(const std::string& path,
-                                                     std::string* report = nullptr);
+  static std::unique_ptr<SqlitePreferenceStore> open(const std::string& path, std::string* report = nullptr);
 
   /// $XDG_DATA_HOME/haunted/preferences.sqlite, else
   /// $HOME/.local/share/haunted/preferences.sqlite, else
@@ -67,9 +66,7 @@ class SqlitePreferenceStore final : public platform::PreferenceStore {
 
   struct KeyHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view key) const noexcept {
-      return std::hash<std::string_view>{}(key);
-    }
+    std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
   };
   using Cache = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
 

@@ -12,6 +12,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -42,13 +44,31 @@ void write_file(const fs::path& path, std::string_view bytes) {
 
 std::uint32_t bits(float f) { return std::bit_cast<std::uint32_t>(f); }
 
+// Big-endian field of a SQLite file header.
+std::uint32_t header_field(const std::string& file_bytes, std::size_t offset, std::size_t width) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < width; ++i) {
+    value = value << 8 | static_cast<unsigned char>(file_bytes.at(offset + i));
+  }
+  return value;
+}
+
+// Overwrites database page `page` (1-based) of the file with junk.
+void scramble_page(const std::string& file, std::uint32_t page) {
+  std::string bytes = read_file(file);
+  const std::uint32_t raw_size = header_field(bytes, 16, 2);
+  const std::size_t page_size = raw_size == 1 ? 65536 : raw_size;
+  ASSERT_GE(page, 1u);
+  ASSERT_GE(bytes.size(), page * page_size) << "file has no page " << page;
+  std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>((page - 1) * page_size), page_size, '\xA5');
+  write_file(file, bytes);
+}
+
 // An independent connection to the same file, standing in for another
 // process: it sees only what the store has committed.
 class RawDb {
  public:
-  explicit RawDb(const fs::path& path) {
-    EXPECT_EQ(sqlite3_open(path.c_str(), &db_), SQLITE_OK) << path;
-  }
+  explicit RawDb(const fs::path& path) { EXPECT_EQ(sqlite3_open(path.c_str(), &db_), SQLITE_OK) << path; }
   RawDb(const RawDb&) = delete;
   RawDb& operator=(const RawDb&) = delete;
   ~RawDb() { sqlite3_close(db_); }
@@ -87,8 +107,7 @@ class SqlitePreferenceStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() /
-           ("prefs-" + std::to_string(::getpid()) + "-" + info->name());
+    dir_ = fs::temp_directory_path() / ("prefs-" + std::to_string(::getpid()) + "-" + info->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -108,7 +127,8 @@ class SqlitePreferenceStoreTest : public ::testing::Test {
     return store;
   }
 
-  // A genuine store file holding old=1, closed cleanly.
+  // A genuine store file holding old=1 and a value long enough to spill onto
+  // overflow pages, closed cleanly.
   static void make_store_file(const std::string& file) {
     auto store = open_clean(file);
     store->set_int("old", 1);
@@ -199,7 +219,7 @@ TEST_F(SqlitePreferenceStoreTest, StringsRoundTripByteExactLiveAndAfterReopen) {
       EXPECT_EQ(store->last_error(), "") << key;
       EXPECT_EQ(store->get_string(key, "FALLBACK"), value) << key;
     }
-    // A default-constructed view has a null data(); it is still an empty value.
+    // A default view has a null data(); it is still an empty value.
     store->set_string("null view", std::string_view{});
     EXPECT_EQ(store->last_error(), "");
     EXPECT_EQ(store->get_string("null view", "FALLBACK"), "");
@@ -286,19 +306,8 @@ TEST_F(SqlitePreferenceStoreTest, ReadingAnotherKindGivesFallbackAndRewritesChan
 
 TEST_F(SqlitePreferenceStoreTest, KeysWithQuotesAndSqlAreStoredVerbatim) {
   const std::vector<std::string> keys = {
-      "it's",
-      "\"double\"",
-      "'; DROP TABLE preferences; --",
-      "x' OR '1'='1",
-      "?1",
-      ":name",
-      "%",
-      "_",
-      "",
-      " padded ",
-      "\xD0\xBA\xD0\xBB\xD1\x8E\xD1\x87",
-      std::string("a\0b", 3),
-      "a",
+      "it's", "\"double\"", "'; DROP TABLE preferences; --",    "x' OR '1'='1",         "?1", ":name", "%", "_",
+      "",     " padded ",   "\xD0\xBA\xD0\xBB\xD1\x8E\xD1\x87", std::string("a\0b", 3), "a",
   };
   auto expect_all = [&keys](const SqlitePreferenceStore& s) {
     for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -311,7 +320,9 @@ TEST_F(SqlitePreferenceStoreTest, KeysWithQuotesAndSqlAreStoredVerbatim) {
   {
     auto store = open_clean(path());
     for (std::size_t i = 0; i < keys.size(); ++i) {
-      store->set_int(keys[i], static_cast<int>(i));
+      // The empty key goes in as a default view, whose data() is null.
+      const std::string_view key = keys[i].empty() ? std::string_view{} : std::string_view(keys[i]);
+      store->set_int(key, static_cast<int>(i));
       store->set_string(keys[i] + "#text", keys[i]);
       ASSERT_EQ(store->last_error(), "") << "key #" << i;
     }
@@ -385,8 +396,6 @@ TEST_F(SqlitePreferenceStoreTest, WritesOfAProcessThatDiesWithoutCleanupSurvive)
 TEST_F(SqlitePreferenceStoreTest, UnchangedRewritesSkipTheDatabase) {
   auto store = open_clean(path());
   RawDb other(path());
-  // Moves whenever another connection commits.
-  auto version = [&other] { return other.integer("PRAGMA data_version"); };
 
   auto write_baseline = [&store] {
     store->set_float("slider", 0.5f);
@@ -396,11 +405,22 @@ TEST_F(SqlitePreferenceStoreTest, UnchangedRewritesSkipTheDatabase) {
     store->set_string("name", "Ada");
   };
   write_baseline();
-  const long long before = version();
-  for (int frame = 0; frame < 100; ++frame) write_baseline();
-  EXPECT_EQ(version(), before) << "rewriting identical values committed something";
-  EXPECT_EQ(store->last_error(), "");
+  ASSERT_EQ(store->last_error(), "");
 
+  // While another connection holds the write lock, any statement that reaches
+  // the database fails (after the busy timeout); skipped writes cannot.
+  other.exec("BEGIN IMMEDIATE");
+  for (int frame = 0; frame < 100; ++frame) {
+    write_baseline();
+    if (!store->last_error().empty()) {
+      ADD_FAILURE() << "frame " << frame << ": an unchanged write went to the database: " << store->last_error();
+      break;
+    }
+  }
+  other.exec("COMMIT");
+
+  // Moves whenever another connection commits a change.
+  auto version = [&other] { return other.integer("PRAGMA data_version"); };
   struct Change {
     const char* what;
     std::function<void()> apply;
@@ -507,10 +527,17 @@ TEST_F(SqlitePreferenceStoreTest, DamagedFileIsSetAsideAndReplacedByAFreshStore)
       {"scrambled table page",
        [](const std::string& f) {
          make_store_file(f);
-         std::string bytes = read_file(f);
-         ASSERT_GE(bytes.size(), 8192u);
-         std::fill(bytes.begin() + 4096, bytes.begin() + 8192, '\xA5');
-         write_file(f, bytes);
+         scramble_page(f, 2);
+       }},
+      {"scrambled free page",
+       [](const std::string& f) {
+         // Reading every preference never touches free pages; only a full
+         // check notices them, before a later write reuses one.
+         make_store_file(f);
+         open_clean(f)->set_string("padding", "short");
+         const std::uint32_t first_free_trunk = header_field(read_file(f), 32, 4);
+         ASSERT_GE(first_free_trunk, 2u);
+         scramble_page(f, first_free_trunk);
        }},
       {"another program's database",
        [](const std::string& f) {
@@ -592,8 +619,7 @@ TEST_F(SqlitePreferenceStoreTest, SetAsideCopyKeepsWritesStillInItsWal) {
     // A newer build wrote to the file and was killed before checkpointing.
     RawDb raw(file);
     raw.exec("PRAGMA journal_mode = WAL");
-    ASSERT_EQ(sqlite3_db_config(raw.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, static_cast<int*>(nullptr)),
-              SQLITE_OK);
+    ASSERT_EQ(sqlite3_db_config(raw.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, static_cast<int*>(nullptr)), SQLITE_OK);
     raw.exec("CREATE TABLE newer_feature (x); INSERT INTO newer_feature VALUES (42); PRAGMA user_version = 2");
   }
   ASSERT_TRUE(fs::exists(file + "-wal"));
@@ -633,6 +659,23 @@ TEST_F(SqlitePreferenceStoreTest, UnusablePathFallsBackToMemoryAndTouchesNothing
   EXPECT_EQ(read_file(dir_ / "blocker"), "a plain file");
   EXPECT_TRUE(fs::is_directory(dir_ / "a directory"));
   EXPECT_EQ(damaged_names(), std::vector<std::string>{});
+}
+
+TEST_F(SqlitePreferenceStoreTest, LockedFileIsNotMistakenForDamage) {
+  const std::string file = path();
+  make_store_file(file);
+  RawDb other(file);
+  other.exec("BEGIN IMMEDIATE");
+  {
+    std::string report;
+    auto store = SqlitePreferenceStore::open(file, &report);
+    EXPECT_EQ(store->path(), ":memory:");
+    EXPECT_NE(report.find(file), std::string::npos) << report;
+    EXPECT_NE(report.find("in-memory"), std::string::npos) << report;
+  }
+  other.exec("COMMIT");
+  EXPECT_EQ(damaged_names(), std::vector<std::string>{});
+  EXPECT_EQ(open_clean(file)->get_int("old"), 1);
 }
 
 TEST_F(SqlitePreferenceStoreTest, MissingParentDirectoriesAreCreated) {
