@@ -1,5 +1,8 @@
 #include "platform/field_codec.h"
 
+#include <climits>
+#include <cstdint>
+
 #include "platform/component.h"
 #include "platform/registry.h"
 
@@ -17,6 +20,13 @@ std::string json_type_name(const nlohmann::json& j) {
     case nlohmann::json::value_t::object: return "an object";
     default: return "a value of another kind";
   }
+}
+
+bool fits_int(const nlohmann::json& j) {
+  if (j.is_number_unsigned()) return j.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX);
+  if (!j.is_number_integer()) return false;
+  const auto v = j.get<std::int64_t>();
+  return v >= INT_MIN && v <= INT_MAX;
 }
 
 void read_floats(float* out, std::size_t n, const nlohmann::json& j) {
@@ -58,7 +68,7 @@ Arg read_arg(ArgKind kind, const nlohmann::json& j, const FieldContext& ctx, con
       if (!j.is_boolean()) throw mismatch();
       return j.get<bool>();
     case ArgKind::integer:
-      if (!j.is_number_integer()) throw mismatch();
+      if (!j.is_number_integer() || !fits_int(j)) throw mismatch();
       return j.get<int>();
     case ArgKind::number:
       if (!j.is_number()) throw mismatch();

@@ -45,6 +45,8 @@ Component& resolve_component(GameObject& object, std::string_view class_name, co
 Arg read_arg(ArgKind kind, const nlohmann::json& j, const FieldContext& ctx, const std::string& pointer);
 nlohmann::json write_arg(const Arg& arg);
 std::string json_type_name(const nlohmann::json& j);
+/// Whether an integer JSON number fits an int (get<int>() would wrap it silently).
+bool fits_int(const nlohmann::json& j);
 
 template <class V, class Enable = void>
 struct FieldCodec;
@@ -63,6 +65,7 @@ struct FieldCodec<int> {
   static const char* type_name() { return "int"; }
   static void read(int& v, const nlohmann::json& j, const FieldContext&) {
     if (!j.is_number_integer()) throw FieldError("", "expected an int, found " + json_type_name(j));
+    if (!fits_int(j)) throw FieldError("", "expected an int, found " + j.dump() + ", which is out of range");
     v = j.get<int>();
   }
   static nlohmann::json write(int v) { return v; }

@@ -22,11 +22,14 @@ Vec3 euler_angles(Quat q) {
   // Inverse of euler(): R = Ry * Rx * Rz.
   const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
   // m[col][row]; with R = Ry Rx Rz, element (row 1, col 2) = -sin(x).
+  // cos(x) from the row that also gives z: precise near the vertical, where
+  // asin is not, and where treating a pitch of 89.5 as 90 would lose z.
   const float sx = std::clamp(-m[2][1], -1.0f, 1.0f);
-  float x = std::asin(sx);
+  const float cx = std::sqrt(m[0][1] * m[0][1] + m[1][1] * m[1][1]);
+  const float x = std::atan2(sx, cx);
   float y = 0.0f;
   float z = 0.0f;
-  if (std::abs(sx) < 0.9999f) {
+  if (cx > 1e-6f) {
     y = std::atan2(m[2][0], m[2][2]);
     z = std::atan2(m[0][1], m[1][1]);
   } else {

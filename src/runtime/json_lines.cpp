@@ -149,8 +149,9 @@ std::vector<std::string> split_pointer(std::string_view pointer) {
 int line_of_pointer(std::string_view text, std::string_view pointer) {
   const auto tokens = split_pointer(pointer);
   if (tokens.empty()) return 0;
-  // A pointer to a missing member: report the line of its deepest ancestor.
-  for (std::size_t n = tokens.size(); n > 0; --n) {
+  // A pointer to a missing member: report the line of its deepest ancestor,
+  // the document itself for a missing top-level key.
+  for (std::size_t n = tokens.size() + 1; n-- > 0;) {
     Scanner scanner(text);
     const std::vector<std::string> prefix(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(n));
     if (int line = scanner.find(prefix); line > 0) return line;

@@ -117,20 +117,8 @@ class Builder final : public platform::FieldContext {
       // Applied after the whole scene is built, so that creation steps see the full tree.
       pending_active_.emplace_back(object.get(), j["active"].get<bool>());
     }
-    try {
-      if (j.contains("position")) {
-        platform::Vec3 p;
-        platform::read_floats(&p.x, 3, j["position"]);
-        object->transform().set_local_position(p);
-      }
-      if (j.contains("rotation")) {
-        platform::Vec3 e;
-        platform::read_floats(&e.x, 3, j["rotation"]);
-        object->transform().set_local_rotation(platform::euler(e));
-      }
-    } catch (const platform::FieldError& e) {
-      throw Failure{at + (j.contains("position") && !j["position"].is_array() ? "/position" : "") + e.pointer, e.what()};
-    }
+    if (j.contains("position")) object->transform().set_local_position(vec3_at(j, "position", at));
+    if (j.contains("rotation")) object->transform().set_local_rotation(platform::euler(vec3_at(j, "rotation", at)));
     if (j.contains("components")) {
       const json& list = j["components"];
       if (!list.is_array()) throw Failure{at + "/components", "expected an array"};
@@ -175,6 +163,16 @@ class Builder final : public platform::FieldContext {
   }
 
  private:
+  static platform::Vec3 vec3_at(const json& j, const char* key, const std::string& at) {
+    platform::Vec3 v;
+    try {
+      platform::read_floats(&v.x, 3, j[key]);
+    } catch (const platform::FieldError& e) {
+      throw Failure{at + "/" + key + e.pointer, e.what()};
+    }
+    return v;
+  }
+
   static std::string string_at(const json& j, const char* key, const std::string& at) {
     if (!j[key].is_string()) throw Failure{at + "/" + key, "expected a string, found " + platform::json_type_name(j[key])};
     return j[key].get<std::string>();
@@ -233,6 +231,9 @@ SceneLoadResult parse_scene(std::string_view text, std::string_view file_label) 
       if (text[i] == '\n') ++line;
     }
     return fail("", std::string("not valid JSON: ") + e.what(), line);
+  } catch (const json::exception& e) {
+    // For instance a number too large for a double: no position is known.
+    return fail("", std::string("not valid JSON: ") + e.what(), 0);
   }
   if (!doc.is_object()) return fail("", "a scene file holds a JSON object");
   for (const auto& [key, value] : doc.items()) {
@@ -243,7 +244,7 @@ SceneLoadResult parse_scene(std::string_view text, std::string_view file_label) 
   if (!doc.contains("format") || !doc["format"].is_number_integer()) {
     return fail("/format", "a scene needs an integer format version");
   }
-  if (doc["format"].get<int>() != scene_format_version) {
+  if (doc["format"] != scene_format_version) {  // compared as JSON: a huge number must not wrap to 1
     return fail("/format", "unsupported format version " + doc["format"].dump() + " (this build reads " +
                                std::to_string(scene_format_version) + ")");
   }

@@ -129,10 +129,13 @@ void World::apply_pending_scene() {
 void World::advance_background_load() {
   if (!background_) return;
   Load& load = *background_;
-  if (load.progress_ < 0.9f) {
+  if (load.frames_advanced_ < background_load_frames_) {
     ++load.frames_advanced_;
-    load.progress_ = std::min(0.9f, 0.9f * static_cast<float>(load.frames_advanced_) /
-                                        static_cast<float>(background_load_frames_));
+    // Counted in frames: 0.9f * n / n can round below 0.9f, which cost a frame.
+    load.progress_ =
+        load.frames_advanced_ == background_load_frames_
+            ? 0.9f
+            : 0.9f * static_cast<float>(load.frames_advanced_) / static_cast<float>(background_load_frames_);
     return;
   }
   load.done_ = true;
@@ -177,7 +180,11 @@ void World::run_starts() {
 }
 
 void World::run_physics() {
-  physics_accumulator_ += clock_.delta_time();
+  // The frame's scaled time from the double clock: the float delta_time()
+  // rounds 0.02 down, and the shortfall drops a step every few frames.
+  const double now = clock_.time();
+  physics_accumulator_ += now - physics_clock_;
+  physics_clock_ = now;
   const double step = GameClock::fixed_step;
   while (physics_accumulator_ >= step - 1e-9) {
     physics_accumulator_ -= step;

@@ -167,6 +167,7 @@ class World final : public platform::ObjectHost, public platform::SceneManager {
   std::vector<platform::Ref<platform::Component>> starting_;
   std::vector<PointerAction> pointer_actions_;
   double physics_accumulator_ = 0.0;
+  double physics_clock_ = 0.0;  // scaled time up to which the accumulator has been fed
 };
 
 }  // namespace runtime

@@ -1,0 +1,484 @@
+// Scene files: every kind of field value read, and every kind of mistake
+// reported with its file, line, JSON pointer and problem.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/audio_clip.h"
+#include "platform/audio_source.h"
+#include "platform/builtin_components.h"
+#include "platform/registry.h"
+#include "platform/scene_event.h"
+#include "runtime/scene_loader.h"
+#include "support/world_fixture.h"
+
+namespace {
+
+using platform::GameObject;
+using platform::Ref;
+using platform::Vec3;
+
+/// A field of every kind the loader reads, and an operation for every kind
+/// of binding argument.
+class CodecProbe : public platform::Component {
+ public:
+  bool flag = false;
+  int count = 0;
+  float speed = 0.0f;
+  std::string title;
+  platform::Vec2 size{0, 0};
+  Vec3 offset{0, 0, 0};
+  platform::Quat turn{1, 0, 0, 0};
+  platform::Color tint{0, 0, 0, 0};
+  Ref<GameObject> door;
+  Ref<CodecProbe> peer;
+  std::vector<int> counts;
+  std::vector<Vec3> path;
+  std::vector<Ref<GameObject>> doors;
+  platform::SceneEvent onUse;
+  platform::AudioClip sound;
+
+  std::vector<std::string> calls;
+  void open() { calls.push_back("Open"); }
+  void set_flag(bool v) { calls.push_back(std::string("SetFlag ") + (v ? "true" : "false")); }
+  void set_count(int v) { calls.push_back("SetCount " + std::to_string(v)); }
+  void set_speed(float v) { calls.push_back("SetSpeed " + std::to_string(v)); }
+  void set_title(std::string v) { calls.push_back("SetTitle " + v); }
+  void focus(GameObject* o) { calls.push_back("Focus " + (o != nullptr ? o->path() : std::string("none"))); }
+
+  static void describe(platform::ClassBuilder<CodecProbe>& c) {
+    c.field("flag", &CodecProbe::flag)
+        .field("count", &CodecProbe::count)
+        .field("speed", &CodecProbe::speed)
+        .field("title", &CodecProbe::title)
+        .field("size", &CodecProbe::size)
+        .field("offset", &CodecProbe::offset)
+        .field("turn", &CodecProbe::turn)
+        .field("tint", &CodecProbe::tint)
+        .field("door", &CodecProbe::door)
+        .field("peer", &CodecProbe::peer)
+        .field("counts", &CodecProbe::counts)
+        .field("path", &CodecProbe::path)
+        .field("doors", &CodecProbe::doors)
+        .field("onUse", &CodecProbe::onUse)
+        .field("sound", &CodecProbe::sound)
+        .operation("Open", &CodecProbe::open)
+        .operation("SetFlag", &CodecProbe::set_flag)
+        .operation("SetCount", &CodecProbe::set_count)
+        .operation("SetSpeed", &CodecProbe::set_speed)
+        .operation("SetTitle", &CodecProbe::set_title)
+        .operation("Focus", &CodecProbe::focus);
+  }
+};
+
+class SceneLoaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override { support::WorldFixture::register_class<CodecProbe>("CodecProbe"); }
+};
+
+void expect_near(Vec3 actual, Vec3 expected) {
+  EXPECT_NEAR(actual.x, expected.x, 1e-5f);
+  EXPECT_NEAR(actual.y, expected.y, 1e-5f);
+  EXPECT_NEAR(actual.z, expected.z, 1e-5f);
+}
+
+// "House" is defined after the objects that refer to it: fields are read
+// once the whole tree exists.
+constexpr const char* every_kind = R"({"format": 1, "name": "codecs", "objects": [
+  {"name": "Probe", "tag": "Player", "layer": "IgnoreRaycast", "position": [1, 2, 3], "rotation": [0, 90, 0],
+   "components": [{"class": "CodecProbe", "fields": {
+     "flag": true, "count": -7, "speed": 2.5, "title": "Hall", "size": [4, 5],
+     "offset": [1, -2, 3.5], "turn": [0, 90, 0], "tint": [1, 0.5, 0.25, 1],
+     "door": "House/Door", "peer": "House",
+     "counts": [1, 2, 3], "path": [[0, 0, 0], [1, 2, 3]], "doors": ["House/Door", "House"],
+     "sound": {"name": "creak", "length": 1.5},
+     "onUse": [
+       {"target": "House", "component": "CodecProbe", "operation": "Open"},
+       {"target": "House", "component": "CodecProbe", "operation": "SetFlag", "arg": true},
+       {"target": "House", "component": "CodecProbe", "operation": "SetCount", "arg": 12},
+       {"target": "House", "component": "CodecProbe", "operation": "SetSpeed", "arg": 0.5},
+       {"target": "House", "component": "CodecProbe", "operation": "SetTitle", "arg": "attic"},
+       {"target": "House", "component": "CodecProbe", "operation": "Focus", "arg": "House/Door"},
+       {"target": "House", "component": "CodecProbe", "operation": "Focus", "arg": null}]}},
+     {"class": "CodecProbe", "enabled": false, "fields": {"door": null, "sound": null}}]},
+  {"name": "House", "components": [{"class": "CodecProbe"}],
+   "children": [{"name": "Door", "active": false}]}
+]})";
+
+TEST_F(SceneLoaderTest, ReadsFieldsOfEveryKind) {
+  support::WorldFixture f;
+  f.open(every_kind);
+  EXPECT_EQ(f.world().current_scene(), "codecs");
+  GameObject& probe_object = f.object("Probe");
+  EXPECT_EQ(probe_object.tag(), "Player");
+  EXPECT_EQ(probe_object.layer(), "IgnoreRaycast");
+  expect_near(probe_object.transform().position(), {1, 2, 3});
+  expect_near(probe_object.transform().forward(), {1, 0, 0});
+  EXPECT_FALSE(f.object("House/Door").active_self());
+
+  const auto& p = f.component<CodecProbe>("Probe");
+  EXPECT_TRUE(p.flag);
+  EXPECT_EQ(p.count, -7);
+  EXPECT_EQ(p.speed, 2.5f);
+  EXPECT_EQ(p.title, "Hall");
+  EXPECT_EQ(p.size, platform::Vec2(4, 5));
+  EXPECT_EQ(p.offset, Vec3(1, -2, 3.5f));
+  expect_near(platform::rotate(p.turn, platform::axis::forward), {1, 0, 0});
+  EXPECT_EQ(p.tint, platform::Color(1, 0.5f, 0.25f, 1));
+  EXPECT_EQ(p.door.get(), &f.object("House/Door"));
+  EXPECT_EQ(p.peer.get(), &f.component<CodecProbe>("House"));
+  EXPECT_EQ(p.counts, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(p.path, (std::vector<Vec3>{{0, 0, 0}, {1, 2, 3}}));
+  ASSERT_EQ(p.doors.size(), 2u);
+  EXPECT_EQ(p.doors[0].get(), &f.object("House/Door"));
+  EXPECT_EQ(p.doors[1].get(), &f.object("House"));
+  EXPECT_EQ(p.sound.name, "creak");
+  EXPECT_EQ(p.sound.length, 1.5f);
+
+  ASSERT_EQ(p.onUse.bindings.size(), 7u);
+  p.onUse.invoke();
+  EXPECT_EQ(f.component<CodecProbe>("House").calls,
+            (std::vector<std::string>{"Open", "SetFlag true", "SetCount 12", "SetSpeed 0.500000", "SetTitle attic",
+                                      "Focus House/Door", "Focus none"}));
+
+  const auto& second = static_cast<const CodecProbe&>(*probe_object.components()[1]);
+  EXPECT_FALSE(second.enabled());
+  EXPECT_TRUE(second.door.is_none());
+  EXPECT_TRUE(second.sound.is_none());
+}
+
+TEST_F(SceneLoaderTest, WrittenFieldsReadBackTheSame) {
+  support::WorldFixture f;
+  f.open(every_kind);
+  const auto& p = f.component<CodecProbe>("Probe");
+  const platform::ClassInfo* info = platform::registry().find("CodecProbe");
+  ASSERT_NE(info, nullptr);
+  const auto fields = nlohmann::json::parse(every_kind)["objects"][0]["components"][0]["fields"];
+  for (const platform::FieldInfo& field : info->fields()) {
+    const nlohmann::json written = field.write(p);
+    if (field.name == "turn") {
+      ASSERT_TRUE(written.is_array());
+      EXPECT_NEAR(written[1].get<float>(), 90.0f, 1e-3f);
+      EXPECT_NEAR(written[0].get<float>(), 0.0f, 1e-3f);
+      continue;
+    }
+    EXPECT_EQ(written, fields[field.name]) << field.name;
+  }
+}
+
+struct ErrorCase {
+  const char* name;
+  const char* text;
+  int line;
+  const char* pointer;
+  const char* problem;  // the problem starts with this
+};
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+
+class SceneErrorTest : public ::testing::TestWithParam<ErrorCase> {
+ protected:
+  void SetUp() override {
+    platform::register_builtin_components();
+    support::WorldFixture::register_class<CodecProbe>("CodecProbe");
+  }
+};
+
+TEST_P(SceneErrorTest, ReportsFileLinePointerAndProblem) {
+  const ErrorCase& c = GetParam();
+  const runtime::SceneLoadResult result = runtime::parse_scene(c.text, "content/scenes/bad.json");
+  ASSERT_FALSE(result.ok());
+  ASSERT_EQ(result.errors.size(), 1u);
+  const runtime::SceneError& e = result.errors[0];
+  EXPECT_EQ(e.file, "content/scenes/bad.json");
+  EXPECT_EQ(e.line, c.line);
+  EXPECT_EQ(e.pointer, c.pointer);
+  EXPECT_EQ(e.problem.rfind(c.problem, 0), 0u) << e.problem;
+  std::string expected_message = "content/scenes/bad.json";
+  if (c.line > 0) expected_message += ":" + std::to_string(c.line);
+  expected_message += ": ";
+  if (*c.pointer != '\0') expected_message += std::string(c.pointer) + ": ";
+  expected_message += e.problem;
+  EXPECT_EQ(e.message(), expected_message);
+  EXPECT_EQ(result.error_text(), expected_message);
+}
+
+// Line 1 of every text is the one with its opening brace.
+INSTANTIATE_TEST_SUITE_P(
+    Mistakes, SceneErrorTest,
+    ::testing::Values(
+        ErrorCase{"UnknownClass", R"({"format": 1, "objects": [
+  {"name": "Hall",
+   "components": [{"class": "Ghost"}]}
+]})",
+                  3, "/objects/0/components/0/class", "unknown class 'Ghost'"},
+        ErrorCase{"UnknownField", R"({"format": 1, "objects": [
+  {"name": "Hall", "components": [{"class": "CodecProbe", "fields": {
+    "count": 1,
+    "colour": [1, 1, 1, 1]}}]}
+]})",
+                  4, "/objects/0/components/0/fields/colour", "unknown field 'colour' of class CodecProbe"},
+        ErrorCase{"WrongType", R"({"format": 1, "objects": [
+  {"name": "Hall", "components": [{"class": "CodecProbe", "fields": {
+    "flag": true,
+    "count": "seven"}}]}
+]})",
+                  4, "/objects/0/components/0/fields/count", "expected an int, found a string"},
+        ErrorCase{"FractionForAnInt", R"({"format": 1, "objects": [
+  {"name": "Hall", "components": [{"class": "CodecProbe", "fields": {"count": 1.5}}]}]})",
+                  2, "/objects/0/components/0/fields/count", "expected an int, found a number"},
+        ErrorCase{"IntOutOfRange", R"({"format": 1, "objects": [
+  {"name": "Hall", "components": [{"class": "CodecProbe", "fields": {
+    "count": 3000000000}}]}
+]})",
+                  3, "/objects/0/components/0/fields/count",
+                  "expected an int, found 3000000000, which is out of range"},
+        ErrorCase{"IntArgumentOutOfRange", R"({"format": 1, "objects": [
+  {"name": "Hall", "components": [{"class": "CodecProbe", "fields": {"onUse": [
+    {"target": "Hall", "component": "CodecProbe", "operation": "SetCount", "arg": -3000000000}]}}]}
+]})",
+                  3, "/objects/0/components/0/fields/onUse/0/arg", "expected an int argument"},
+        ErrorCase{"WrongTypeInAnArray", R"({"format": 1, "objects": [
+  {"name": "Hall", "components": [{"class": "CodecProbe", "fields": {
+    "counts": [1,
+               2.5]}}]}
+]})",
+                  4, "/objects/0/components/0/fields/counts/1", "expected an int, found a number"},
+        ErrorCase{"ShortVector", R"({"format": 1, "objects": [
+  {"name": "Hall", "components": [{"class": "CodecProbe", "fields": {
+
+    "offset": [1, 2]}}]}
+]})",
+                  4, "/objects/0/components/0/fields/offset", "expected an array of 3 numbers"},
+        ErrorCase{"UnresolvedReference", R"({"format": 1, "objects": [
+  {"name": "House", "children": [{"name": "Door"}]},
+  {"name": "Hall", "components": [{"class": "CodecProbe", "fields": {
+    "door": "House/Window"}}]}
+]})",
+                  4, "/objects/1/components/0/fields/door", "unresolved reference: no object at path 'House/Window'"},
+        ErrorCase{"UnresolvedReferenceInAnArray", R"({"format": 1, "objects": [
+  {"name": "House"},
+  {"name": "Hall", "components": [{"class": "CodecProbe", "fields": {
+    "doors": ["House",
+              "Cellar"]}}]}
+]})",
+                  5, "/objects/1/components/0/fields/doors/1", "unresolved reference: no object at path 'Cellar'"},
+        ErrorCase{"ComponentMissingOnTarget", R"({"format": 1, "objects": [
+  {"name": "House"},
+  {"name": "Hall", "components": [{"class": "CodecProbe", "fields": {
+    "peer": "House"}}]}
+]})",
+                  4, "/objects/1/components/0/fields/peer", "object 'House' has no CodecProbe component"},
+        ErrorCase{"BindingToUnknownOperation", R"({"format": 1, "objects": [
+  {"name": "Hall", "components": [{"class": "CodecProbe", "fields": {"onUse": [
+    {"target": "Hall", "component": "CodecProbe",
+     "operation": "Close"}]}}]}
+]})",
+                  4, "/objects/0/components/0/fields/onUse/0/operation", "class CodecProbe has no operation 'Close'"},
+        ErrorCase{"BindingArgumentOfTheWrongKind", R"({"format": 1, "objects": [
+  {"name": "Hall", "components": [{"class": "CodecProbe", "fields": {"onUse": [
+    {"target": "Hall", "component": "CodecProbe", "operation": "SetCount",
+     "arg": "twelve"}]}}]}
+]})",
+                  4, "/objects/0/components/0/fields/onUse/0/arg", "expected an int argument, found a string"},
+        ErrorCase{"BindingArgumentForAnOperationWithout", R"({"format": 1, "objects": [
+  {"name": "Hall", "components": [{"class": "CodecProbe", "fields": {"onUse": [
+    {"target": "Hall", "component": "CodecProbe", "operation": "Open", "arg": 1}]}}]}
+]})",
+                  3, "/objects/0/components/0/fields/onUse/0/arg", "the operation takes no argument"},
+        ErrorCase{"BindingToAnUnresolvedTarget", R"({"format": 1, "objects": [
+  {"name": "Hall", "components": [{"class": "CodecProbe", "fields": {"onUse": [
+    {"target": "Attic", "component": "CodecProbe", "operation": "Open"}]}}]}
+]})",
+                  3, "/objects/0/components/0/fields/onUse/0/target", "unresolved reference"},
+        ErrorCase{"BindingToAMissingComponent", R"({"format": 1, "objects": [
+  {"name": "Hall", "components": [{"class": "CodecProbe", "fields": {"onUse": [
+    {"target": "Hall", "component": "Text", "operation": "Open"}]}}]}
+]})",
+                  3, "/objects/0/components/0/fields/onUse/0/component", "object 'Hall' has no Text component"},
+        ErrorCase{"UnknownBindingKey", R"({"format": 1, "objects": [
+  {"name": "Hall", "components": [{"class": "CodecProbe", "fields": {"onUse": [
+    {"target": "Hall", "component": "CodecProbe", "operation": "Open", "argument": 1}]}}]}
+]})",
+                  3, "/objects/0/components/0/fields/onUse/0/argument", "unknown binding key 'argument'"},
+        ErrorCase{"UnknownAudioClipKey", R"({"format": 1, "objects": [
+  {"name": "Hall", "components": [{"class": "CodecProbe", "fields": {"sound": {"name": "creak", "length": 1,
+    "volume": 0.5}}}]}
+]})",
+                  3, "/objects/0/components/0/fields/sound/volume", "unknown audio clip key 'volume'"},
+        ErrorCase{"DuplicateSiblingName", R"({"format": 1, "objects": [
+  {"name": "House", "children": [
+    {"name": "Door"},
+    {"name": "Door"}]}
+]})",
+                  4, "/objects/0/children/1/name", "duplicate sibling name 'Door'"},
+        ErrorCase{"DuplicateRootName", R"({"format": 1, "objects": [
+  {"name": "House"},
+  {"name": "House"}
+]})",
+                  3, "/objects/1/name", "duplicate sibling name 'House'"},
+        ErrorCase{"SlashInAName", R"({"format": 1, "objects": [
+  {"name": "Up/Down"}]})",
+                  2, "/objects/0/name", "an object name cannot contain '/'"},
+        ErrorCase{"ObjectWithoutName", R"({"format": 1, "objects": [
+  {"tag": "Player"}]})",
+                  2, "/objects/0/name", "an object needs a non-empty string name"},
+        ErrorCase{"MissingComma", R"({"format": 1, "objects": [
+  {"name": "Hall"}
+  {"name": "Attic"}
+]})",
+                  3, "", "not valid JSON"},
+        ErrorCase{"UnterminatedString", R"({"format": 1, "objects": [
+  {"name": "Hall"},
+
+  {"name": "Attic}
+]})",
+                  4, "", "not valid JSON"},
+        ErrorCase{"NumberTooLarge", R"({"format": 1, "objects": [
+  {"name": "Hall", "position": [1e400, 0, 0]}]})",
+                  0, "", "not valid JSON"},
+        ErrorCase{"TrailingComma", R"({"format": 1,
+  "objects": [],
+})",
+                  3, "", "not valid JSON"},
+        ErrorCase{"NotAnObject", R"([1, 2])", 0, "", "a scene file holds a JSON object"},
+        ErrorCase{"UnknownSceneKey", R"({"format": 1,
+  "objets": []})",
+                  2, "/objets", "unknown scene key 'objets'"},
+        ErrorCase{"UnknownObjectKey", R"({"format": 1, "objects": [
+  {"name": "Hall",
+   "colour": "red"}]})",
+                  3, "/objects/0/colour", "unknown object key 'colour'"},
+        ErrorCase{"UnknownComponentKey", R"({"format": 1, "objects": [
+  {"name": "Hall", "components": [
+    {"class": "CodecProbe", "enable": false}]}]})",
+                  3, "/objects/0/components/0/enable", "unknown component key 'enable'"},
+        ErrorCase{"WrongFormatVersion", R"({"objects": [],
+  "format": 2})",
+                  2, "/format", "unsupported format version 2 (this build reads 1)"},
+        ErrorCase{"FormatVersionThatWouldWrapToOne", R"({"objects": [],
+  "format": 4294967297})",
+                  2, "/format", "unsupported format version 4294967297"},
+        ErrorCase{"MissingFormatVersion", R"({"objects": []})", 1, "/format",
+                  "a scene needs an integer format version"},
+        ErrorCase{"ObjectsNotAnArray", R"({"format": 1,
+  "objects": {}})",
+                  2, "/objects", "a scene needs an array of objects"},
+        ErrorCase{"PositionElementNotANumber", R"({"format": 1, "objects": [
+  {"name": "Hall",
+   "position": [0, "up", 0]}]})",
+                  3, "/objects/0/position/1", "expected a number, found a string"},
+        ErrorCase{"ShortPosition", R"({"format": 1, "objects": [
+  {"name": "Hall",
+   "position": [0, 1]}]})",
+                  3, "/objects/0/position", "expected an array of 3 numbers"},
+        ErrorCase{"RotationNotAnArray", R"({"format": 1, "objects": [
+  {"name": "Hall", "position": [0, 0, 0],
+   "rotation": 90}]})",
+                  3, "/objects/0/rotation", "expected an array of 3 numbers"},
+        ErrorCase{"ActiveNotABool", R"({"format": 1, "objects": [
+  {"name": "Hall",
+   "active": "yes"}]})",
+                  3, "/objects/0/active", "expected a bool"},
+        ErrorCase{"TagNotAString", R"({"format": 1, "objects": [
+  {"name": "Hall",
+   "tag": 3}]})",
+                  3, "/objects/0/tag", "expected a string, found an int"},
+        ErrorCase{"EscapedKey", R"({"format": 1, "objects": [
+  {"name": "Hall",
+   "a/b~c": 1}]})",
+                  3, "/objects/0/a~1b~0c", "unknown object key 'a/b~c'"}),
+    [](const ::testing::TestParamInfo<ErrorCase>& p) { return std::string(p.param.name); });
+
+TEST_F(SceneLoaderTest, SceneNamesThatLeaveTheContentFolderAreRefused) {
+  for (const char* name : {"../secrets", "scenes/../../x", "/etc/passwd", "a/b", "..", ".hidden", "C:\\x", ""}) {
+    EXPECT_FALSE(runtime::is_safe_scene_name(name)) << name;
+    const runtime::SceneLoadResult result = runtime::load_scene("/nonexistent", name);
+    ASSERT_FALSE(result.ok()) << name;
+    ASSERT_EQ(result.errors.size(), 1u);
+    EXPECT_EQ(result.errors[0].file, name);
+    EXPECT_EQ(result.errors[0].problem.rfind("refused scene name '" + std::string(name) + "'", 0), 0u)
+        << result.errors[0].problem;
+  }
+  for (const char* name : {"Level 1", "main_menu", "Game-Over", "splash"})
+    EXPECT_TRUE(runtime::is_safe_scene_name(name));
+}
+
+TEST_F(SceneLoaderTest, FileErrorsNameTheFileOnDisk) {
+  support::WorldFixture f;
+  f.write_scene("broken",
+                "{\"format\": 1, \"objects\": [\n  {\"name\": \"Hall\", \"components\": [{\"class\": \"Nope\"}]}]}");
+  const auto scenes_dir = f.world().content_dir() / "scenes";
+  const runtime::SceneLoadResult broken = runtime::load_scene(f.world().content_dir(), "broken");
+  ASSERT_EQ(broken.errors.size(), 1u);
+  EXPECT_EQ(broken.errors[0].message(),
+            (scenes_dir / "broken.json").string() + ":2: /objects/0/components/0/class: unknown class 'Nope'");
+  const runtime::SceneLoadResult missing = runtime::load_scene(f.world().content_dir(), "absent");
+  ASSERT_EQ(missing.errors.size(), 1u);
+  EXPECT_EQ(missing.errors[0].message(), (scenes_dir / "absent.json").string() + ": no such scene file");
+
+  // The world logs the refusal and keeps what it had.
+  f.open(R"({"format": 1, "name": "before", "objects": []})");
+  EXPECT_FALSE(f.world().open_scene("broken"));
+  EXPECT_EQ(f.world().current_scene(), "before");
+  EXPECT_EQ(f.log_count("scene load refused: " + (scenes_dir / "broken.json").string() + ":2:"), 1u);
+
+  // A file without a name takes the scene name it was loaded by.
+  f.write_scene("plain", R"({"format": 1, "objects": []})");
+  EXPECT_TRUE(f.world().open_scene("plain"));
+  EXPECT_EQ(f.world().current_scene(), "plain");
+}
+
+TEST_F(SceneLoaderTest, TheExampleInTheFormatDocumentLoads) {
+  const auto doc_path =
+      std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "docs" / "scene-format.md";
+  std::ifstream in(doc_path);
+  ASSERT_TRUE(in) << doc_path;
+  const std::string doc((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto begin = doc.find("```json\n");
+  ASSERT_NE(begin, std::string::npos);
+  const auto end = doc.find("```", begin + 8);
+  const std::string example = doc.substr(begin + 8, end - begin - 8);
+
+  support::WorldFixture f;
+  f.open(example, "Hallway.json");
+  EXPECT_EQ(f.world().current_scene(), "Hallway");
+  EXPECT_FALSE(f.object("Ghost").active_self());
+  f.world().step();
+  f.world().queue_click(f.object("Canvas/Play"));
+  f.world().step();
+  const auto& door = f.component<platform::AudioSource>("Door");
+  EXPECT_EQ(door.play_count(), 1u);
+  EXPECT_EQ(door.last_played().name, "creak");
+}
+
+TEST_F(SceneLoaderTest, GarbageNeverCrashes) {
+  // Truncations of a valid file, and a few odd inputs: every one is refused
+  // or read, none throws.
+  const std::string text = every_kind;
+  for (std::size_t n = 0; n < text.size(); n += 7) {
+    const runtime::SceneLoadResult result = runtime::parse_scene(text.substr(0, n), "cut.json");
+    EXPECT_FALSE(result.ok()) << n;
+    EXPECT_FALSE(result.errors.empty()) << n;
+  }
+  for (const char* odd :
+       {"", "null", "\"scene\"", "{\"format\": 1e400}", "{\"format\": 1, \"objects\": [null]}",
+        "{\"format\": 1, \"objects\": [{\"name\": \"A\", \"components\": [7]}]}",
+        "{\"format\": 1, \"objects\": [{\"name\": \"A\", \"children\": {}}]}",
+        "{\"format\": 1, \"objects\": [{\"name\": \"A\", \"components\": [{\"class\": \"CodecProbe\", "
+        "\"fields\": []}]}]}",
+        "{\"format\": 1, \"objects\": [{\"name\": \"A\", \"components\": [{\"class\": \"CodecProbe\", "
+        "\"fields\": {\"onUse\": [{}]}}]}]}",
+        "\xef\xbb\xbf{\"format\": 2, \"objects\": []}"}) {
+    const runtime::SceneLoadResult result = runtime::parse_scene(odd, "odd.json");
+    EXPECT_FALSE(result.ok()) << odd;
+    EXPECT_FALSE(result.errors.empty()) << odd;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+#include "support/world_fixture.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <stdexcept>
+
+#include "platform/builtin_components.h"
+#include "runtime/scene_loader.h"
+
+namespace support {
+
+namespace {
+std::filesystem::path make_scratch_dir() {
+  static std::atomic<unsigned> counter{0};
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("haunted-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "scenes");
+  return dir;
+}
+}  // namespace
+
+WorldFixture::WorldFixture(const std::function<void(runtime::WorldConfig&)>& configure)
+    : content_dir_(make_scratch_dir()) {
+  platform::register_builtin_components();
+  runtime::WorldConfig config;
+  config.content_dir = content_dir_;
+  if (configure) configure(config);
+  world_ = std::make_unique<runtime::World>(std::move(config));
+}
+
+WorldFixture::~WorldFixture() {
+  world_.reset();
+  std::error_code ignored;
+  std::filesystem::remove_all(content_dir_, ignored);
+}
+
+void WorldFixture::open(std::string_view json, std::string_view label) {
+  runtime::SceneLoadResult result = runtime::parse_scene(json, label);
+  if (!result.ok()) throw std::runtime_error("scene refused:\n" + result.error_text());
+  world_->open_scene(std::move(result.scene));
+}
+
+void WorldFixture::write_scene(std::string_view name, std::string_view json) {
+  // Never write into a real content folder.
+  if (world_->content_dir() != content_dir_) throw std::logic_error("write_scene needs the fixture's scratch folder");
+  std::ofstream out(runtime::scene_file(content_dir_, name), std::ios::binary | std::ios::trunc);
+  out << json;
+  if (!out) throw std::runtime_error("cannot write scene '" + std::string(name) + "'");
+}
+
+platform::GameObject& WorldFixture::object(std::string_view path) const {
+  platform::GameObject* found = world_->find(path);
+  if (found == nullptr) throw std::runtime_error("no object at '" + std::string(path) + "'");
+  return *found;
+}
+
+std::vector<std::string> WorldFixture::log_lines() const {
+  std::vector<std::string> out;
+  for (const auto& line : world_->log().lines()) out.push_back(line.text);
+  return out;
+}
+
+std::size_t WorldFixture::log_count(std::string_view text) const {
+  std::size_t n = 0;
+  for (const auto& line : world_->log().lines()) {
+    if (line.text.find(text) != std::string::npos) ++n;
+  }
+  return n;
+}
+
+}  // namespace support
