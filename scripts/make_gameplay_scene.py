@@ -1,0 +1,437 @@
+#!/usr/bin/env python3
+"""Writes content/scenes/GamePlay.json, the in-level scene, from the readable
+description below. The JSON file is what the game reads; edit this script and
+run it again (python3 scripts/make_gameplay_scene.py) rather than editing the
+JSON by hand.
+
+The house is one floor at y = 0 (metres; x east, z north, y up). Rooms and
+their extents:
+
+    Cellar       x -4..4    z 16..24   (end of the corridor)
+    Jail         x -10..-2  z 8..16    Corridor x -2..2 z 4..16    Bedroom x 2..10 z 8..16
+    LivingRoom   x -12..-4  z -4..4    Hall     x -4..4 z -4..4    Kitchen x 4..12 z -4..4
+    Nursery      x -12..-4  z -12..-4  Study    x -4..4 z -12..-4  DiningRoom x 4..12 z -12..-4
+
+Doorways join neighbouring rooms (listed under Environment/Doorways). Level
+content lives under Levels/LevelN at world positions (the LevelN objects sit
+at the origin).
+"""
+
+import json
+import pathlib
+import sys
+
+SCENE_PATH = pathlib.Path(__file__).resolve().parent.parent / "content" / "scenes" / "GamePlay.json"
+
+# --- building blocks ---------------------------------------------------------------
+
+
+def obj(name, *, active=True, tag=None, layer=None, pos=None, rot=None, components=(), children=()):
+    o = {"name": name}
+    if tag is not None:
+        o["tag"] = tag
+    if layer is not None:
+        o["layer"] = layer
+    if not active:
+        o["active"] = False
+    if pos is not None:
+        o["position"] = list(pos)
+    if rot is not None:
+        o["rotation"] = list(rot)
+    if components:
+        o["components"] = list(components)
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def comp(cls, enabled=None, **fields):
+    c = {"class": cls}
+    if enabled is not None:
+        c["enabled"] = enabled
+    if fields:
+        c["fields"] = fields
+    return c
+
+
+def bind(target, component, operation, arg=None):
+    b = {"target": target, "component": component, "operation": operation}
+    if arg is not None:
+        b["arg"] = arg
+    return b
+
+
+def button(name, on_click=(), *, active=True, pos=None, sprite=None):
+    return obj(name, active=active, pos=pos,
+               components=[comp("Image", sprite=sprite or "ui/button_" + name.lower()),
+                           comp("Button", onClick=list(on_click))])
+
+
+def image(name, sprite, *, active=True, children=()):
+    return obj(name, active=active, components=[comp("Image", sprite=sprite)], children=children)
+
+
+def animator(**parameters):
+    return comp("Animator", parameters=parameters)
+
+
+def clip(name, length):
+    return {"name": name, "length": length}
+
+
+GM = "GameManager"  # the object carrying GameManager
+HUD = "HUD"         # the object carrying UIManager and Objectives
+
+# --- the house ---------------------------------------------------------------------
+
+ROOMS = {
+    "Hall": (0, 0), "Kitchen": (8, 0), "LivingRoom": (-8, 0), "Corridor": (0, 10),
+    "Bedroom": (6, 12), "Jail": (-6, 12), "Cellar": (0, 20), "Study": (0, -8),
+    "DiningRoom": (8, -8), "Nursery": (-8, -8),
+}
+DOORWAYS = {
+    "Hall-Kitchen": (4, 0), "Hall-LivingRoom": (-4, 0), "Hall-Corridor": (0, 4), "Hall-Study": (0, -4),
+    "Corridor-Bedroom": (2, 12), "Corridor-Jail": (-2, 12), "Corridor-Cellar": (0, 16),
+    "Kitchen-DiningRoom": (8, -4), "Study-DiningRoom": (4, -8), "Study-Nursery": (-4, -8),
+    "LivingRoom-Nursery": (-8, -4),
+}
+
+environment = obj("Environment", active=False, children=[
+    obj("Rooms", children=[obj(name, pos=(x, 0, z)) for name, (x, z) in ROOMS.items()]),
+    obj("Doorways", children=[obj(name, pos=(x, 0, z)) for name, (x, z) in DOORWAYS.items()]),
+])
+
+# --- the ten levels ----------------------------------------------------------------
+
+
+def pickup(name, pos):
+    return obj(name, tag="pickUps", pos=pos, components=[comp("keys")])
+
+
+levels = obj("Levels", children=[
+    # 0, Hall: the cat eats at its food spot; it runs off toward the corridor.
+    obj("Level0", active=False, children=[
+        obj("CatFood", pos=(3, 0, 3)),
+        obj("CatGoal", pos=(0, 0, 14)),
+    ]),
+    # 1, Kitchen: a key on the counter, the locked back door.
+    obj("Level1", active=False, children=[
+        pickup("KitchenKey", (11, 0.9, 3)),
+        obj("BackDoor", tag="Door", pos=(12, 0, -1), components=[comp("Door"), animator(doorOpened=False)]),
+    ]),
+    # 2, Bedroom: the book in the study, handed in beside the sleeping enemy.
+    obj("Level2", active=False, children=[
+        pickup("Book", (-3, 1.0, -11)),
+        obj("DropZone", pos=(8, 0, 11)),
+    ]),
+    # 3, Living room: throw the book into the fireplace; the fire and the escape door appear.
+    obj("Level3", active=False, children=[
+        obj("Fire", active=False, pos=(-11.5, 0.4, 0)),
+        obj("EscapeDoor", active=False, tag="LeftDoor", pos=(-12, 0, -2.5),
+            components=[comp("keys"), animator(left=False)]),
+        obj("Fireplace", pos=(-11.5, 0, 0)),
+        obj("Hazards", pos=(0, 0, 10)),
+    ]),
+    # 4, Jail: the key in the study, the jail door on the corridor.
+    obj("Level4", active=False, children=[
+        pickup("JailKey", (3, 0.9, -11)),
+        obj("JailDoor", tag="JailDoor", pos=(-2, 0, 12), components=[comp("Door"), animator(jailRoomDoor=False)]),
+    ]),
+    # 5, Dining room: seven skulls into the bin.
+    obj("Level5", active=False, children=[
+        obj("Bin", pos=(11, 0, -11), children=[obj("DropMarker", pos=(0, 1, 0))]),
+        *[obj("Skull%d" % i, tag="Props", pos=pos, components=[comp("Props")])
+          for i, pos in enumerate([(5, 0.8, -5), (6, 0.8, -9), (7, 0.8, -11), (9, 0.8, -6),
+                                   (10, 0.8, -8), (5, 0.1, -11), (11, 0.1, -5)])],
+    ]),
+    # 6, Nursery (spray in the kitchen): five dolls; the ventriloquist doll speaks.
+    obj("Level6", active=False, children=[
+        pickup("Spray", (11, 0.9, -3)),
+        obj("VentriloquistDoll", pos=(-11, 0.5, -11)),
+    ]),
+    # 7, Nursery: five dolls, the follower ghost, the secret note.
+    obj("Level7", active=False, children=[
+        obj("SecretNote", pos=(-5, 1.0, -11)),
+        obj("FollowerGhost", pos=(-8, 1.0, -6)),
+    ]),
+    # 8, Study: the treasure box (child 2 is where the camera turns) and ordinary boxes.
+    obj("Level8", active=False, children=[
+        obj("TreasureBox", tag="BOX", pos=(0, 0, -11.5), components=[animator(openBox=False)], children=[
+            obj("Lid", pos=(0, 0.5, 0)),
+            obj("Inside", pos=(0, 0.3, 0)),
+            obj("LookPoint", pos=(0, 0.6, 0.4)),
+        ]),
+        obj("Boxes", children=[
+            obj("Box0", tag="BOX", pos=(-3, 0, -5), components=[animator(BoxOpen="trigger")]),
+            obj("Box1", tag="BOX", pos=(3, 0, -5), components=[animator(BoxOpen="trigger")]),
+        ]),
+    ]),
+    # 9, Cellar: the hammer fight; two launchers at the far wall.
+    obj("Level9", active=False, children=[
+        obj("ArenaCentre", pos=(0, 0, 20)),
+        obj("LauncherLeft", pos=(-3.5, 1.5, 23.5)),
+        obj("LauncherRight", pos=(3.5, 1.5, 23.5)),
+    ]),
+])
+
+# Player start per level: position (capsule centre 1 m up) and heading.
+PLAYER_SPAWNS = [
+    ((0, 1, -3), 0),      # 0 hall, facing the cat food
+    ((-2, 1, 0), 90),     # 1 hall, facing the kitchen
+    ((0, 1, 6), 180),     # 2 corridor, facing the hall and the study
+    ((0, 1, 15), 190),    # 3 corridor by the cellar, facing the hazards
+    ((1, 1, 2), 200),     # 4 hall, facing the study
+    ((8, 1, 2), 170),     # 5 kitchen, facing the dining room
+    ((-6, 1, 2), 120),    # 6 living room
+    ((2, 1, -6), 270),    # 7 study, facing the nursery
+    ((-1, 1, 8), 160),    # 8 corridor, facing the study
+    ((0, 1, 17), 10),     # 9 cellar door
+]
+player_spawns = obj("PlayerSpawnPoints", children=[
+    obj("Spawn%d" % i, pos=pos, rot=(0, heading, 0)) for i, (pos, heading) in enumerate(PLAYER_SPAWNS)])
+
+# Enemy per level: an entry whose children are its waypoints (child 0: the spawn).
+ENEMY_ROUTES = [
+    [(0, 0, 22), (-3, 0, 19)],                         # 0 no enemy in play: rests in the cellar
+    [(8, 0, -10), (10, 0, -6), (8, 0, 2), (6, 0, -6)],  # 1 dining room and kitchen
+    [(8, 0, 13), (4, 0, 10), (0, 0, 10)],              # 2 asleep on the bedroom floor
+    [(-7, 0, 13), (-4, 0, 10), (-8, 0, 2)],            # 3 jail and living room
+    [(-1, 0, 14), (1, 0, 7), (5, 0, 13)],              # 4 corridor
+    [(5, 0, -11), (11, 0, -5), (0, 0, -8)],            # 5 dining room and study
+    [(2, 0, 22), (-2, 0, 22)],                         # 6 switched off at the handover
+    [(-10, 0, 2), (-8, 0, -10), (-2, 0, -10)],         # 7 living room, nursery, study
+    [(3, 0, -10), (-3, 0, -6), (0, 0, 0)],             # 8 study and hall
+    [(0, 0, 23), (-3, 0, 19), (3, 0, 19)],             # 9 cellar
+]
+enemy_spawns = obj("EnemySpawnPoints", children=[
+    obj("Level%d" % i, children=[obj("Waypoint%d" % k, pos=p) for k, p in enumerate(route)])
+    for i, route in enumerate(ENEMY_ROUTES)])
+
+# Opening fly-through per level: points, what the camera faces, seconds.
+CAMERA_PATHS = [
+    ([(-3.5, 2.5, -3.5), (3.5, 2.5, -3.5), (3.5, 2.0, 1.5)], (3, 0, 3), 6),
+    ([(4.5, 2.2, 2), (7, 2.2, 2), (10, 2.0, 0)], (11, 0.9, 3), 6),
+    ([(0, 2.2, 12), (3, 2.2, 12), (5, 2.0, 10)], (8, 0.5, 13), 6),
+    ([(0, 2.2, 15), (0, 2.2, 6), (-6, 2.2, 1)], (-11.5, 0.5, 0), 8),
+    ([(1, 2.2, 6), (1, 2.2, 11), (0, 2.0, 13)], (-2, 1, 12), 6),
+    ([(5, 2.4, -5), (11, 2.4, -5), (11, 2.0, -9)], (11, 0, -11), 6),
+    ([(-5, 2.2, -5), (-10, 2.2, -5), (-10, 2.0, -9)], (-11, 0.5, -11), 6),
+    ([(-5, 2.2, -11), (-11, 2.2, -11), (-11, 2.2, -5)], (-8, 0.5, -8), 6),
+    ([(3, 2.2, -5), (-3, 2.2, -5), (0, 2.0, -9)], (0, 0.5, -11.5), 6),
+    ([(0, 2.5, 17), (-3, 2.5, 21), (0, 2.5, 23)], (0, 1, 20), 6),
+]
+camera_paths = obj("CameraPath", children=[
+    obj("Path%d" % i, active=False, components=[
+        comp("CameraPathAnimator", camera="PathCamera", points=[list(p) for p in points], lookAt=list(look),
+             duration=duration, events=[])])
+    for i, (points, look, duration) in enumerate(CAMERA_PATHS)])
+
+# --- the player, the enemy, the hands --------------------------------------------
+
+hands = obj("Hands", pos=(0.3, -0.3, 0.5), children=[
+    obj("EmptyHands", active=False),
+    obj("SprayCan", active=False, components=[animator(spray=False)], children=[
+        obj("Can"), obj("Nozzle", pos=(0, 0.12, 0)), obj("SprayEffect", active=False, pos=(0, 0.15, 0.1))]),
+    obj("Book", active=False, components=[animator(destroy=False)]),
+    obj("JailKeyModel", active=False),
+    obj("SkullModel", active=False),
+    obj("BoxKeyModel", active=False),
+    obj("Hammer", active=False, components=[animator(hammerHit=False)]),
+])
+HAND = "Player/MainCamera/Hands/"
+HAND_OBJECTS = [HAND + n for n in ("EmptyHands", "SprayCan", "Book", "Book", "JailKeyModel", "SkullModel",
+                                   "SprayCan", "SprayCan", "BoxKeyModel", "Hammer")]
+
+player = obj("Player", active=False, tag="Player", pos=PLAYER_SPAWNS[0][0], children=[
+    obj("MainCamera", pos=(0, 0.6, 0), components=[comp("Camera")], children=[
+        hands,
+        obj("GuideArrow", pos=(0, 0.35, 1.2), components=[comp("Look_At_Target", levels="Levels")]),
+    ]),
+    obj("Head", pos=(0, 0.6, 0)),
+])
+
+butcher = obj("Butcher", active=False, tag="Enemy", pos=(0, 0, 22), rot=(0, 180, 0), components=[
+    comp("Animator",
+         parameters={"Investigate": False, "attack": False, "sleep": False, "ready": False,
+                     "ReadyToAttack": False, "Die": "trigger"},
+         layerWeights=[1, 0, 0]),
+    comp("EnemySightNew", butcherSpawnPoints=["EnemySpawnPoints/Level%d" % i for i in range(10)]),
+])
+
+DOLL_SPOTS = [(-5, 0, -5), (-11, 0, -5), (-11, 0, -11), (-5, 0, -11), (-8, 0, -8)]
+dolls = obj("AIDolls", children=[
+    obj("Doll%d" % i, active=False, tag="Enemy", pos=p,
+        components=[animator(Die="trigger"), comp("EnemySightNew")])
+    for i, p in enumerate(DOLL_SPOTS)])
+
+# --- the HUD -----------------------------------------------------------------------
+
+STORY_SLIDES = 3
+
+
+def slide(i):
+    here = HUD + "/StorySlides/Slide%d" % i
+    pager = []
+    if i > 0:
+        prev = HUD + "/StorySlides/Slide%d" % (i - 1)
+        pager.append(button("Back", [bind(HUD, "UIManager", "PopDown", here), bind(HUD, "UIManager", "PopUp", prev)]))
+    if i < STORY_SLIDES - 1:
+        nxt = HUD + "/StorySlides/Slide%d" % (i + 1)
+        pager.append(button("Next", [bind(HUD, "UIManager", "PopDown", here), bind(HUD, "UIManager", "PopUp", nxt)]))
+    return image("Slide%d" % i, "story/slide%d" % i, active=i == 0, children=pager)
+
+
+story = obj("StorySlides", active=False, components=[
+    comp("soryTeller", nextBtn=HUD + "/StorySlides/Slide0/Next", backBtn=HUD + "/StorySlides/Slide1/Back",
+         Continue=HUD + "/StorySlides/Continue",
+         images=[HUD + "/StorySlides/Slide%d" % i for i in range(STORY_SLIDES)], imageIndex=0)],
+    children=[*[slide(i) for i in range(STORY_SLIDES)],
+              button("Continue", [bind(HUD + "/StorySlides", "soryTeller", "continueBtn")])])
+
+
+def main_menu_button():
+    return button("MainMenu", [bind(GM, "GameManager", "MainMenu")])
+
+
+def freeze(panel):
+    """Hides the controls and freezes time through the panel's stopTime."""
+    return [bind(panel, "stopTime", "stopControls"), bind(panel, "stopTime", "stopPanelTime")]
+
+
+controls = obj("Controls", children=[
+    obj("TouchField", components=[comp("Image", sprite="ui/touch_field", color=[1, 1, 1, 0])]),
+    image("Joystick", "ui/joystick", children=[image("Knob", "ui/joystick_knob")]),
+    obj("ButtonBar", components=[animator(pick=False, open=False, throw=False, spray=False, attack=False)],
+        children=[button(n, active=False) for n in ("Pick", "Open", "Throw", "Spray", "Attack")]),
+])
+
+hud = obj(HUD, components=[
+    comp("UIManager",
+         GameOverPanel=HUD + "/GameOverPanel", winPanel=HUD + "/WinPanel", pausePanel=HUD + "/PausePanel",
+         objectives=HUD + "/ObjectivesPanel", skip=HUD + "/SkipLevelPanel/Skip", ok=HUD + "/ObjectivesPanel/OK",
+         positionsPanel=None, playersPositionsPanel=None,
+         skipLvlPanel=HUD + "/SkipLevelPanel", skipBtn=HUD + "/SkipButton", pointer=HUD + "/Pointer",
+         pauseBtn=HUD + "/PauseButton", controls=HUD + "/Controls",
+         pickBtn=HUD + "/Controls/ButtonBar/Pick", playerhands="Player/MainCamera/Hands",
+         openBtn=HUD + "/Controls/ButtonBar/Open", throwBtn=HUD + "/Controls/ButtonBar/Throw",
+         sprayBtn=HUD + "/Controls/ButtonBar/Spray", dropObject=None, radar=None,
+         attackBtn=HUD + "/Controls/ButtonBar/Attack", damageImages=HUD + "/DamageImages",
+         beforeblood=HUD + "/BeforeBlood", pathCamera="PathCamera"),
+    comp("Objectives", enabled=False, objectivesText=HUD + "/ObjectivesPanel/ObjectiveText"),
+], children=[
+    controls,
+    image("Pointer", "ui/pointer", active=False),
+    button("PauseButton", [bind(GM, "GameManager", "pauseGame"), *freeze(HUD + "/PausePanel")], active=False),
+    button("SkipButton", [bind(HUD, "UIManager", "skipPanelOn"), *freeze(HUD + "/SkipLevelPanel")], active=False),
+    obj("InfoLine", components=[comp("Text", text="")], children=[
+        image("Bulb0", "ui/bulb_off"), image("Bulb1", "ui/bulb_on")]),
+    obj("Timer", active=False, children=[obj("Countdown", components=[comp("Text", text="")])]),
+    obj("ObjectivesPanel", active=False, components=[comp("Image", sprite="ui/panel")], children=[
+        obj("ObjectiveText", components=[comp("Text", text="")]),
+        button("OK", [bind(HUD, "UIManager", "onCloseObjectives")]),
+    ]),
+    image("WinPanel", "ui/win_panel", active=False, children=[
+        obj("Buttons", children=[button("Next", [bind(GM, "GameManager", "nextLevel")]), main_menu_button()]),
+    ]),
+    image("GameOverPanel", "ui/game_over_panel", active=False, children=[
+        button("Restart", [bind(HUD, "UIManager", "Restart")]), main_menu_button(),
+    ]),
+    obj("PausePanel", active=False, components=[comp("Image", sprite="ui/pause_panel"), comp("stopTime")], children=[
+        button("Resume", [bind(GM, "GameManager", "resumeGame")]), main_menu_button(),
+    ]),
+    obj("SkipLevelPanel", active=False, components=[comp("Image", sprite="ui/skip_panel"), comp("stopTime")],
+        children=[button("Skip", [bind(HUD, "UIManager", "skipLevel")]),
+                  button("DontSkip", [bind(HUD, "UIManager", "dontSkip")])]),
+    obj("DamageImages", active=False,
+        children=[image("Damage%d" % i, "ui/damage%d" % i, active=False) for i in range(4)]),
+    image("BeforeBlood", "ui/blood", active=False),
+    story,
+    obj("Fade", components=[animator(FadeOut="trigger"), comp("LevelChanger", anim=HUD + "/Fade")]),
+    image("Loading", "ui/loading", active=False, children=[image("Spinner", "ui/spinner")]),
+])
+
+# --- the game manager --------------------------------------------------------------
+
+INFORMATION = [
+    "Something small is moving in the hall. Follow the paw prints.",
+    "The back door is locked. Keys are kept in the kitchen.",
+    "He is asleep. Every step on the old boards can wake him.",
+    "Fire cleanses. The fireplace is in the living room.",
+    "The jail key hangs somewhere in the study.",
+    "Seven skulls belong in the bin. Count them as you go.",
+    "The dolls fear the spray. The can is in the kitchen.",
+    "The dolls are back, and someone keeps a diary about them.",
+    "The treasure box in the study holds what you need.",
+    "The hammer is your only way out. Mind what is thrown at you.",
+]
+
+game_manager = obj(GM, components=[comp(
+    "GameManager",
+    Levels="Levels", player="Player", butcher="Butcher", mainCamera="Player/MainCamera",
+    wave=None, cameraPath="CameraPath", UIManag=HUD, population=None,
+    playerspawnpoint="PlayerSpawnPoints", pauseBtn=HUD + "/PauseButton", playerRagdoll="PlayerRagdoll",
+    dummyplayer=None, playerSpawnPoints="PlayerSpawnPoints", AICompanion=None,
+    HandObjects=HAND_OBJECTS, setTarget="Player/MainCamera/GuideArrow", story=HUD + "/StorySlides",
+    jailDOOR="Levels/Level4/JailDoor", AICompanionSpawnPoints=[], arrow="Player/MainCamera/GuideArrow",
+    deadCamera="DeathCamera",
+    horrorsounds=[clip("horror/silence", 0.5), clip("horror/door_creak", 2.4), clip("horror/whisper", 3.1),
+                  clip("horror/footsteps", 4.0), clip("horror/scream", 1.8), clip("horror/chains", 2.7)],
+    horrorSoundsPlay="AmbientSounds", mytimer=HUD + "/Timer", head="Player/Head",
+    kitchenProps=None, pointParticle=None, buttonsAnimator=HUD + "/Controls/ButtonBar", CameraPath="CameraPath",
+    AIDolls="AIDolls", mysteryBox="Levels/Level8/TreasureBox", hideParticles="HideParticles",
+    loading=HUD + "/Loading", infoText=HUD + "/InfoLine", bulb=[HUD + "/InfoLine/Bulb0", HUD + "/InfoLine/Bulb1"],
+    sentence=INFORMATION, environment="Environment")])
+
+scene = {
+    "$schema": "../../docs/scene.schema.json",
+    "format": 1,
+    "name": "GamePlay",
+    "objects": [
+        game_manager,
+        environment,
+        levels,
+        player_spawns,
+        enemy_spawns,
+        player,
+        butcher,
+        dolls,
+        obj("HideParticles", active=False, pos=(-8, 0.5, -8)),
+        obj("PlayerRagdoll", active=False),
+        obj("PathCamera", pos=CAMERA_PATHS[0][0][0], components=[comp("Camera", fieldOfView=60)]),
+        obj("DeathCamera", active=False, components=[comp("Camera", fieldOfView=70)]),
+        camera_paths,
+        obj("AmbientSounds", components=[comp("AudioSource", volume=0.8)]),
+        hud,
+    ],
+}
+
+# --- writing -------------------------------------------------------------------------
+
+
+def dump(value, indent=0, width=110):
+    """JSON where a value that fits on its line stays on one line; larger objects
+    and arrays spread one entry per line."""
+    pad = "  " * indent
+    flat = json.dumps(value, separators=(", ", ": "))
+    if not isinstance(value, (dict, list)) or len(pad) + len(flat) <= width:
+        return flat
+    if isinstance(value, dict):
+        items = [pad + "  " + json.dumps(k) + ": " + dump(v, indent + 1, width - len(k) - 4) for k, v in value.items()]
+        return "{\n" + ",\n".join(items) + "\n" + pad + "}"
+    items = [pad + "  " + dump(v, indent + 1) for v in value]
+    return "[\n" + ",\n".join(items) + "\n" + pad + "]"
+
+
+def main():
+    text = dump(scene) + "\n"
+    if len(sys.argv) > 1 and sys.argv[1] == "--check":
+        if SCENE_PATH.read_text() != text:
+            print(f"{SCENE_PATH} is out of date: run {pathlib.Path(__file__).name}", file=sys.stderr)
+            return 1
+        return 0
+    SCENE_PATH.write_text(text)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
