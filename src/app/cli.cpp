@@ -1,0 +1,192 @@
+#include "app/cli.h"
+
+#include <CLI/CLI.hpp>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/game_components.h"
+#include "app/scenario.h"
+#include "app/tour.h"
+#include "runtime/settings_file.h"
+#include "runtime/sqlite_preference_store.h"
+#include "runtime/world.h"
+
+#ifndef HAUNTED_DEFAULT_CONTENT
+#define HAUNTED_DEFAULT_CONTENT "content"
+#endif
+
+namespace app {
+namespace {
+
+/// A bad value on the command line: printed as one line, exit code 2.
+struct UsageError {
+  std::string message;
+};
+
+// The global options may stand before or after the subcommand, so each is
+// declared on the tool and on every subcommand; these collect all of them.
+struct GlobalOptions {
+  std::string content = HAUNTED_DEFAULT_CONTENT;
+  std::optional<std::string> prefs;
+  std::optional<std::string> seed;
+  std::optional<std::string> frame_time;
+  // One list per place the option can stand: each place keeps its own, and
+  // the tool's come before the subcommand's.
+  std::array<std::vector<std::string>, 2> settings;
+
+  void declare(CLI::App& app, std::size_t place) {
+    app.add_option("--content", content, "content folder (scenes/, settings.json)")
+        ->check(CLI::Validator(CLI::ExistingDirectory).description(""))
+        ->type_name("DIR");
+    app.add_option_function<std::string>(
+           "--prefs", [this](const std::string& v) { prefs = v; },
+           "preference store file, or :memory: (default: " + runtime::SqlitePreferenceStore::default_path() +
+               "; scenarios use a fresh in-memory store unless given)")
+        ->type_name("PATH");
+    app.add_option_function<std::string>(
+           "--seed", [this](const std::string& v) { seed = v; }, "random seed (default 1, or the scenario's)")
+        ->type_name("N");
+    app.add_option_function<std::string>(
+           "--frame-time", [this](const std::string& v) { frame_time = v; },
+           "seconds per frame, > 0 and <= 1 (default 0.02, or the scenario's)")
+        ->type_name("S");
+    app.add_option("--setting", settings.at(place), "overrides a setting of <content>/settings.json (repeatable)")
+        ->allow_extra_args(false)
+        ->delimiter('\0')
+        ->type_name("KEY=VALUE");
+  }
+
+  std::optional<std::uint64_t> parsed_seed() const {
+    if (!seed) return std::nullopt;
+    std::uint64_t value = 0;
+    const char* end = seed->data() + seed->size();
+    const auto [ptr, ec] = std::from_chars(seed->data(), end, value);
+    if (seed->empty() || ec != std::errc() || ptr != end) {
+      throw UsageError{"--seed '" + *seed + "': expected a whole number from 0 to 18446744073709551615"};
+    }
+    return value;
+  }
+
+  std::optional<double> parsed_frame_time() const {
+    if (!frame_time) return std::nullopt;
+    double value = 0.0;
+    const char* end = frame_time->data() + frame_time->size();
+    const auto [ptr, ec] = std::from_chars(frame_time->data(), end, value);
+    if (frame_time->empty() || ec != std::errc() || ptr != end || !std::isfinite(value) || !(value > 0.0) ||
+        value > 1.0) {
+      throw UsageError{"--frame-time '" + *frame_time + "': expected seconds greater than 0 and at most 1"};
+    }
+    return value;
+  }
+
+  runtime::SettingsFile read_settings() const {
+    runtime::SettingsFile file;
+    std::string error;
+    if (!file.read(std::filesystem::path(content) / "settings.json", &error)) throw UsageError{error};
+    for (const auto& list : settings) {
+      for (const auto& s : list) {
+        const auto eq = s.find('=');
+        if (eq == std::string::npos || eq == 0) throw UsageError{"--setting '" + s + "': expected KEY=VALUE"};
+        file.set(s.substr(0, eq), s.substr(eq + 1));
+      }
+    }
+    return file;
+  }
+};
+
+std::string one_line(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  for (char& c : text) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  return text;
+}
+
+int run_tour(const GlobalOptions& options, std::ostream& out, std::ostream& err) {
+  runtime::WorldConfig config;
+  config.content_dir = options.content;
+  // Every value is checked before the store is opened, so a typo never touches it.
+  config.seed = options.parsed_seed().value_or(1);
+  config.frame_time = options.parsed_frame_time().value_or(0.02);
+  config.settings = options.read_settings();
+  std::string report;
+  config.preferences = runtime::SqlitePreferenceStore::open(
+      options.prefs.value_or(runtime::SqlitePreferenceStore::default_path()), &report);
+  if (!report.empty()) err << one_line(report) << '\n';
+  runtime::World world(std::move(config));
+  Tour tour(world, out);
+  return tour.run(default_tour());
+}
+
+int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  CLI::App app{"Runs the game headlessly: scripted scenarios and a tour of the game.", "haunted"};
+  GlobalOptions options;
+  options.declare(app, 0);
+  app.require_subcommand(1);
+
+  CLI::App* scenario = app.add_subcommand("scenario", "run scenario files (see docs/scenarios.md)");
+  std::vector<std::string> files;
+  bool echo_log = false;
+  scenario->add_option("FILE", files, "scenario files")
+      ->required()
+      ->check(CLI::Validator(CLI::ExistingFile).description(""))
+      ->type_name("FILE");
+  scenario->add_flag("--echo-log", echo_log, "copy the world's log to stderr");
+  options.declare(*scenario, 1);
+
+  CLI::App* tour = app.add_subcommand("tour", "play the game headlessly from the splash scene and print a timeline");
+  options.declare(*tour, 1);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(e, out, err);
+    std::string message = one_line(e.what());
+    if (message.rfind("haunted", 0) != 0) message = "haunted: " + message;
+    err << message << " (see haunted --help)\n";
+    return 2;
+  }
+
+  try {
+    register_all_components();
+    if (scenario->parsed()) {
+      ScenarioSettings settings;
+      settings.content_dir = options.content;
+      settings.preferences_path = options.prefs;
+      settings.seed = options.parsed_seed();
+      settings.frame_time = options.parsed_frame_time();
+      settings.settings = options.read_settings();
+      settings.echo_log = echo_log;
+      std::vector<std::filesystem::path> paths(files.begin(), files.end());
+      return run_scenarios(paths, settings, out, err);
+    }
+    return run_tour(options, out, err);
+  } catch (const UsageError& e) {
+    err << "haunted: " << one_line(e.message) << '\n';
+    return 2;
+  }
+}
+
+}  // namespace
+
+int run_cli(int argc, char** argv) { return run_cli(argc, argv, std::cout, std::cerr); }
+
+int run_cli(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  try {
+    return run(argc, argv, out, err);
+  } catch (const std::exception& e) {
+    err << "haunted: " << one_line(e.what()) << '\n';
+  } catch (...) {
+    err << "haunted: unexpected error\n";
+  }
+  return 2;
+}
+
+}  // namespace app

@@ -1,0 +1,83 @@
+#pragma once
+// Scripted scenarios: a JSON file names a first scene, preferences to seed,
+// and a list of steps (advance frames, press widgets, call operations, check
+// the world). See docs/scenarios.md for the format.
+//
+// Each scenario runs in a fresh runtime::World. The file is read and checked
+// completely before anything runs, so a typo in step 40 is reported at once
+// as a bad file instead of after a long run.
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/settings_file.h"
+
+namespace platform {
+class Component;
+class GameObject;
+}  // namespace platform
+namespace runtime {
+class World;
+}
+
+namespace app {
+
+/// What every scenario's world is built from.
+struct ScenarioSettings {
+  std::filesystem::path content_dir = "content";
+  /// The preference store file; an in-memory store per scenario when unset.
+  std::optional<std::string> preferences_path;
+  /// Given on the command line: overrides the file's "seed" / "frame_time".
+  std::optional<std::uint64_t> seed;
+  std::optional<double> frame_time;
+  runtime::SettingsFile settings;
+  bool echo_log = false;  // copy the world's log to the error stream
+};
+
+struct ScenarioOutcome {
+  enum class Status { passed, failed, bad_file };
+  Status status = Status::passed;
+  int passed = 0;  // expectations met
+  int failed = 0;  // expectations missed, plus steps that could not be carried out
+};
+
+class ScenarioRunner {
+ public:
+  /// Failure lines, notes and summaries go to `out`; bad files and store reports to `err`.
+  ScenarioRunner(ScenarioSettings settings, std::ostream& out, std::ostream& err);
+
+  ScenarioOutcome run_file(const std::filesystem::path& file);
+  /// Runs scenario text; `label` names it in every line printed.
+  ScenarioOutcome run_text(std::string_view text, std::string_view label);
+
+ private:
+  ScenarioSettings settings_;
+  std::ostream& out_;
+  std::ostream& err_;
+};
+
+// Lookups shared with the tour ----------------------------------------------
+
+/// The first live component whose registered class is `class_name`, on
+/// `object` when given, else anywhere in the world (scene order).
+platform::Component* first_component(const runtime::World& world, std::string_view class_name,
+                                     const platform::GameObject* object = nullptr);
+
+/// The object that field `field` of `component` refers to (entry `index` of
+/// an array field). A component reference gives the object carrying it.
+/// nullptr with `*why` set when the field is unknown, not a reference, none,
+/// or the index is outside the array.
+platform::GameObject* referenced_object(const runtime::World& world, const platform::Component& component,
+                                        std::string_view field, std::optional<std::size_t> index, std::string* why);
+
+/// Runs every file in order. Returns 0 when all passed, 2 when any file was
+/// bad, else 1 when any expectation failed.
+int run_scenarios(const std::vector<std::filesystem::path>& files, const ScenarioSettings& settings, std::ostream& out,
+                  std::ostream& err);
+
+}  // namespace app

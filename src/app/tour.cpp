@@ -1,0 +1,323 @@
+#include "app/tour.h"
+
+#include <cstdio>
+#include <ostream>
+#include <utility>
+
+#include "app/scenario.h"
+#include "platform/registry.h"
+#include "platform/widgets.h"
+#include "runtime/world.h"
+
+namespace app {
+
+using Progress = TourStep::Progress;
+
+// The script ------------------------------------------------------------------------
+
+TourPlan default_tour() {
+  using namespace tour;
+  TourPlan plan;
+  plan.first_scene = "Splash";
+  plan.watches = {
+      {{"UIManager", "objectives", {}}},
+      {{"UIManager", "winPanel", {}}},
+      {{"UIManager", "GameOverPanel", {}}},
+      {{"UIManager", "pausePanel", {}}},
+      {{"UIManager", "skipLvlPanel", {}}},
+      {{"GameManager", "loading", {}}},  // the in-level loading panel is the manager's, not the HUD's
+      {{"GameManager", "player", {}}, "switched on", "switched off"},
+      {{"GameManager", "butcher", {}}, "switched on", "switched off"},
+  };
+  // Level 1 is played by its opening only: the player's inputs and the level
+  // goals come later, so the level is won by calling the win directly.
+  plan.steps = {
+      wait_for_scene("MainMenu"),
+      call_or("MenuManager", "play", {}, load_scene("LevelSelection")),
+      wait_for_scene("LevelSelection"),
+      call_or("LevelSelection", "PlayLvl", 1,
+              all_of("open level 1 directly", {set_preference("CurrentLevel", 1), load_scene("GamePlay")})),
+      wait_for_scene("GamePlay"),
+      wait_until_shown({"UIManager", "objectives", {}}),
+      press({"UIManager", "ok", {}}, "UIManager", "onCloseObjectives"),
+      play_for(2.0),
+      say("no player input yet, winning the level by calling gameWinPanel"),
+      call("GameManager", "gameWinPanel"),
+      play_for(1.0),
+      press({"UIManager", "winPanel", {0, 0}}, "GameManager", "nextLevel"),
+      wait_for_new_scene("GamePlay"),
+      call("GameManager", "MainMenu"),
+      wait_for_scene("MainMenu"),
+  };
+  return plan;
+}
+
+// The runner ------------------------------------------------------------------------
+
+std::string TourObject::describe() const {
+  std::string out = component + "." + field;
+  for (std::size_t c : children) out += "/#" + std::to_string(c);
+  return out;
+}
+
+Tour::Tour(runtime::World& world, std::ostream& out) : world_(world), out_(out) {}
+
+int Tour::run(const TourPlan& plan) {
+  plan_ = &plan;
+  watch_states_.assign(plan.watches.size(), -1);
+  seen_log_lines_ = world_.log().lines().size();
+  seen_ads_ = world_.ads().requests().size();
+  seen_addresses_ = world_.device().opened_addresses().size();
+  seen_scene_changes_ = world_.scene_changes();
+
+  say("opening " + plan.first_scene);
+  if (!world_.open_scene(plan.first_scene)) {
+    observe();  // prints the refusal from the log
+    missing("the scene '" + plan.first_scene + "' could not be opened");
+    return 1;
+  }
+  observe();
+
+  int result = 0;
+  for (std::size_t i = 0; i < plan.steps.size() && result == 0; ++i) {
+    const TourStep& step = plan.steps[i];
+    step_began_ = world_.clock().unscaled_time();
+    step_scene_changes_ = world_.scene_changes();
+    while (true) {
+      const Progress progress = step.poll(*this);
+      observe();  // what the step's own action changed, at the time it did
+      if (progress == Progress::done) break;
+      if (progress == Progress::failed) {
+        result = 1;
+        break;
+      }
+      if (seconds_in_step() >= step.limit_seconds - 1e-9) {
+        char limit[32];
+        std::snprintf(limit, sizeof limit, "%g", step.limit_seconds);
+        say("gave up: " + step.label + " did not happen within " + limit + " s");
+        result = 1;
+        break;
+      }
+      world_.step();
+      observe();
+    }
+    if (result != 0) say("stopped at step " + std::to_string(i + 1) + " of " + std::to_string(plan.steps.size()));
+  }
+
+  std::string levels;
+  for (int level : levels_opened_) levels += (levels.empty() ? "" : ", ") + std::to_string(level);
+  char summary[160];
+  std::snprintf(summary, sizeof summary, "%s after %.2f s of game time, %llu frames: ", result == 0 ? "done" : "failed",
+                world_.clock().time(), static_cast<unsigned long long>(world_.clock().frame_count()));
+  say(std::string(summary) + std::to_string(world_.scene_changes()) + " scenes opened, levels played: " +
+      (levels.empty() ? "none" : levels) + ", " + std::to_string(world_.ads().requests().size()) + " ad requests");
+  plan_ = nullptr;
+  return result;
+}
+
+void Tour::say(std::string_view what) { event("tour: " + std::string(what)); }
+
+Progress Tour::missing(std::string_view what) {
+  say("missing: " + std::string(what));
+  return Progress::failed;
+}
+
+platform::GameObject* Tour::resolve(const TourObject& object, std::string* why) const {
+  const platform::Component* owner = first_component(world_, object.component);
+  if (owner == nullptr) {
+    if (why != nullptr) *why = "no live " + object.component + " in " + world_.current_scene();
+    return nullptr;
+  }
+  platform::GameObject* found = referenced_object(world_, *owner, object.field, std::nullopt, why);
+  for (std::size_t i = 0; found != nullptr && i < object.children.size(); ++i) {
+    if (object.children[i] >= found->child_count()) {
+      if (why != nullptr) *why = "'" + found->path() + "' has no child " + std::to_string(object.children[i]);
+      return nullptr;
+    }
+    found = &found->child(static_cast<std::ptrdiff_t>(object.children[i]));
+  }
+  return found;
+}
+
+double Tour::seconds_in_step() const { return world_.clock().unscaled_time() - step_began_; }
+
+std::uint64_t Tour::scene_changes_in_step() const { return world_.scene_changes() - step_scene_changes_; }
+
+std::string Tour::level_column() const {
+  if (world_.current_scene() != "GamePlay") return "-";
+  return std::to_string(world_.preferences().get_int("CurrentLevel"));
+}
+
+void Tour::event(std::string_view text) {
+  char head[64];
+  std::snprintf(head, sizeof head, "[%7.2fs] %-15s %-3s ", world_.clock().time(), world_.current_scene().c_str(),
+                level_column().c_str());
+  out_ << head << text << '\n';
+}
+
+void Tour::observe() {
+  if (world_.scene_changes() != seen_scene_changes_) {
+    seen_scene_changes_ = world_.scene_changes();
+    // Watched objects of the old scene are gone; only what the new one shows is news.
+    watch_states_.assign(watch_states_.size(), -1);
+    event("scene " + world_.current_scene() + " opened");
+    if (world_.current_scene() == "GamePlay") levels_opened_.push_back(world_.preferences().get_int("CurrentLevel"));
+  }
+  const auto& lines = world_.log().lines();
+  for (; seen_log_lines_ < lines.size(); ++seen_log_lines_) event("log: " + lines[seen_log_lines_].text);
+  const auto& requests = world_.ads().requests();
+  for (; seen_ads_ < requests.size(); ++seen_ads_) event("ad request: " + requests[seen_ads_].kind);
+  const auto& addresses = world_.device().opened_addresses();
+  for (; seen_addresses_ < addresses.size(); ++seen_addresses_) event("opened address: " + addresses[seen_addresses_]);
+  if (plan_ == nullptr) return;
+  for (std::size_t i = 0; i < plan_->watches.size(); ++i) {
+    const TourWatch& watch = plan_->watches[i];
+    const platform::GameObject* object = resolve(watch.object, nullptr);
+    const int now = object == nullptr ? -1 : (object->active_in_hierarchy() ? 1 : 0);
+    const int before = watch_states_[i];
+    watch_states_[i] = now;
+    if (now == -1 || now == before) continue;
+    // Objects that start hidden are not news; objects that start shown are.
+    if (before == -1 && now == 0) continue;
+    event(watch.object.describe() + " " + (now == 1 ? watch.on_word : watch.off_word));
+  }
+}
+
+// Building blocks -------------------------------------------------------------------
+
+namespace tour {
+
+namespace {
+
+// Calls `operation` on `component`, saying so; fails when the class lacks it.
+Progress call_on(Tour& t, platform::Component& component, const std::string& operation, const platform::Arg& arg) {
+  const platform::ClassInfo* info = component.class_info();
+  if (info == nullptr || info->operation(operation) == nullptr) {
+    return t.missing(component.class_name() + " has no operation " + operation);
+  }
+  const std::string shown_arg = platform::describe_arg(arg);
+  t.say("calling " + component.class_name() + "." + operation + "(" + shown_arg + ")");
+  // A failure inside is logged by the engine and shows up as a log event.
+  platform::call_operation(component, operation, arg);
+  return Progress::done;
+}
+
+}  // namespace
+
+TourStep wait_for_scene(std::string scene) {
+  const std::string label = "scene " + scene;
+  return {label, [scene = std::move(scene)](Tour& t) {
+            return t.world().current_scene() == scene ? Progress::done : Progress::waiting;
+          }};
+}
+
+TourStep wait_for_new_scene(std::string scene) {
+  const std::string label = "a new " + scene;
+  return {label, [scene = std::move(scene)](Tour& t) {
+            return t.scene_changes_in_step() > 0 && t.world().current_scene() == scene ? Progress::done
+                                                                                       : Progress::waiting;
+          }};
+}
+
+TourStep wait_until_shown(TourObject object) {
+  const std::string label = object.describe() + " shown";
+  return {label, [object = std::move(object)](Tour& t) {
+            std::string why;
+            const platform::GameObject* o = t.resolve(object, &why);
+            // The component may come up a frame late; only its absence at the
+            // time-out counts, and the time-out says what was awaited.
+            return o != nullptr && o->active_in_hierarchy() ? Progress::done : Progress::waiting;
+          }};
+}
+
+TourStep play_for(double seconds) {
+  char label[48];
+  std::snprintf(label, sizeof label, "%g s of play", seconds);
+  return {label,
+          [seconds](Tour& t) { return t.seconds_in_step() >= seconds - 1e-9 ? Progress::done : Progress::waiting; },
+          seconds + 30.0};
+}
+
+TourStep say(std::string text) {
+  return {"say", [text = std::move(text)](Tour& t) {
+            t.say(text);
+            return Progress::done;
+          }};
+}
+
+TourStep call(std::string component, std::string operation, platform::Arg arg) {
+  const std::string label = "call " + component + "." + operation;
+  return {label, [component = std::move(component), operation = std::move(operation), arg = std::move(arg)](Tour& t) {
+            platform::Component* c = first_component(t.world(), component);
+            if (c == nullptr) return t.missing("no live " + component + " in " + t.world().current_scene());
+            return call_on(t, *c, operation, arg);
+          }};
+}
+
+TourStep call_or(std::string component, std::string operation, platform::Arg arg, TourStep otherwise) {
+  const std::string label = "call " + component + "." + operation + " or " + otherwise.label;
+  return {label, [component = std::move(component), operation = std::move(operation), arg = std::move(arg),
+                  otherwise = std::move(otherwise)](Tour& t) {
+            platform::Component* c = first_component(t.world(), component);
+            if (c != nullptr) return call_on(t, *c, operation, arg);
+            t.say("no " + component + " in " + t.world().current_scene() + ", so: " + otherwise.label);
+            return otherwise.poll(t);
+          }};
+}
+
+TourStep load_scene(std::string scene) {
+  const std::string label = "load " + scene;
+  return {label, [scene = std::move(scene)](Tour& t) {
+            t.say("loading " + scene);
+            t.world().load(scene);
+            return Progress::done;
+          }};
+}
+
+TourStep set_preference(std::string key, int value) {
+  const std::string label = "store " + key + " = " + std::to_string(value);
+  return {label, [key = std::move(key), value](Tour& t) {
+            t.say("storing " + key + " = " + std::to_string(value));
+            t.world().preferences().set_int(key, value);
+            return Progress::done;
+          }};
+}
+
+TourStep all_of(std::string label, std::vector<TourStep> steps) {
+  return {std::move(label), [steps = std::move(steps)](Tour& t) {
+            for (const auto& step : steps) {
+              const Progress p = step.poll(t);
+              if (p != Progress::done)
+                return p == Progress::failed ? p : t.missing(step.label + " did not finish at once");
+            }
+            return Progress::done;
+          }};
+}
+
+TourStep press(TourObject button, std::string component, std::string operation) {
+  const std::string label = "press " + button.describe() + " or call " + component + "." + operation;
+  return {label,
+          [button = std::move(button), component = std::move(component), operation = std::move(operation)](Tour& t) {
+            std::string why;
+            platform::GameObject* object = t.resolve(button, &why);
+            // The button may sit on a child of the referenced object; it is
+            // found even while hidden, so that the click is tried and the
+            // engine logs why it was ignored.
+            platform::Button* widget =
+                object != nullptr ? object->get_component_in_children<platform::Button>(true) : nullptr;
+            if (widget != nullptr) {
+              t.say("clicking " + widget->game_object().path());
+              t.world().queue_click(widget->game_object());
+              return Progress::done;
+            }
+            if (object != nullptr) why = "no Button on or under '" + object->path() + "'";
+            platform::Component* c = first_component(t.world(), component);
+            if (c == nullptr) return t.missing(why + ", and no live " + component);
+            t.say(why);
+            return call_on(t, *c, operation, {});
+          }};
+}
+
+}  // namespace tour
+
+}  // namespace app

@@ -1,0 +1,188 @@
+#include "app/cli.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/registry.h"
+#include "platform/services.h"
+#include "support/world_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Shows what the command line handed to the world.
+class CliProbe : public platform::Component {
+ public:
+  std::string greeting;
+  float elapsed = 0.0f;
+  void on_create() override { greeting = platform::settings().get("greeting", "none"); }
+  void on_frame() override { elapsed += platform::clock().delta_time(); }
+  void remember() { platform::preferences().set_int("Remembered", 1); }
+  static void describe(platform::ClassBuilder<CliProbe>& c) {
+    c.field("greeting", &CliProbe::greeting).field("elapsed", &CliProbe::elapsed);
+    c.operation("remember", &CliProbe::remember);
+  }
+};
+
+class CliTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { support::WorldFixture::register_class<CliProbe>("CliProbe"); }
+
+  void SetUp() override {
+    static std::atomic<unsigned> counter{0};
+    dir_ = fs::temp_directory_path() / ("haunted-cli-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "scenes");
+    write("scenes/Room.json",
+          R"({"format": 1, "objects": [{"name": "Probe", "components": [{"class": "CliProbe"}]}]})");
+    write("pass.json", R"({"scene": "Room", "steps": [{"expect": {"scene": "Room"}}]})");
+    write("fail.json", R"({"scene": "Room", "steps": [{"expect": {"scene": "Hall"}}]})");
+    write("bad.json", R"({"scene": "Room", "steps": [{"jump": 1}]})");
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  void write(const std::string& name, std::string_view text) const {
+    std::ofstream out(dir_ / name, std::ios::binary | std::ios::trunc);
+    out << text;
+  }
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+  int cli(std::vector<std::string> args) {
+    args.insert(args.begin(), "haunted");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::ostringstream out;
+    std::ostringstream err;
+    const int code = app::run_cli(static_cast<int>(args.size()), argv.data(), out, err);
+    out_ = out.str();
+    err_ = err.str();
+    return code;
+  }
+  /// Runs the scenario with the global options, against the scratch content.
+  int scenario(std::vector<std::string> options, const std::vector<std::string>& files) {
+    std::vector<std::string> args = {"--content", dir_.string(), "--prefs", ":memory:"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back("scenario");
+    for (const auto& f : files) args.push_back(path(f));
+    return cli(args);
+  }
+
+  fs::path dir_;
+  std::string out_;
+  std::string err_;
+};
+
+TEST_F(CliTest, BadOptionsExitWithCode2AndOneLineNamingThem) {
+  write("settings.json", "{}");
+  const struct {
+    std::vector<std::string> args;
+    const char* names;
+  } cases[] = {
+      {{"--bogus", "tour"}, "--bogus"},
+      {{"--seed", "abc", "tour"}, "--seed 'abc'"},
+      {{"--seed", "-1", "tour"}, "--seed '-1'"},
+      {{"--seed", "99999999999999999999", "tour"}, "--seed '99999999999999999999'"},
+      {{"tour", "--seed"}, "--seed"},
+      {{"--frame-time", "0", "tour"}, "--frame-time '0'"},
+      {{"--frame-time", "1.5", "tour"}, "--frame-time '1.5'"},
+      {{"--frame-time", "x", "tour"}, "--frame-time 'x'"},
+      {{"--frame-time", "nan", "tour"}, "--frame-time 'nan'"},
+      {{"--setting", "novalue", "tour"}, "--setting 'novalue': expected KEY=VALUE"},
+      {{"--setting", "=v", "tour"}, "--setting '=v'"},
+      {{"--content", "/nonexistent/haunted-content", "tour"}, "--content"},
+      {{"scenario", "/nonexistent/haunted.json"}, "/nonexistent/haunted.json"},
+      {{"scenario"}, "FILE"},
+      {{}, "subcommand"},
+      {{"tour", "extra"}, "extra"},
+      {{"scenario", "PASS", "--frame-time", "-2"}, "--frame-time '-2'"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"--prefs", ":memory:"};
+    if (c.args.empty() || c.args[0] != "--content") args.insert(args.end(), {"--content", dir_.string()});
+    for (const auto& a : c.args) args.push_back(a == "PASS" ? path("pass.json") : a);
+    SCOPED_TRACE(c.names);
+    EXPECT_EQ(cli(args), 2);
+    EXPECT_EQ(out_, "") << "nothing ran";
+    EXPECT_NE(err_.find(c.names), std::string::npos) << err_;
+    EXPECT_EQ(err_.find('\n'), err_.size() - 1) << "one line: " << err_;
+  }
+}
+
+TEST_F(CliTest, ABadSettingsFileIsABadValue) {
+  write("settings.json", R"({"greeting": 3})");
+  EXPECT_EQ(scenario({}, {"pass.json"}), 2);
+  EXPECT_NE(err_.find("settings.json"), std::string::npos) << err_;
+  EXPECT_NE(err_.find("/greeting"), std::string::npos) << err_;
+}
+
+TEST_F(CliTest, ScenarioExitCodes) {
+  EXPECT_EQ(scenario({}, {"pass.json"}), 0) << out_ << err_;
+  EXPECT_NE(out_.find("pass.json: 1 passed, 0 failed"), std::string::npos) << out_;
+  EXPECT_EQ(scenario({}, {"pass.json", "fail.json"}), 1);
+  EXPECT_NE(out_.find("fail.json: step 0 (expect scene): expected \"Hall\", got \"Room\""), std::string::npos) << out_;
+  EXPECT_EQ(scenario({}, {"fail.json", "bad.json"}), 2);
+  EXPECT_NE(err_.find("bad.json:1: /steps/0: a step needs one of"), std::string::npos) << err_;
+}
+
+TEST_F(CliTest, SettingsFileIsReadAndSettingOptionsOverrideIt) {
+  write("settings.json", R"({"greeting": "from the file"})");
+  write("greets.json", R"({"scene": "Room", "steps": [
+    {"expect": {"field": {"component": "CliProbe", "name": "greeting"}, "is": "from the file"}}]})");
+  EXPECT_EQ(scenario({}, {"greets.json"}), 0) << out_ << err_;
+  EXPECT_EQ(scenario({"--setting", "greeting=from the line"}, {"greets.json"}), 1);
+  EXPECT_NE(out_.find("got \"from the line\""), std::string::npos) << out_;
+  // The last of several wins, also after the subcommand; a value may hold '=', ',' and spaces.
+  EXPECT_EQ(scenario({"--setting", "greeting=a", "--setting", "greeting=b=c, d"}, {"greets.json"}), 1) << err_;
+  EXPECT_NE(out_.find("got \"b=c, d\""), std::string::npos) << out_;
+  EXPECT_EQ(cli({"--content", dir_.string(), "--prefs", ":memory:", "--setting", "greeting=a", "scenario",
+                 path("greets.json"), "--setting", "greeting=from the file"}),
+            0)
+      << out_ << err_;
+}
+
+TEST_F(CliTest, GlobalOptionsMayFollowTheSubcommand) {
+  write("timed.json", R"({"scene": "Room", "frame_time": 0.1, "steps": [{"frames": 1},
+    {"expect": {"field": {"component": "CliProbe", "name": "elapsed"}, "near": 0.05, "tolerance": 1e-6}}]})");
+  EXPECT_EQ(scenario({}, {"timed.json"}), 1) << "the file's frame time is 0.1";
+  EXPECT_EQ(
+      cli({"--content", dir_.string(), "--prefs", ":memory:", "scenario", path("timed.json"), "--frame-time", "0.05"}),
+      0)
+      << out_ << err_;
+}
+
+TEST_F(CliTest, APreferencesFileCarriesOverFromOneScenarioToTheNext) {
+  write("remember.json",
+        R"({"scene": "Room", "steps": [{"call": {"component": "CliProbe", "operation": "remember"}}]})");
+  write("recall.json", R"({"scene": "Room", "steps": [
+    {"expect": {"preference": {"key": "Remembered", "type": "int"}, "is": 1}}]})");
+  EXPECT_EQ(scenario({}, {"remember.json", "recall.json"}), 1) << "in memory, each scenario starts empty";
+  EXPECT_EQ(cli({"--content", dir_.string(), "--prefs", path("prefs.sqlite"), "scenario", path("remember.json"),
+                 path("recall.json")}),
+            0)
+      << out_ << err_;
+}
+
+TEST_F(CliTest, HelpExitsWith0) {
+  EXPECT_EQ(cli({"--help"}), 0);
+  EXPECT_NE(out_.find("scenario"), std::string::npos);
+  EXPECT_NE(out_.find("tour"), std::string::npos);
+}
+
+TEST_F(CliTest, TheTourEndsWith1WhenTheSplashSceneIsMissing) {
+  EXPECT_EQ(cli({"--content", dir_.string(), "--prefs", ":memory:", "tour"}), 1);
+  EXPECT_NE(out_.find("tour: missing: the scene 'Splash' could not be opened"), std::string::npos) << out_;
+}
+
+}  // namespace

@@ -1,0 +1,265 @@
+#include "app/tour.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/builtin_components.h"
+#include "platform/registry.h"
+#include "platform/services.h"
+#include "runtime/world.h"
+#include "support/world_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace app::tour;
+
+// Loads `next` after `after` seconds of scaled time, as a splash screen does.
+class Timer : public platform::Component {
+ public:
+  std::string next;
+  float after = 0.5f;
+  float elapsed = 0.0f;
+  void on_frame() override {
+    elapsed += platform::clock().delta_time();
+    if (!next.empty() && elapsed >= after) {
+      platform::scenes().load(next);
+      next.clear();
+    }
+  }
+  static void describe(platform::ClassBuilder<Timer>& c) {
+    c.field("next", &Timer::next).field("after", &Timer::after);
+  }
+};
+
+// A HUD whose panel comes up after a while and whose OK button closes it.
+class Hud : public platform::Component {
+ public:
+  platform::Ref<platform::GameObject> panel;
+  platform::Ref<platform::GameObject> player;
+  float show_after = 0.3f;
+  float elapsed = 0.0f;
+  bool shown = false;
+  void on_frame() override {
+    elapsed += platform::clock().delta_time();
+    if (!shown && elapsed >= show_after) {
+      shown = true;
+      panel->set_active(true);
+    }
+  }
+  void close() {
+    panel->set_active(false);
+    player->set_active(true);
+  }
+  void win() {
+    platform::log("won");
+    platform::ads().show_interstitial();
+    platform::device().open_address("https://example.test/next");
+  }
+  void reload() { platform::scenes().load("GamePlay"); }
+  static void describe(platform::ClassBuilder<Hud>& c) {
+    c.field("panel", &Hud::panel).field("player", &Hud::player).field("show_after", &Hud::show_after);
+    c.operation("close", &Hud::close).operation("win", &Hud::win).operation("reload", &Hud::reload);
+  }
+};
+
+constexpr const char* hud_scene = R"({"format": 1, "objects": [
+  {"name": "Ui", "components": [{"class": "TourHud", "fields": {"panel": "Canvas/Panel", "player": "Player"}}]},
+  {"name": "Canvas", "children": [
+    {"name": "Panel", "active": false, "children": [
+      {"name": "Frame", "children": [
+        {"name": "Ok", "components": [
+          {"class": "Button", "fields": {"onClick": [{"target": "Ui", "component": "TourHud", "operation": "close"}]}}]}]}]}]},
+  {"name": "Player", "active": false}
+]})";
+
+class TourTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    platform::register_builtin_components();
+    support::WorldFixture::register_class<Timer>("TourTimer");
+    support::WorldFixture::register_class<Hud>("TourHud");
+  }
+
+  void SetUp() override {
+    static std::atomic<unsigned> counter{0};
+    dir_ = fs::temp_directory_path() / ("haunted-tour-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "scenes");
+    write("Start", R"({"format": 1, "objects": [
+      {"name": "Logo", "components": [{"class": "TourTimer", "fields": {"next": "Menu", "after": 0.5}}]}]})");
+    write("Menu", hud_scene);
+    write("GamePlay", hud_scene);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  void write(const std::string& scene, std::string_view text) const {
+    std::ofstream out(dir_ / "scenes" / (scene + ".json"), std::ios::binary | std::ios::trunc);
+    out << text;
+  }
+
+  int run(const app::TourPlan& plan) {
+    runtime::WorldConfig config;
+    config.content_dir = dir_;
+    runtime::World world(std::move(config));
+    std::ostringstream out;
+    const int code = app::Tour(world, out).run(plan);
+    out_ = out.str();
+    lines_.clear();
+    std::istringstream in(out_);
+    for (std::string line; std::getline(in, line);) lines_.push_back(line);
+    return code;
+  }
+
+  /// Whether the events appear in this order (each line containing its text).
+  ::testing::AssertionResult in_order(const std::vector<std::string>& events) const {
+    std::size_t at = 0;
+    for (const auto& e : events) {
+      while (at < lines_.size() && lines_[at].find(e) == std::string::npos) ++at;
+      if (at == lines_.size()) return ::testing::AssertionFailure() << "no '" << e << "' in order in:\n" << out_;
+      ++at;
+    }
+    return ::testing::AssertionSuccess();
+  }
+  std::size_t count(const std::string& text) const {
+    std::size_t n = 0;
+    for (const auto& l : lines_) n += l.find(text) != std::string::npos ? 1 : 0;
+    return n;
+  }
+
+  static app::TourPlan plan(std::string first, std::vector<app::TourStep> steps) {
+    app::TourPlan p;
+    p.first_scene = std::move(first);
+    p.watches = {{{"TourHud", "panel", {}}}, {{"TourHud", "player", {}}, "switched on", "switched off"}};
+    p.steps = std::move(steps);
+    return p;
+  }
+
+  fs::path dir_;
+  std::string out_;
+  std::vector<std::string> lines_;
+};
+
+TEST_F(TourTest, PrintsATimelineOfWatchedChangesAndItsOwnActions) {
+  const int code = run(plan("Start", {
+                                         wait_for_scene("Menu"),
+                                         wait_until_shown({"TourHud", "panel", {}}),
+                                         press({"TourHud", "panel", {0}}, "TourHud", "close"),
+                                         play_for(0.1),
+                                         call("TourHud", "win"),
+                                         play_for(0.1),
+                                     }));
+  EXPECT_EQ(code, 0) << out_;
+  EXPECT_TRUE(in_order({"tour: opening Start", "scene Start opened", "scene Menu opened", "TourHud.panel shown",
+                        "tour: clicking Canvas/Panel/Frame/Ok", "TourHud.panel hidden", "TourHud.player switched on",
+                        "tour: calling TourHud.win()", "log: won", "ad request: interstitial",
+                        "opened address: https://example.test/next", "tour: done after"}));
+  // Objects that start hidden are not news.
+  EXPECT_EQ(count("TourHud.panel hidden"), 1u);
+  EXPECT_EQ(count("switched off"), 0u);
+
+  const std::regex line(R"(\[ *[0-9]+\.[0-9]{2}s\] .{15} .{3} .+)");
+  for (const auto& l : lines_) EXPECT_TRUE(std::regex_match(l, line)) << l;
+  // The splash waits 0.5 s of scaled time; the new scene comes a frame later.
+  EXPECT_TRUE(in_order({"[   0.52s] Menu            -   scene Menu opened"}));
+}
+
+TEST_F(TourTest, TheLevelColumnShowsTheStoredLevelInGamePlay) {
+  const int code =
+      run(plan("Menu", {
+                           call_or("TourAbsent", "play", {},
+                                   all_of("open level 4", {set_preference("CurrentLevel", 4), load_scene("GamePlay")})),
+                           wait_for_scene("GamePlay"),
+                           wait_until_shown({"TourHud", "panel", {}}),
+                           call("TourHud", "reload"),
+                           wait_for_new_scene("GamePlay"),
+                           wait_until_shown({"TourHud", "panel", {}}),
+                       }));
+  EXPECT_EQ(code, 0) << out_;
+  // The reloaded scene's panel starts hidden again: that is a new scene, not news.
+  EXPECT_EQ(count("TourHud.panel shown"), 2u);
+  EXPECT_EQ(count("TourHud.panel hidden"), 0u);
+  EXPECT_TRUE(
+      in_order({"Menu            -   tour: no TourAbsent in Menu, so: open level 4", "tour: storing CurrentLevel = 4",
+                "tour: loading GamePlay", "GamePlay        4   scene GamePlay opened", "tour: calling TourHud.reload()",
+                "GamePlay        4   scene GamePlay opened", "levels played: 4, 4"}));
+}
+
+TEST_F(TourTest, APressWithoutAButtonFallsBackToTheOperation) {
+  const int code = run(plan("Menu", {press({"TourHud", "player", {}}, "TourHud", "close"), play_for(0.05)}));
+  EXPECT_EQ(code, 0) << out_;
+  EXPECT_TRUE(in_order(
+      {"tour: no Button on or under 'Player'", "tour: calling TourHud.close()", "TourHud.player switched on"}));
+}
+
+TEST_F(TourTest, EndsWith1SayingWhatIsMissingOrLate) {
+  const struct {
+    const char* name;
+    std::function<app::TourPlan()> plan;
+    std::vector<std::string> events;
+  } cases[] = {
+      {"a scene that never comes",
+       [] {
+         auto step = wait_for_scene("Nowhere");
+         step.limit_seconds = 0.5;
+         return plan("Menu", {step, say("never said")});
+       },
+       {"tour: gave up: scene Nowhere did not happen within 0.5 s", "tour: stopped at step 1 of 2",
+        "tour: failed after"}},
+      {"a panel that never shows",
+       [] {
+         auto step = wait_until_shown({"TourHud", "player", {}});
+         step.limit_seconds = 0.2;
+         return plan("Menu", {step});
+       },
+       {"tour: gave up: TourHud.player shown did not happen within 0.2 s"}},
+      {"a class that is not in the scene",
+       [] { return plan("Menu", {call("TourAbsent", "play")}); },
+       {"tour: missing: no live TourAbsent in Menu", "tour: stopped at step 1 of 1"}},
+      {"an operation the class lacks",
+       [] { return plan("Menu", {call("TourHud", "fly")}); },
+       {"tour: missing: TourHud has no operation fly"}},
+      {"no button and no fallback",
+       [] {
+         return plan("Menu", {press({"TourHud", "player", {}}, "TourAbsent", "x")});
+       },
+       {"tour: missing: no Button on or under 'Player', and no live TourAbsent"}},
+      {"a first scene that cannot open",
+       [] { return plan("Cellar", {say("never said")}); },
+       {"log: scene load refused", "tour: missing: the scene 'Cellar' could not be opened"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(run(c.plan()), 1) << out_;
+    EXPECT_TRUE(in_order(c.events));
+    EXPECT_EQ(count("never said"), 0u);
+  }
+}
+
+TEST_F(TourTest, AFrozenGameStillEndsTheTour) {
+  // The splash counts scaled time; frozen, it never leaves, but the tour's
+  // limits count frames.
+  runtime::WorldConfig config;
+  config.content_dir = dir_;
+  runtime::World world(std::move(config));
+  world.clock().set_time_scale(0.0f);
+  auto step = wait_for_scene("Menu");
+  step.limit_seconds = 1.0;
+  std::ostringstream out;
+  EXPECT_EQ(app::Tour(world, out).run(plan("Start", {step})), 1);
+  EXPECT_NE(out.str().find("tour: gave up: scene Menu did not happen within 1 s"), std::string::npos) << out.str();
+}
+
+}  // namespace
