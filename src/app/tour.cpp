@@ -1,6 +1,7 @@
 #include "app/tour.h"
 
 #include <cstdio>
+#include <limits>
 #include <ostream>
 #include <utility>
 
@@ -20,6 +21,7 @@ TourPlan default_tour() {
   TourPlan plan;
   plan.first_scene = "Splash";
   plan.watches = {
+      {{"GameManager", "story", {}}},
       {{"UIManager", "objectives", {}}},
       {{"UIManager", "winPanel", {}}},
       {{"UIManager", "GameOverPanel", {}}},
@@ -29,24 +31,38 @@ TourPlan default_tour() {
       {{"GameManager", "player", {}}, "switched on", "switched off"},
       {{"GameManager", "butcher", {}}, "switched on", "switched off"},
   };
-  // Level 1 is played by its opening only: the player's inputs and the level
-  // goals come later, so the level is won by calling the win directly.
+  plan.sliders = {{{"LevelSelection", "sliderBar", {}}, "loading progress bar"}};
+  // The levels are played through their openings only: the player's inputs
+  // and the level goals come later, so each level is won by calling the win.
+  const auto win_directly = [] {
+    return all_of("win the level", {say("no player input yet, winning the level by calling gameWinPanel"),
+                                    call("GameManager", "gameWinPanel")});
+  };
   plan.steps = {
       wait_for_scene("MainMenu"),
+      call("MenuManager", "moreGames"),
+      call("MenuManager", "rateUs"),
       call_or("MenuManager", "play", {}, load_scene("LevelSelection")),
       wait_for_scene("LevelSelection"),
-      call_or("LevelSelection", "PlayLvl", 1,
-              all_of("open level 1 directly", {set_preference("CurrentLevel", 1), load_scene("GamePlay")})),
+      press({"LevelSelection", "levels", {0}}, "LevelSelection", "Play"),
       wait_for_scene("GamePlay"),
+      wait_until_shown({"GameManager", "story", {}}),
+      play_for(1.0),
+      press({"soryTeller", "Continue", {}}, "soryTeller", "continueBtn"),
       wait_until_shown({"UIManager", "objectives", {}}),
+      play_for(1.0),
       press({"UIManager", "ok", {}}, "UIManager", "onCloseObjectives"),
       play_for(2.0),
-      say("no player input yet, winning the level by calling gameWinPanel"),
-      call("GameManager", "gameWinPanel"),
+      win_directly(),
       play_for(1.0),
       press({"UIManager", "winPanel", {0, 0}}, "GameManager", "nextLevel"),
       wait_for_new_scene("GamePlay"),
-      call("GameManager", "MainMenu"),
+      wait_until_shown({"UIManager", "objectives", {}}),
+      press({"UIManager", "ok", {}}, "UIManager", "onCloseObjectives"),
+      play_for(2.0),
+      win_directly(),
+      play_for(1.0),
+      press({"UIManager", "winPanel", {0, 1}}, "GameManager", "MainMenu"),
       wait_for_scene("MainMenu"),
   };
   return plan;
@@ -65,6 +81,7 @@ Tour::Tour(runtime::World& world, std::ostream& out) : world_(world), out_(out) 
 int Tour::run(const TourPlan& plan) {
   plan_ = &plan;
   watch_states_.assign(plan.watches.size(), -1);
+  slider_values_.assign(plan.sliders.size(), std::numeric_limits<float>::quiet_NaN());
   seen_log_lines_ = world_.log().lines().size();
   seen_ads_ = world_.ads().requests().size();
   seen_addresses_ = world_.device().opened_addresses().size();
@@ -160,6 +177,7 @@ void Tour::observe() {
     seen_scene_changes_ = world_.scene_changes();
     // Watched objects of the old scene are gone; only what the new one shows is news.
     watch_states_.assign(watch_states_.size(), -1);
+    slider_values_.assign(slider_values_.size(), std::numeric_limits<float>::quiet_NaN());
     event("scene " + world_.current_scene() + " opened");
     if (world_.current_scene() == "GamePlay") levels_opened_.push_back(world_.preferences().get_int("CurrentLevel"));
   }
@@ -180,6 +198,16 @@ void Tour::observe() {
     // Objects that start hidden are not news; objects that start shown are.
     if (before == -1 && now == 0) continue;
     event(watch.object.describe() + " " + (now == 1 ? watch.on_word : watch.off_word));
+  }
+  for (std::size_t i = 0; i < plan_->sliders.size(); ++i) {
+    const platform::GameObject* object = resolve(plan_->sliders[i].object, nullptr);
+    const auto* slider = object != nullptr ? object->get_component<platform::Slider>() : nullptr;
+    if (slider == nullptr || !object->active_in_hierarchy()) continue;
+    if (slider->value == slider_values_[i]) continue;
+    slider_values_[i] = slider->value;
+    char value[32];
+    std::snprintf(value, sizeof value, "%.2f", slider->value);
+    event(plan_->sliders[i].label + " at " + value);
   }
 }
 

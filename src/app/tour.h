@@ -55,14 +55,22 @@ struct TourWatch {
   std::string off_word = "hidden";
 };
 
+/// A watched slider: an event whenever its value changes (a progress bar).
+struct TourSliderWatch {
+  TourObject object;
+  std::string label;
+};
+
 struct TourPlan {
   std::string first_scene = "Splash";
   std::vector<TourWatch> watches;
+  std::vector<TourSliderWatch> sliders;
   std::vector<TourStep> steps;
 };
 
-/// The game's tour: splash, menu, level selection, level 1 won, level 2
-/// opened, back to the main menu.
+/// The game's tour: splash, menu (store pages, play), level selection with
+/// its progress bar, level 0 (story, opening, handover) won, the win panel's
+/// next level, level 1 won, back to the main menu.
 TourPlan default_tour();
 
 class Tour {
@@ -94,6 +102,7 @@ class Tour {
   std::ostream& out_;
   const TourPlan* plan_ = nullptr;
   std::vector<int> watch_states_;  // -1 unknown, 0 off, 1 on
+  std::vector<float> slider_values_;  // NaN: not seen in this scene
   std::uint64_t seen_scene_changes_ = 0;
   std::size_t seen_log_lines_ = 0;
   std::size_t seen_ads_ = 0;
