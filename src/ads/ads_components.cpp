@@ -1,7 +1,7 @@
 #include "ads/ads_components.h"
 
-#include "ads/AdmobScript.h"
 #include "ads/Adds.h"
+#include "ads/AdmobScript.h"
 #include "platform/registry.h"
 
 namespace game {

@@ -101,7 +101,7 @@ class Tour {
   runtime::World& world_;
   std::ostream& out_;
   const TourPlan* plan_ = nullptr;
-  std::vector<int> watch_states_;  // -1 unknown, 0 off, 1 on
+  std::vector<int> watch_states_;     // -1 unknown, 0 off, 1 on
   std::vector<float> slider_values_;  // NaN: not seen in this scene
   std::uint64_t seen_scene_changes_ = 0;
   std::size_t seen_log_lines_ = 0;

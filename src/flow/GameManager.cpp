@@ -7,10 +7,10 @@
 #include "guidance/Look_At_Target.h"
 #include "guidance/Objectives.h"
 #include "guidance/soryTeller.h"
+#include "platform/services.h"
 #include "player/Door.h"
 #include "player/Props.h"
 #include "player/keys.h"
-#include "platform/services.h"
 
 namespace game {
 

@@ -24,54 +24,54 @@ class GameManager : public platform::Component {
   static platform::Ref<GameManager> instance;  // the live manager, set at creation
 
   platform::Ref<platform::GameObject> Levels;   // child i: the content of level i
-  int count = 0;                                 // inert
-  int maxCount = 0;                              // inert
+  int count = 0;                                // inert
+  int maxCount = 0;                             // inert
   platform::Ref<platform::GameObject> player;   // the first-person player, off until the handover
   platform::Ref<platform::GameObject> butcher;  // the enemy, off until the handover
   platform::Ref<platform::GameObject> mainCamera;
-  platform::Ref<platform::GameObject> wave;         // inert
-  platform::Ref<platform::GameObject> cameraPath;   // inert (not CameraPath)
-  platform::Ref<platform::GameObject> UIManag;      // inert
-  platform::Ref<platform::GameObject> population;   // inert
+  platform::Ref<platform::GameObject> wave;              // inert
+  platform::Ref<platform::GameObject> cameraPath;        // inert (not CameraPath)
+  platform::Ref<platform::GameObject> UIManag;           // inert
+  platform::Ref<platform::GameObject> population;        // inert
   platform::Ref<platform::GameObject> playerspawnpoint;  // child i: the player's start in level i
-  platform::Ref<platform::GameObject> pauseBtn;     // inert (the HUD's is UIManager::pauseBtn)
+  platform::Ref<platform::GameObject> pauseBtn;          // inert (the HUD's is UIManager::pauseBtn)
   platform::Ref<platform::GameObject> playerRagdoll;
-  platform::Ref<platform::GameObject> dummyplayer;        // inert
-  platform::Ref<platform::GameObject> playerSpawnPoints;  // inert
-  platform::Ref<platform::GameObject> AICompanion;        // inert
-  platform::Ref<platform::GameObject> pickPosition;  // transform of the key last picked up
-  platform::Ref<keys> Currentkey;                    // key under the gaze or carried
-  platform::Ref<Door> Currentdoor;                   // door under the gaze
+  platform::Ref<platform::GameObject> dummyplayer;               // inert
+  platform::Ref<platform::GameObject> playerSpawnPoints;         // inert
+  platform::Ref<platform::GameObject> AICompanion;               // inert
+  platform::Ref<platform::GameObject> pickPosition;              // transform of the key last picked up
+  platform::Ref<keys> Currentkey;                                // key under the gaze or carried
+  platform::Ref<Door> Currentdoor;                               // door under the gaze
   std::vector<platform::Ref<platform::GameObject>> HandObjects;  // entry i: shown in the hands in level i
-  platform::Ref<platform::GameObject> HandKey;       // HandObjects[level], chosen at start
-  platform::Ref<Look_At_Target> setTarget;           // the guide arrow's pointing component
-  bool ObjectivesLoaded = false;                     // the opening has been started
-  platform::Ref<platform::GameObject> megahurdles;   // inert
-  platform::Ref<soryTeller> story;                   // the story slides of level 0
-  int currentLevel = 0;                              // "CurrentLevel" as read at start
+  platform::Ref<platform::GameObject> HandKey;                   // HandObjects[level], chosen at start
+  platform::Ref<Look_At_Target> setTarget;                       // the guide arrow's pointing component
+  bool ObjectivesLoaded = false;                                 // the opening has been started
+  platform::Ref<platform::GameObject> megahurdles;               // inert
+  platform::Ref<soryTeller> story;                               // the story slides of level 0
+  int currentLevel = 0;                                          // "CurrentLevel" as read at start
   platform::Ref<platform::GameObject> jailDOOR;
   std::vector<platform::Ref<platform::GameObject>> AICompanionSpawnPoints;  // inert
-  platform::Ref<platform::GameObject> arrow;         // the visible guide arrow
-  platform::Ref<platform::Camera> deadCamera;        // the death camera (carries cameraMove)
-  std::vector<platform::AudioClip> horrorsounds;     // ambient scares; entries 1..5 are played
+  platform::Ref<platform::GameObject> arrow;                                // the visible guide arrow
+  platform::Ref<platform::Camera> deadCamera;                               // the death camera (carries cameraMove)
+  std::vector<platform::AudioClip> horrorsounds;                            // ambient scares; entries 1..5 are played
   platform::Ref<platform::AudioSource> horrorSoundsPlay;
-  bool hasHeld = false;                              // inert
-  bool enemyDie = false;                             // the enemy has been defeated
-  platform::Ref<platform::GameObject> mytimer;       // the level timer
-  platform::Ref<platform::GameObject> head;          // where projectiles fly
-  int collisionCount = 0;                            // projectile hits taken
+  bool hasHeld = false;                               // inert
+  bool enemyDie = false;                              // the enemy has been defeated
+  platform::Ref<platform::GameObject> mytimer;        // the level timer
+  platform::Ref<platform::GameObject> head;           // where projectiles fly
+  int collisionCount = 0;                             // projectile hits taken
   platform::Ref<platform::GameObject> kitchenProps;   // inert
   platform::Ref<platform::GameObject> pointParticle;  // inert
-  platform::Ref<Props> CurrentProp;                  // prop under the gaze or carried
-  int propCount = 0;                                 // props dropped into the bin
-  int maxPropsCount = 7;                             // props that complete the prop level
+  platform::Ref<Props> CurrentProp;                   // prop under the gaze or carried
+  int propCount = 0;                                  // props dropped into the bin
+  int maxPropsCount = 7;                              // props that complete the prop level
   platform::Ref<platform::Animator> buttonsAnimator;  // the context-button bar
-  platform::Ref<platform::GameObject> CameraPath;    // child i: the opening camera path of level i
-  int enemyCount = 0;                                // dolls defeated; index of the current doll
-  int maxEnemyCount = 5;                             // dolls to defeat
+  platform::Ref<platform::GameObject> CameraPath;     // child i: the opening camera path of level i
+  int enemyCount = 0;                                 // dolls defeated; index of the current doll
+  int maxEnemyCount = 5;                              // dolls to defeat
   platform::Ref<platform::GameObject> AIDolls;
-  platform::Ref<platform::GameObject> mysteryBox;    // the treasure box
-  platform::Ref<platform::Animator> hammer;          // HandObjects[9]'s animator, taken at start
+  platform::Ref<platform::GameObject> mysteryBox;  // the treasure box
+  platform::Ref<platform::Animator> hammer;        // HandObjects[9]'s animator, taken at start
   platform::Ref<platform::GameObject> hideParticles;
   platform::Ref<platform::GameObject> loading;       // the loading panel of in-level scene changes
   platform::Ref<platform::Text> infoText;            // the information line

@@ -11,8 +11,8 @@ namespace game {
 class LevelChanger : public platform::Component {
  public:
   static platform::Ref<LevelChanger> instance;  // set when the scene starts
-  platform::Ref<platform::Animator> anim;        // the fade animator, trigger "FadeOut"
-  std::string levelToLoad;                       // inert
+  platform::Ref<platform::Animator> anim;       // the fade animator, trigger "FadeOut"
+  std::string levelToLoad;                      // inert
 
   void on_start() override { instance = this; }
   void FadeToLevel() { anim->set_trigger("FadeOut"); }

@@ -14,7 +14,7 @@ class LevelSelection : public platform::Component {
  public:
   platform::Ref<platform::GameObject> levels;  // child i: level i's button; its child 0 lock, child 1 highlight
   platform::Ref<platform::GameObject> loading;
-  platform::Ref<platform::Slider> sliderBar;   // progress of the background load
+  platform::Ref<platform::Slider> sliderBar;  // progress of the background load
   platform::Ref<platform::Button> playBtn;
   platform::Ref<platform::AudioSource> LvlSelectionSound;  // this object's source, taken at start
 

@@ -8,8 +8,7 @@ namespace game {
 
 namespace {
 std::string store_address(std::string_view path, std::string_view id) {
-  const std::string host =
-      platform::settings().get(MenuManager::store_host_setting, MenuManager::store_host_default);
+  const std::string host = platform::settings().get(MenuManager::store_host_setting, MenuManager::store_host_default);
   return "https://" + host + std::string(path) + "?id=" + percent_encode(id);
 }
 }  // namespace

@@ -13,7 +13,7 @@ class MenuManager : public platform::Component {
   platform::Ref<platform::GameObject> loading;        // shown when leaving for the level selection
   platform::Ref<platform::GameObject> settingsPanel;  // holds the slider; not touched here
   platform::Ref<platform::Slider> SensitivitSlider;
-  platform::Ref<platform::GameObject> Environment;    // switched on at creation
+  platform::Ref<platform::GameObject> Environment;  // switched on at creation
 
   /// Settings that name the store and the maker, with their defaults.
   static constexpr const char* store_host_setting = "store.host";

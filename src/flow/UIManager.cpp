@@ -25,13 +25,9 @@ void UIManager::Restart() {
   start_routine("loadScene", loadScene("GamePlay"));
 }
 
-void UIManager::PopUp(platform::GameObject* obj) {
-  platform::Ref<platform::GameObject>(obj)->set_active(true);
-}
+void UIManager::PopUp(platform::GameObject* obj) { platform::Ref<platform::GameObject>(obj)->set_active(true); }
 
-void UIManager::PopDown(platform::GameObject* obj) {
-  platform::Ref<platform::GameObject>(obj)->set_active(false);
-}
+void UIManager::PopDown(platform::GameObject* obj) { platform::Ref<platform::GameObject>(obj)->set_active(false); }
 
 void UIManager::onCloseObjectives() { start_routine("CloseObjectives", CloseObjectives()); }
 

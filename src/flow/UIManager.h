@@ -15,29 +15,29 @@ class UIManager : public platform::Component {
   static platform::Ref<UIManager> instance;  // the live HUD manager, set at scene start
 
   platform::Ref<platform::GameObject> GameOverPanel;
-  platform::Ref<platform::GameObject> winPanel;     // child 0 / child 0: the next-level button
+  platform::Ref<platform::GameObject> winPanel;  // child 0 / child 0: the next-level button
   platform::Ref<platform::GameObject> pausePanel;
-  platform::Ref<platform::GameObject> objectives;   // the objectives panel
-  platform::Ref<platform::GameObject> skip;         // inert
-  platform::Ref<platform::GameObject> ok;           // the objectives panel's OK button
+  platform::Ref<platform::GameObject> objectives;             // the objectives panel
+  platform::Ref<platform::GameObject> skip;                   // inert
+  platform::Ref<platform::GameObject> ok;                     // the objectives panel's OK button
   platform::Ref<platform::GameObject> positionsPanel;         // inert
   platform::Ref<platform::GameObject> playersPositionsPanel;  // inert
   platform::Ref<platform::GameObject> skipLvlPanel;
   platform::Ref<platform::GameObject> skipBtn;
   platform::Ref<platform::GameObject> pointer;
   platform::Ref<platform::GameObject> pauseBtn;
-  platform::Ref<platform::GameObject> controls;     // the on-screen controls
+  platform::Ref<platform::GameObject> controls;  // the on-screen controls
   platform::Ref<platform::GameObject> pickBtn;
   platform::Ref<platform::GameObject> playerhands;  // inert
   platform::Ref<platform::GameObject> openBtn;
   platform::Ref<platform::GameObject> throwBtn;
   platform::Ref<platform::GameObject> sprayBtn;
-  platform::Ref<platform::GameObject> dropObject;   // inert
-  platform::Ref<platform::GameObject> radar;        // inert
+  platform::Ref<platform::GameObject> dropObject;  // inert
+  platform::Ref<platform::GameObject> radar;       // inert
   platform::Ref<platform::GameObject> attackBtn;
   platform::Ref<platform::GameObject> damageImages;  // children 1..3: death overlays
   platform::Ref<platform::GameObject> beforeblood;
-  platform::Ref<platform::Camera> pathCamera;       // the opening's camera
+  platform::Ref<platform::Camera> pathCamera;  // the opening's camera
 
   void on_start() override;
 

@@ -1,8 +1,8 @@
 #include "guidance/guidance_components.h"
 
+#include "guidance/Look_At_Target.h"
 #include "guidance/Objectives.h"
 #include "guidance/soryTeller.h"
-#include "guidance/Look_At_Target.h"
 #include "platform/registry.h"
 
 namespace game {

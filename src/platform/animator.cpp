@@ -8,10 +8,14 @@ namespace platform {
 namespace {
 const char* kind_name(AnimatorParameter::Kind k) {
   switch (k) {
-    case AnimatorParameter::Kind::boolean: return "bool";
-    case AnimatorParameter::Kind::integer: return "int";
-    case AnimatorParameter::Kind::number: return "float";
-    case AnimatorParameter::Kind::trigger: return "trigger";
+    case AnimatorParameter::Kind::boolean:
+      return "bool";
+    case AnimatorParameter::Kind::integer:
+      return "int";
+    case AnimatorParameter::Kind::number:
+      return "float";
+    case AnimatorParameter::Kind::trigger:
+      return "trigger";
   }
   return "?";
 }
@@ -76,7 +80,7 @@ void Animator::describe(ClassBuilder<Animator>& c) {
 }
 
 void FieldCodec<std::vector<AnimatorParameter>>::read(std::vector<AnimatorParameter>& v, const nlohmann::json& j,
-                                                       const FieldContext&) {
+                                                      const FieldContext&) {
   if (!j.is_object()) throw FieldError("", "expected an object of parameters, found " + json_type_name(j));
   std::vector<AnimatorParameter> out;
   for (const auto& [name, value] : j.items()) {
@@ -94,7 +98,8 @@ void FieldCodec<std::vector<AnimatorParameter>>::read(std::vector<AnimatorParame
     } else if (value == "trigger") {
       p.kind = AnimatorParameter::Kind::trigger;
     } else {
-      throw FieldError("/" + name, "a parameter is a bool, an int, a float or \"trigger\", found " + json_type_name(value));
+      throw FieldError("/" + name,
+                       "a parameter is a bool, an int, a float or \"trigger\", found " + json_type_name(value));
     }
     out.push_back(std::move(p));
   }
@@ -105,10 +110,18 @@ nlohmann::json FieldCodec<std::vector<AnimatorParameter>>::write(const std::vect
   nlohmann::json out = nlohmann::json::object();
   for (const auto& p : v) {
     switch (p.kind) {
-      case AnimatorParameter::Kind::boolean: out[p.name] = p.flag; break;
-      case AnimatorParameter::Kind::integer: out[p.name] = p.integer; break;
-      case AnimatorParameter::Kind::number: out[p.name] = p.number; break;
-      case AnimatorParameter::Kind::trigger: out[p.name] = p.flag ? "trigger:set" : "trigger"; break;
+      case AnimatorParameter::Kind::boolean:
+        out[p.name] = p.flag;
+        break;
+      case AnimatorParameter::Kind::integer:
+        out[p.name] = p.integer;
+        break;
+      case AnimatorParameter::Kind::number:
+        out[p.name] = p.number;
+        break;
+      case AnimatorParameter::Kind::trigger:
+        out[p.name] = p.flag ? "trigger:set" : "trigger";
+        break;
     }
   }
   return out;

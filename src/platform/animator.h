@@ -20,7 +20,7 @@ struct AnimatorParameter {
   enum class Kind { boolean, integer, number, trigger };
   std::string name;
   Kind kind = Kind::boolean;
-  bool flag = false;   // boolean value, or trigger set
+  bool flag = false;  // boolean value, or trigger set
   int integer = 0;
   float number = 0.0f;
 };

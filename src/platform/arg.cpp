@@ -6,12 +6,18 @@ namespace platform {
 
 const char* arg_kind_name(ArgKind kind) {
   switch (kind) {
-    case ArgKind::none: return "no argument";
-    case ArgKind::boolean: return "a bool";
-    case ArgKind::integer: return "an int";
-    case ArgKind::number: return "a number";
-    case ArgKind::text: return "a string";
-    case ArgKind::object: return "an object path";
+    case ArgKind::none:
+      return "no argument";
+    case ArgKind::boolean:
+      return "a bool";
+    case ArgKind::integer:
+      return "an int";
+    case ArgKind::number:
+      return "a number";
+    case ArgKind::text:
+      return "a string";
+    case ArgKind::object:
+      return "an object path";
   }
   return "?";
 }

@@ -6,7 +6,7 @@
 namespace platform {
 
 struct AudioClip {
-  std::string name;    // empty: no clip
+  std::string name;     // empty: no clip
   float length = 0.0f;  // seconds [Limit: >= 0]
   bool is_none() const { return name.empty(); }
 };

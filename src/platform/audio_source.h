@@ -13,8 +13,8 @@ class ClassBuilder;
 
 class AudioSource : public Component {
  public:
-  AudioClip clip;           // the clip play() starts
-  float volume = 1.0f;      // [Limit: 0..1], scaled by the master volume
+  AudioClip clip;       // the clip play() starts
+  float volume = 1.0f;  // [Limit: 0..1], scaled by the master volume
   bool loop = false;
   bool playOnAwake = false;  // start playing when first activated
 

@@ -21,10 +21,10 @@ struct CameraPathEvent {
 
 class CameraPathAnimator : public Component {
  public:
-  Ref<GameObject> camera;            // the object moved along the path; none: this object
-  std::vector<Vec3> points;          // world positions, in order
-  Vec3 lookAt{0, 0, 0};              // the point the camera faces
-  float duration = 5.0f;             // seconds from first to last point [Limit: > 0]
+  Ref<GameObject> camera;    // the object moved along the path; none: this object
+  std::vector<Vec3> points;  // world positions, in order
+  Vec3 lookAt{0, 0, 0};      // the point the camera faces
+  float duration = 5.0f;     // seconds from first to last point [Limit: > 0]
   std::vector<CameraPathEvent> events;
 
   /// Seconds since the path started.

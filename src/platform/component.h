@@ -23,7 +23,7 @@ class ClassInfo;
 class Collider;
 
 struct PointerEvent {
-  int pointer_id = 0;  // touches 0, 1, 2, ...; a mouse pointer is negative
+  int pointer_id = 0;   // touches 0, 1, 2, ...; a mouse pointer is negative
   Vec2 position{0, 0};  // screen pixels
 };
 

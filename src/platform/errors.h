@@ -25,8 +25,7 @@ class MissingReference : public std::runtime_error {
 template <class T>
 T& at(std::vector<T>& items, std::ptrdiff_t index) {
   if (index < 0 || static_cast<std::size_t>(index) >= items.size()) {
-    throw MissingReference("index " + std::to_string(index) + " outside an array of " +
-                           std::to_string(items.size()));
+    throw MissingReference("index " + std::to_string(index) + " outside an array of " + std::to_string(items.size()));
   }
   return items[static_cast<std::size_t>(index)];
 }

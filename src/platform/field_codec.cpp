@@ -10,15 +10,23 @@ namespace platform {
 
 std::string json_type_name(const nlohmann::json& j) {
   switch (j.type()) {
-    case nlohmann::json::value_t::null: return "null";
-    case nlohmann::json::value_t::boolean: return "a bool";
+    case nlohmann::json::value_t::null:
+      return "null";
+    case nlohmann::json::value_t::boolean:
+      return "a bool";
     case nlohmann::json::value_t::number_integer:
-    case nlohmann::json::value_t::number_unsigned: return "an int";
-    case nlohmann::json::value_t::number_float: return "a number";
-    case nlohmann::json::value_t::string: return "a string";
-    case nlohmann::json::value_t::array: return "an array";
-    case nlohmann::json::value_t::object: return "an object";
-    default: return "a value of another kind";
+    case nlohmann::json::value_t::number_unsigned:
+      return "an int";
+    case nlohmann::json::value_t::number_float:
+      return "a number";
+    case nlohmann::json::value_t::string:
+      return "a string";
+    case nlohmann::json::value_t::array:
+      return "an array";
+    case nlohmann::json::value_t::object:
+      return "an object";
+    default:
+      return "a value of another kind";
   }
 }
 
@@ -34,7 +42,8 @@ void read_floats(float* out, std::size_t n, const nlohmann::json& j) {
     throw FieldError("", "expected an array of " + std::to_string(n) + " numbers, found " + json_type_name(j));
   }
   for (std::size_t i = 0; i < n; ++i) {
-    if (!j[i].is_number()) throw FieldError("/" + std::to_string(i), "expected a number, found " + json_type_name(j[i]));
+    if (!j[i].is_number())
+      throw FieldError("/" + std::to_string(i), "expected a number, found " + json_type_name(j[i]));
     out[i] = j[i].get<float>();
   }
 }
@@ -58,7 +67,8 @@ Component& resolve_component(GameObject& object, std::string_view class_name, co
 
 Arg read_arg(ArgKind kind, const nlohmann::json& j, const FieldContext& ctx, const std::string& pointer) {
   auto mismatch = [&]() -> FieldError {
-    return FieldError(pointer, std::string("expected ") + arg_kind_name(kind) + " argument, found " + json_type_name(j));
+    return FieldError(pointer,
+                      std::string("expected ") + arg_kind_name(kind) + " argument, found " + json_type_name(j));
   };
   switch (kind) {
     case ArgKind::none:
@@ -140,8 +150,10 @@ void FieldCodec<SceneEvent>::read(SceneEvent& v, const nlohmann::json& j, const 
       }
     }
     if (!b.contains("target")) throw FieldError(at, "a binding needs a target object path");
-    if (!b.contains("component") || !b["component"].is_string()) throw FieldError(at, "a binding needs a component class");
-    if (!b.contains("operation") || !b["operation"].is_string()) throw FieldError(at, "a binding needs an operation name");
+    if (!b.contains("component") || !b["component"].is_string())
+      throw FieldError(at, "a binding needs a component class");
+    if (!b.contains("operation") || !b["operation"].is_string())
+      throw FieldError(at, "a binding needs an operation name");
     GameObject* object = nullptr;
     try {
       object = &resolve_path(ctx, b["target"]);

@@ -25,7 +25,8 @@ namespace platform {
 /// below the field ("" for the field itself, "/3" for an array element).
 class FieldError : public std::runtime_error {
  public:
-  FieldError(std::string pointer, const std::string& message) : std::runtime_error(message), pointer(std::move(pointer)) {}
+  FieldError(std::string pointer, const std::string& message)
+      : std::runtime_error(message), pointer(std::move(pointer)) {}
   std::string pointer;
 };
 

@@ -81,7 +81,9 @@ GameObject& GameObject::add_child(std::unique_ptr<GameObject> child) {
   return ref;
 }
 
-GameObject& GameObject::create_child(std::string name) { return add_child(std::make_unique<GameObject>(std::move(name))); }
+GameObject& GameObject::create_child(std::string name) {
+  return add_child(std::make_unique<GameObject>(std::move(name)));
+}
 
 std::unique_ptr<GameObject> GameObject::release_child(GameObject& child) {
   auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == &child; });

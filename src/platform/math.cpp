@@ -14,9 +14,7 @@ Quat angle_axis(float degrees, Vec3 axis) {
   return glm::angleAxis(glm::radians(degrees), axis / len);
 }
 
-Quat euler(Vec3 d) {
-  return angle_axis(d.y, axis::up) * angle_axis(d.x, axis::right) * angle_axis(d.z, axis::forward);
-}
+Quat euler(Vec3 d) { return angle_axis(d.y, axis::up) * angle_axis(d.x, axis::right) * angle_axis(d.z, axis::forward); }
 
 Vec3 euler_angles(Quat q) {
   // Inverse of euler(): R = Ry * Rx * Rz.

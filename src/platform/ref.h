@@ -49,8 +49,7 @@ class Ref {
   }
   Ref(T& target) : Ref(&target) {}  // NOLINT
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : Ref(other.get()) {}  // NOLINT
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}  // NOLINT
 
   /// The target, or nullptr once it is destroyed or was never set.
   T* get() const noexcept { return (ptr_ != nullptr && !token_.expired()) ? ptr_ : nullptr; }

@@ -92,12 +92,12 @@ class ClassBuilder {
 
   template <class V>
   ClassBuilder& field(std::string name, V T::*member) {
-    info_.add_field(FieldInfo{
-        std::move(name), FieldCodec<V>::type_name(),
-        [member](Component& c, const nlohmann::json& j, const FieldContext& ctx) {
-          FieldCodec<V>::read(static_cast<T&>(c).*member, j, ctx);
-        },
-        [member](const Component& c) { return FieldCodec<V>::write(static_cast<const T&>(c).*member); }});
+    info_.add_field(
+        FieldInfo{std::move(name), FieldCodec<V>::type_name(),
+                  [member](Component& c, const nlohmann::json& j, const FieldContext& ctx) {
+                    FieldCodec<V>::read(static_cast<T&>(c).*member, j, ctx);
+                  },
+                  [member](const Component& c) { return FieldCodec<V>::write(static_cast<const T&>(c).*member); }});
     return *this;
   }
   /// A static field (registered so that scenarios can read it).
@@ -112,15 +112,15 @@ class ClassBuilder {
   }
 
   ClassBuilder& operation(std::string name, void (T::*op)()) {
-    info_.add_operation({std::move(name), ArgKind::none, [op](Component& c, const Arg&) { (static_cast<T&>(c).*op)(); }});
+    info_.add_operation(
+        {std::move(name), ArgKind::none, [op](Component& c, const Arg&) { (static_cast<T&>(c).*op)(); }});
     return *this;
   }
   template <class A>
   ClassBuilder& operation(std::string name, void (T::*op)(A)) {
     using Plain = std::remove_cvref_t<A>;
-    info_.add_operation({std::move(name), ArgTraits<Plain>::kind, [op](Component& c, const Arg& arg) {
-                           (static_cast<T&>(c).*op)(unpack<Plain>(arg));
-                         }});
+    info_.add_operation({std::move(name), ArgTraits<Plain>::kind,
+                         [op](Component& c, const Arg& arg) { (static_cast<T&>(c).*op)(unpack<Plain>(arg)); }});
     return *this;
   }
   /// A static operation, callable through any instance of the class.

@@ -141,7 +141,8 @@ void RoutineScheduler::resume_due(std::uint64_t frame, double scaled_time) {
 }
 
 void RoutineScheduler::schedule(Component& target, std::string_view operation, double delay, double period) {
-  invocations_.push_back(Invocation{&target, target.token(), std::string(operation), time_ + delay, period, frame_, false});
+  invocations_.push_back(
+      Invocation{&target, target.token(), std::string(operation), time_ + delay, period, frame_, false});
 }
 
 void RoutineScheduler::cancel(const Component& target) {

@@ -64,12 +64,12 @@ struct RoutineState : std::enable_shared_from_this<RoutineState> {
   Component* owner = nullptr;
   std::string name;
   WaitKind wait = WaitKind::none;
-  std::uint64_t wait_frame = 0;    // frame in which the wait began
-  double wait_since = 0.0;         // scaled time at which the wait began
+  std::uint64_t wait_frame = 0;  // frame in which the wait began
+  double wait_since = 0.0;       // scaled time at which the wait began
   double wait_seconds = 0.0;
   std::weak_ptr<RoutineState> awaited;
-  bool running = false;   // inside resume() right now
-  bool ended = false;     // finished or cancelled; never resumes again
+  bool running = false;  // inside resume() right now
+  bool ended = false;    // finished or cancelled; never resumes again
 };
 
 /// Refers to a started routine; reads as finished once it has ended.

@@ -16,14 +16,14 @@ class ClassBuilder;
 
 class Text : public Component {
  public:
-  std::string text;                 // shown text
+  std::string text;  // shown text
   Color color{1, 1, 1, 1};
   static void describe(ClassBuilder<Text>& c);
 };
 
 class Image : public Component {
  public:
-  std::string sprite;               // sprite asset name
+  std::string sprite;  // sprite asset name
   Color color{1, 1, 1, 1};
   static void describe(ClassBuilder<Image>& c);
 };

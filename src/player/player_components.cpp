@@ -1,9 +1,9 @@
 #include "player/player_components.h"
 
-#include "player/keys.h"
+#include "platform/registry.h"
 #include "player/Door.h"
 #include "player/Props.h"
-#include "platform/registry.h"
+#include "player/keys.h"
 
 namespace game {
 

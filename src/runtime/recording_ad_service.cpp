@@ -12,7 +12,8 @@ void RecordingAdService::show_banner(platform::BannerEdge edge, platform::Banner
 
 void RecordingAdService::show_rewarded_video(std::function<void(bool, const std::string&)> on_closed) {
   record("rewarded-video");
-  pending_.push_back(Pending{clock_.frame_count() + static_cast<std::uint64_t>(rewarded_delay_frames_), std::move(on_closed)});
+  pending_.push_back(
+      Pending{clock_.frame_count() + static_cast<std::uint64_t>(rewarded_delay_frames_), std::move(on_closed)});
 }
 
 void RecordingAdService::update() {

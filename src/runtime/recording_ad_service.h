@@ -24,7 +24,8 @@ struct AdRequest {
 
 class RecordingAdService final : public platform::AdService {
  public:
-  RecordingAdService(const platform::Clock& clock, const platform::SceneManager& scenes) : clock_(clock), scenes_(scenes) {}
+  RecordingAdService(const platform::Clock& clock, const platform::SceneManager& scenes)
+      : clock_(clock), scenes_(scenes) {}
 
   void initialise() override { record("initialise"); }
   void show_interstitial() override { record("interstitial"); }

@@ -35,8 +35,8 @@ std::string SceneLoadResult::error_text() const {
 bool is_safe_scene_name(std::string_view name) {
   if (name.empty() || name.size() > 128 || name.front() == '.' || name.front() == ' ') return false;
   for (char c : name) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                    c == '-' || c == ' ';
+    const bool ok =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == ' ';
     if (!ok) return false;
   }
   return true;
@@ -99,8 +99,8 @@ class Builder final : public platform::FieldContext {
   // First pass: objects and components, without fields.
   std::unique_ptr<GameObject> build_object(const json& j, const std::string& at) {
     if (!j.is_object()) throw Failure{at, "expected an object, found " + platform::json_type_name(j)};
-    static const std::set<std::string> keys = {"name", "tag", "layer", "active", "position", "rotation", "components",
-                                               "children"};
+    static const std::set<std::string> keys = {"name",     "tag",      "layer",      "active",
+                                               "position", "rotation", "components", "children"};
     for (const auto& [key, value] : j.items()) {
       if (!keys.contains(key)) throw Failure{at + "/" + escape_pointer_token(key), "unknown object key '" + key + "'"};
     }
@@ -174,7 +174,8 @@ class Builder final : public platform::FieldContext {
   }
 
   static std::string string_at(const json& j, const char* key, const std::string& at) {
-    if (!j[key].is_string()) throw Failure{at + "/" + key, "expected a string, found " + platform::json_type_name(j[key])};
+    if (!j[key].is_string())
+      throw Failure{at + "/" + key, "expected a string, found " + platform::json_type_name(j[key])};
     return j[key].get<std::string>();
   }
 
@@ -248,7 +249,8 @@ SceneLoadResult parse_scene(std::string_view text, std::string_view file_label) 
     return fail("/format", "unsupported format version " + doc["format"].dump() + " (this build reads " +
                                std::to_string(scene_format_version) + ")");
   }
-  if (!doc.contains("objects") || !doc["objects"].is_array()) return fail("/objects", "a scene needs an array of objects");
+  if (!doc.contains("objects") || !doc["objects"].is_array())
+    return fail("/objects", "a scene needs an array of objects");
   auto scene = std::make_unique<SceneData>();
   if (doc.contains("name")) {
     if (!doc["name"].is_string()) return fail("/name", "expected a string");
@@ -261,7 +263,8 @@ SceneLoadResult parse_scene(std::string_view text, std::string_view file_label) 
     for (std::size_t i = 0; i < objects.size(); ++i) {
       const std::string at = "/objects/" + std::to_string(i);
       auto root = builder.build_object(objects[i], at);
-      if (!names.insert(root->name()).second) return fail(at + "/name", "duplicate sibling name '" + root->name() + "'");
+      if (!names.insert(root->name()).second)
+        return fail(at + "/name", "duplicate sibling name '" + root->name() + "'");
       scene->roots.push_back(std::move(root));
     }
     builder.read_fields();

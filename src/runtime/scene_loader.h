@@ -22,8 +22,8 @@ struct SceneData {
 /// A refused scene file: where and what.
 struct SceneError {
   std::string file;
-  int line = 0;          // 0 when not known
-  std::string pointer;   // JSON pointer into the file
+  int line = 0;         // 0 when not known
+  std::string pointer;  // JSON pointer into the file
   std::string problem;
   /// "file:line: pointer: problem".
   std::string message() const;

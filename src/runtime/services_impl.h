@@ -23,7 +23,7 @@ class GameClock final : public platform::Clock {
   void set_time_scale(float scale) override { scale_ = scale < 0 ? 0 : scale; }
   float fixed_delta_time() const override { return static_cast<float>(fixed_step); }
 
-  static constexpr double fixed_step = 0.02;       // seconds per physics step
+  static constexpr double fixed_step = 0.02;  // seconds per physics step
   static constexpr double max_scaled_delta = 1.0 / 3.0;
 
   /// Begins a frame of `unscaled` seconds: advances the frame number and both clocks.

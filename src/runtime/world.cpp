@@ -213,13 +213,18 @@ void World::deliver_input() {
       }
     };
     switch (action.kind) {
-      case PointerAction::Kind::down: deliver(true); break;
-      case PointerAction::Kind::up: deliver(false); break;
+      case PointerAction::Kind::down:
+        deliver(true);
+        break;
+      case PointerAction::Kind::up:
+        deliver(false);
+        break;
       case PointerAction::Kind::click:
         deliver(true);
         deliver(false);
         if (auto* button = target->get_component<platform::Button>()) {
-          if (!button->click()) log_.write("click on '" + target->path() + "' ignored: the button is not interactable or not shown");
+          if (!button->click())
+            log_.write("click on '" + target->path() + "' ignored: the button is not interactable or not shown");
         }
         break;
     }

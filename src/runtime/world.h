@@ -37,11 +37,11 @@ struct WorldConfig {
   /// The store to use; an in-memory one when none is given.
   std::unique_ptr<platform::PreferenceStore> preferences;
   std::uint64_t seed = 1;
-  double frame_time = 0.02;            // unscaled seconds per frame [Limit: > 0]
-  int background_load_frames = 3;      // frames for a background load to reach 0.9
+  double frame_time = 0.02;        // unscaled seconds per frame [Limit: > 0]
+  int background_load_frames = 3;  // frames for a background load to reach 0.9
   std::string application_identifier = "com.hauntedhouse.game";
-  bool echo_log = false;               // copy log lines to stderr
-  SettingsFile settings;               // deployment settings (ad identifiers, store host)
+  bool echo_log = false;  // copy log lines to stderr
+  SettingsFile settings;  // deployment settings (ad identifiers, store host)
 };
 
 class World final : public platform::ObjectHost, public platform::SceneManager {
@@ -153,9 +153,9 @@ class World final : public platform::ObjectHost, public platform::SceneManager {
 
   std::string scene_name_;
   std::uint64_t scene_changes_ = 0;
-  std::vector<std::unique_ptr<platform::GameObject>> kept_roots_;   // survive scene changes
+  std::vector<std::unique_ptr<platform::GameObject>> kept_roots_;  // survive scene changes
   std::vector<std::unique_ptr<platform::GameObject>> scene_roots_;
-  std::vector<std::unique_ptr<platform::GameObject>> graveyard_;    // destroyed, freed at frame end
+  std::vector<std::unique_ptr<platform::GameObject>> graveyard_;  // destroyed, freed at frame end
   std::vector<platform::Ref<platform::GameObject>> destroy_queue_;
   std::unique_ptr<SceneData> pending_scene_;
   std::string pending_scene_name_;

@@ -27,9 +27,9 @@
 
 namespace {
 
-using game::AdmobScript;
 using game::Adds;
 using game::AddsCalling;
+using game::AdmobScript;
 using Kinds = std::vector<std::string>;
 
 std::unique_ptr<runtime::SceneData> scene(std::string_view json) {
@@ -245,8 +245,8 @@ TEST(Banners, HideeHidesOnlyWhenPakSaysABannerIsUp) {
 
 TEST(Banners, InitBannersOnlyAskForTheBannerAndLeavePakAlone) {
   const BannerCase cases[] = {
-      {"InitBannerTopLeft", "banner-top"},       {"InitBannerTopRight", "banner-top"},
-      {"InitBannerTopCenter", "banner-top"},     {"InitBannerBottomLeft", "banner-bottom"},
+      {"InitBannerTopLeft", "banner-top"},        {"InitBannerTopRight", "banner-top"},
+      {"InitBannerTopCenter", "banner-top"},      {"InitBannerBottomLeft", "banner-bottom"},
       {"InitBannerBottomRight", "banner-bottom"}, {"InitBannerBottomCenter", "banner-bottom"},
   };
   AdWorld w;
@@ -386,8 +386,8 @@ TEST(AdIdentifiers, TheAppSignatureNeverReachesTheLogTheStoreOrARegisteredField)
 
     // Every operation a binding can reach, then the rewarded callback.
     Adds& buttons = w.world().find("AdButtons")->need_component<Adds>();
-    for (platform::Component* target : {static_cast<platform::Component*>(&w.script()),
-                                        static_cast<platform::Component*>(&buttons)}) {
+    for (platform::Component* target :
+         {static_cast<platform::Component*>(&w.script()), static_cast<platform::Component*>(&buttons)}) {
       for (const auto& op : target->class_info()->operations()) w.call(*target, op.name);
       for (const auto& field : target->class_info()->fields()) {
         const std::string written = field.write(*target).dump();

@@ -350,7 +350,7 @@ TEST_P(GamePlayLevel, OpensAtItsSpawnPointsAndHandsOverOneSecondAfterOk) {
   // The hand-held model of the level has what its actions will drive: the
   // spray can its effect (child 2) and "spray", the book "destroy", the hammer "hammerHit".
   const std::map<int, const char*> hand_parameter = {{1, "spray"}, {2, "destroy"}, {3, "destroy"},
-                                                     {6, "spray"}, {7, "spray"}, {9, "hammerHit"}};
+                                                     {6, "spray"}, {7, "spray"},   {9, "hammerHit"}};
   if (auto it = hand_parameter.find(level); it != hand_parameter.end()) {
     auto* hand = gm.HandKey->get_component<platform::Animator>();
     ASSERT_NE(hand, nullptr) << gm.HandKey->path();
@@ -386,9 +386,9 @@ void play_level_one(ContentWorld& w) {
 
 TEST(GamePlayScene, PauseAndSkipOffersFreezeTheGameAndGiveItBack) {
   struct Case {
-    const char* open;      // the HUD button that opens the panel
+    const char* open;  // the HUD button that opens the panel
     const char* panel;
-    const char* close;     // the panel's button that gives the game back
+    const char* close;  // the panel's button that gives the game back
   };
   for (const Case& c : {Case{"HUD/PauseButton", "HUD/PausePanel", "HUD/PausePanel/Resume"},
                         Case{"HUD/SkipButton", "HUD/SkipLevelPanel", "HUD/SkipLevelPanel/DontSkip"}}) {

@@ -97,9 +97,9 @@ json gameplay_scene() {
   json pause = with_component(object("PausePanel", false), "stopTime");
   json skip_panel = with_component(object("SkipPanel", false), "stopTime");
   json controls = object("Controls");
-  json bar = with_component(object("Bar"), "Animator",
-                            {{"parameters", {{"pick", false}, {"open", false}, {"throw", false}, {"spray", false},
-                                             {"attack", false}}}});
+  json bar = with_component(
+      object("Bar"), "Animator",
+      {{"parameters", {{"pick", false}, {"open", false}, {"throw", false}, {"spray", false}, {"attack", false}}}});
   hud["children"] = {win,
                      objectives,
                      object("GameOver", false),
@@ -129,7 +129,8 @@ json gameplay_scene() {
                         {"sprayBtn", "HUD/Spray"},
                         {"attackBtn", "HUD/Attack"},
                         {"pathCamera", "HUD/PathCamera"}});
-  hud["components"].push_back({{"class", "Objectives"}, {"enabled", false}, {"fields", {{"objectivesText", "HUD/Objectives/Line"}}}});
+  hud["components"].push_back(
+      {{"class", "Objectives"}, {"enabled", false}, {"fields", {{"objectivesText", "HUD/Objectives/Line"}}}});
 
   json managers = with_component(object("Managers"), "GameManager",
                                  {{"Levels", "World/Levels"},

@@ -20,8 +20,7 @@ nlohmann::json marker_scene(const std::string& name);
 class GameplayWorld {
  public:
   /// Writes the scenes, sets the preferences and opens "GamePlay".
-  explicit GameplayWorld(int current_level, int unlocked_level = 0,
-                         const nlohmann::json& scene = gameplay_scene());
+  explicit GameplayWorld(int current_level, int unlocked_level = 0, const nlohmann::json& scene = gameplay_scene());
   ~GameplayWorld();
 
   runtime::World& world() { return *world_; }

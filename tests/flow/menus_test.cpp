@@ -43,10 +43,10 @@ json level_selection_scene() {
   json play = object("Play");
   play["components"] = {{{"class", "Button"}, {"fields", {{"interactable", false}}}}};
   json menu = object("Menu");
-  menu["components"] = {{{"class", "AudioSource"}, {"fields", {{"clip", {{"name", "music"}, {"length", 30}}}}}},
-                        {{"class", "LevelSelection"},
-                         {"fields",
-                          {{"levels", "Levels"}, {"loading", "Loading"}, {"sliderBar", "Loading/Bar"}, {"playBtn", "Play"}}}}};
+  menu["components"] = {
+      {{"class", "AudioSource"}, {"fields", {{"clip", {{"name", "music"}, {"length", 30}}}}}},
+      {{"class", "LevelSelection"},
+       {"fields", {{"levels", "Levels"}, {"loading", "Loading"}, {"sliderBar", "Loading/Bar"}, {"playBtn", "Play"}}}}};
   return {{"format", 1}, {"name", "LevelSelection"}, {"objects", {levels, loading, play, menu}}};
 }
 
@@ -54,7 +54,8 @@ json main_menu_scene() {
   json slider = object("Sensitivity");
   slider["components"] = {
       {{"class", "Slider"},
-       {"fields", {{"onValueChanged", {{{"target", "Menu"}, {"component", "MenuManager"}, {"operation", "setSensitivity"}}}}}}}};
+       {"fields",
+        {{"onValueChanged", {{{"target", "Menu"}, {"component", "MenuManager"}, {"operation", "setSensitivity"}}}}}}}};
   json menu = object("Menu");
   menu["components"] = {{{"class", "MenuManager"},
                          {"fields",
