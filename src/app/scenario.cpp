@@ -263,20 +263,6 @@ struct Scenario {
 
 // Reading and checking the file --------------------------------------------------
 
-std::string escape_token(std::string_view token) {
-  std::string out;
-  for (char c : token) {
-    if (c == '~') {
-      out += "~0";
-    } else if (c == '/') {
-      out += "~1";
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 std::string key_list(std::initializer_list<std::string_view> keys) {
   std::string out;
   for (auto k : keys) {
@@ -306,7 +292,7 @@ class Parser {
       const json& prefs = doc["preferences"];
       if (!prefs.is_object()) fail("/preferences", "expected an object of preference values, found " + type(prefs));
       for (const auto& [key, value] : prefs.items()) {
-        const std::string at = "/preferences/" + escape_token(key);
+        const std::string at = "/preferences/" + runtime::escape_pointer_token(key);
         if (value.is_number_integer()) {
           need_int(value, at);
         } else if (!value.is_number_float() && !value.is_string()) {
@@ -341,7 +327,7 @@ class Parser {
       bool known = false;
       for (auto k : keys) known = known || k == key;
       if (!known) {
-        fail(at + "/" + escape_token(key),
+        fail(at + "/" + runtime::escape_pointer_token(key),
              "unknown key '" + key + "' in " + std::string(what) + " (expected " + key_list(keys) + ")");
       }
     }
@@ -752,8 +738,8 @@ class Parser {
         only_keys(j, at, {"axes"}, what);
         if (!v.is_object()) fail(kat, "expected an object of axis values, found " + type(v));
         for (const auto& [name, value] : v.items()) {
-          const double a = need_number(value, kat + "/" + escape_token(name));
-          if (a < -1.0 || a > 1.0) fail(kat + "/" + escape_token(name), "an axis value is between -1 and 1");
+          const double a = need_number(value, kat + "/" + runtime::escape_pointer_token(name));
+          if (a < -1.0 || a > 1.0) fail(kat + "/" + runtime::escape_pointer_token(name), "an axis value is between -1 and 1");
           step.axes.emplace_back(name, static_cast<float>(a));
         }
         break;
@@ -761,7 +747,7 @@ class Parser {
         only_keys(j, at, {"button"}, what);
         if (!v.is_object()) fail(kat, "expected an object of button states, found " + type(v));
         for (const auto& [name, value] : v.items())
-          step.buttons.emplace_back(name, need_bool(value, kat + "/" + escape_token(name)));
+          step.buttons.emplace_back(name, need_bool(value, kat + "/" + runtime::escape_pointer_token(name)));
         break;
       case Kind::time_scale:
         only_keys(j, at, {"time_scale"}, what);

@@ -46,8 +46,6 @@ std::filesystem::path scene_file(const std::filesystem::path& content_dir, std::
   return content_dir / "scenes" / (std::string(name) + ".json");
 }
 
-namespace {
-
 std::string escape_pointer_token(std::string_view token) {
   std::string out;
   for (char c : token) {
@@ -61,6 +59,8 @@ std::string escape_pointer_token(std::string_view token) {
   }
   return out;
 }
+
+namespace {
 
 /// Collects the first error; building stops at it.
 struct Failure {

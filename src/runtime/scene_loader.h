@@ -49,6 +49,9 @@ SceneLoadResult load_scene(const std::filesystem::path& content_dir, std::string
 /// Builds a scene from JSON text (`file_label` names it in errors). Never throws.
 SceneLoadResult parse_scene(std::string_view text, std::string_view file_label);
 
+/// `token` escaped for use in a JSON pointer ("~" → "~0", "/" → "~1").
+std::string escape_pointer_token(std::string_view token);
+
 /// The 1-based line at which the value at `pointer` starts in `text`, or 0.
 int line_of_pointer(std::string_view text, std::string_view pointer);
 
