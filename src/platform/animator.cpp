@@ -90,11 +90,17 @@ void FieldCodec<std::vector<AnimatorParameter>>::read(std::vector<AnimatorParame
       p.kind = AnimatorParameter::Kind::boolean;
       p.flag = value.get<bool>();
     } else if (value.is_number_integer()) {
+      if (!fits_int(value))
+        throw FieldError("/" + name, "expected an int, found " + value.dump() + ", which is out of range");
       p.kind = AnimatorParameter::Kind::integer;
       p.integer = value.get<int>();
     } else if (value.is_number()) {
       p.kind = AnimatorParameter::Kind::number;
-      p.number = value.get<float>();
+      try {
+        p.number = read_float(value);
+      } catch (const FieldError& e) {
+        throw FieldError("/" + name, e.what());
+      }
     } else if (value == "trigger") {
       p.kind = AnimatorParameter::Kind::trigger;
     } else {

@@ -52,7 +52,11 @@ void FieldCodec<CameraPathEvent>::read(CameraPathEvent& v, const nlohmann::json&
     if (key != "time" && key != "call") throw FieldError("/" + key, "unknown camera path event key '" + key + "'");
   }
   if (!j.contains("time") || !j["time"].is_number()) throw FieldError("/time", "an event needs a time in seconds");
-  v.time = j["time"].get<float>();
+  try {
+    v.time = read_float(j["time"]);
+  } catch (const FieldError& e) {
+    throw FieldError("/time", e.what());
+  }
   try {
     FieldCodec<SceneEvent>::read(v.call, j.value("call", nlohmann::json::array()), ctx);
   } catch (const FieldError& e) {

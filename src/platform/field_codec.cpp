@@ -1,7 +1,9 @@
 #include "platform/field_codec.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "platform/component.h"
 #include "platform/registry.h"
@@ -37,14 +39,25 @@ bool fits_int(const nlohmann::json& j) {
   return v >= INT_MIN && v <= INT_MAX;
 }
 
+float read_float(const nlohmann::json& j) {
+  if (!j.is_number()) throw FieldError("", "expected a number, found " + json_type_name(j));
+  const double v = j.get<double>();
+  if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max())) {
+    throw FieldError("", "expected a number, found " + j.dump() + ", which is out of range");
+  }
+  return static_cast<float>(v);
+}
+
 void read_floats(float* out, std::size_t n, const nlohmann::json& j) {
   if (!j.is_array() || j.size() != n) {
     throw FieldError("", "expected an array of " + std::to_string(n) + " numbers, found " + json_type_name(j));
   }
   for (std::size_t i = 0; i < n; ++i) {
-    if (!j[i].is_number())
-      throw FieldError("/" + std::to_string(i), "expected a number, found " + json_type_name(j[i]));
-    out[i] = j[i].get<float>();
+    try {
+      out[i] = read_float(j[i]);
+    } catch (const FieldError& e) {
+      throw FieldError("/" + std::to_string(i), e.what());
+    }
   }
 }
 
@@ -82,7 +95,11 @@ Arg read_arg(ArgKind kind, const nlohmann::json& j, const FieldContext& ctx, con
       return j.get<int>();
     case ArgKind::number:
       if (!j.is_number()) throw mismatch();
-      return j.get<float>();
+      try {
+        return read_float(j);
+      } catch (const FieldError& e) {
+        throw FieldError(pointer, e.what());
+      }
     case ArgKind::text:
       if (!j.is_string()) throw mismatch();
       return j.get<std::string>();
@@ -124,11 +141,17 @@ void FieldCodec<AudioClip>::read(AudioClip& v, const nlohmann::json& j, const Fi
   if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty()) {
     throw FieldError("/name", "an audio clip needs a non-empty string name");
   }
-  if (!j.contains("length") || !j["length"].is_number() || j["length"].get<float>() < 0.0f) {
+  if (!j.contains("length") || !j["length"].is_number() || j["length"].get<double>() < 0.0) {
     throw FieldError("/length", "an audio clip needs a length in seconds (>= 0)");
   }
+  float length = 0.0f;
+  try {
+    length = read_float(j["length"]);
+  } catch (const FieldError& e) {
+    throw FieldError("/length", e.what());
+  }
   v.name = j["name"].get<std::string>();
-  v.length = j["length"].get<float>();
+  v.length = length;
 }
 
 nlohmann::json FieldCodec<AudioClip>::write(const AudioClip& v) {

@@ -48,6 +48,9 @@ nlohmann::json write_arg(const Arg& arg);
 std::string json_type_name(const nlohmann::json& j);
 /// Whether an integer JSON number fits an int (get<int>() would wrap it silently).
 bool fits_int(const nlohmann::json& j);
+/// The number `j` as a float, or FieldError when it is no number or lies
+/// outside the float range (converting it would give infinity, or be undefined).
+float read_float(const nlohmann::json& j);
 
 template <class V, class Enable = void>
 struct FieldCodec;
@@ -74,10 +77,7 @@ struct FieldCodec<int> {
 template <>
 struct FieldCodec<float> {
   static const char* type_name() { return "float"; }
-  static void read(float& v, const nlohmann::json& j, const FieldContext&) {
-    if (!j.is_number()) throw FieldError("", "expected a number, found " + json_type_name(j));
-    v = j.get<float>();
-  }
+  static void read(float& v, const nlohmann::json& j, const FieldContext&) { v = read_float(j); }
   static nlohmann::json write(float v) { return v; }
 };
 template <>

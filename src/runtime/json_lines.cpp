@@ -13,7 +13,10 @@ namespace {
 
 class Scanner {
  public:
-  explicit Scanner(std::string_view text) : text_(text) {}
+  explicit Scanner(std::string_view text, int occurrence = 1) : text_(text), skip_matches_(occurrence - 1) {
+    // The parser accepts a UTF-8 byte order mark; so must the scanner.
+    if (text_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;
+  }
 
   // Returns the line of the value at `tokens`, 0 when not found.
   int find(const std::vector<std::string>& tokens) {
@@ -36,7 +39,9 @@ class Scanner {
         skip_space();
         if (pos_ < text_.size() && text_[pos_] == ':') ++pos_;
         skip_space();
-        if (key == tokens[depth]) return follow(tokens, depth + 1);
+        if (key == tokens[depth] && (depth + 1 < tokens.size() || skip_matches_-- <= 0)) {
+          return follow(tokens, depth + 1);
+        }
         skip_value();
         skip_space();
         if (pos_ < text_.size() && text_[pos_] == ',') ++pos_;
@@ -124,6 +129,7 @@ class Scanner {
   std::string_view text_;
   std::size_t pos_ = 0;
   int line_ = 1;
+  int skip_matches_ = 0;  // matches of the last token to pass over (repeated keys)
 };
 
 std::vector<std::string> split_pointer(std::string_view pointer) {
@@ -146,13 +152,13 @@ std::vector<std::string> split_pointer(std::string_view pointer) {
 
 }  // namespace
 
-int line_of_pointer(std::string_view text, std::string_view pointer) {
+int line_of_pointer(std::string_view text, std::string_view pointer, int occurrence) {
   const auto tokens = split_pointer(pointer);
   if (tokens.empty()) return 0;
   // A pointer to a missing member: report the line of its deepest ancestor,
   // the document itself for a missing top-level key.
   for (std::size_t n = tokens.size() + 1; n-- > 0;) {
-    Scanner scanner(text);
+    Scanner scanner(text, n == tokens.size() ? occurrence : 1);
     const std::vector<std::string> prefix(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(n));
     if (int line = scanner.find(prefix); line > 0) return line;
   }

@@ -1,9 +1,11 @@
 #include "runtime/scene_loader.h"
 
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "platform/component.h"
 #include "platform/field_codec.h"
@@ -212,6 +214,70 @@ class Builder final : public platform::FieldContext {
   std::vector<std::pair<GameObject*, bool>> pending_active_;
 };
 
+/// Watches the parser: refuses duplicate keys (the parser would keep the last
+/// one silently) and nesting deeper than max_scene_nesting, before any of it
+/// is built. The builder, the object tree and the line scanner all recurse
+/// once per level, so a deep file would otherwise overflow the stack.
+class StructureCheck {
+ public:
+  struct Refusal {
+    std::string pointer;
+    std::string problem;
+    int occurrence = 1;  // which occurrence of the pointer's last key is meant
+  };
+
+  bool operator()(int, json::parse_event_t event, json& parsed) {
+    switch (event) {
+      case json::parse_event_t::object_start:
+      case json::parse_event_t::array_start:
+        begin_element();
+        if (frames_.size() >= static_cast<std::size_t>(max_scene_nesting)) {
+          throw Refusal{pointer(), "nested deeper than " + std::to_string(max_scene_nesting) + " levels"};
+        }
+        frames_.push_back(Frame{event == json::parse_event_t::object_start, 0, {}, {}});
+        break;
+      case json::parse_event_t::key: {
+        Frame& frame = frames_.back();
+        frame.key = parsed.get<std::string>();
+        if (!frame.keys.insert(frame.key).second) throw Refusal{pointer(), "duplicate key '" + frame.key + "'", 2};
+        break;
+      }
+      case json::parse_event_t::value:
+        begin_element();
+        break;
+      case json::parse_event_t::object_end:
+      case json::parse_event_t::array_end:
+        frames_.pop_back();
+        break;
+    }
+    return true;
+  }
+
+ private:
+  struct Frame {
+    bool object;
+    std::size_t next_index;  // arrays: index of the next element
+    std::string key;         // objects: the current key
+    std::set<std::string> keys;
+  };
+
+  // An element of an array begins: it takes the next index.
+  void begin_element() {
+    if (!frames_.empty() && !frames_.back().object) ++frames_.back().next_index;
+  }
+
+  std::string pointer() const {
+    std::string out;
+    for (const Frame& f : frames_) {
+      out += '/';
+      out += f.object ? escape_pointer_token(f.key) : std::to_string(f.next_index - 1);
+    }
+    return out;
+  }
+
+  std::vector<Frame> frames_;
+};
+
 }  // namespace
 
 SceneLoadResult parse_scene(std::string_view text, std::string_view file_label) {
@@ -223,8 +289,11 @@ SceneLoadResult parse_scene(std::string_view text, std::string_view file_label) 
     return std::move(result);
   };
   json doc;
+  StructureCheck check;
   try {
-    doc = json::parse(text.begin(), text.end());
+    doc = json::parse(text.begin(), text.end(), std::ref(check));
+  } catch (const StructureCheck::Refusal& r) {
+    return fail(r.pointer, r.problem, line_of_pointer(text, r.pointer, r.occurrence));
   } catch (const json::parse_error& e) {
     int line = 1;
     const std::size_t end = std::min<std::size_t>(e.byte, text.size());

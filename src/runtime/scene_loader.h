@@ -13,6 +13,8 @@
 namespace runtime {
 
 inline constexpr int scene_format_version = 1;
+/// Files nested deeper than this (objects and arrays, counted together) are refused.
+inline constexpr int max_scene_nesting = 128;
 
 struct SceneData {
   std::string name;
@@ -53,6 +55,7 @@ SceneLoadResult parse_scene(std::string_view text, std::string_view file_label);
 std::string escape_pointer_token(std::string_view token);
 
 /// The 1-based line at which the value at `pointer` starts in `text`, or 0.
-int line_of_pointer(std::string_view text, std::string_view pointer);
+/// `occurrence` picks a later one of repeated keys for the pointer's last token.
+int line_of_pointer(std::string_view text, std::string_view pointer, int occurrence = 1);
 
 }  // namespace runtime

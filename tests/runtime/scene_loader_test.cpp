@@ -389,6 +389,46 @@ INSTANTIATE_TEST_SUITE_P(
   {"name": "Hall",
    "tag": 3}]})",
                   3, "/objects/0/tag", "expected a string, found an int"},
+        ErrorCase{"DuplicateKeyPointsAtTheSecond", R"({"format": 1, "objects": [
+  {"name": "Hall",
+   "tag": "Player",
+   "tag": "Enemy"}]})",
+                  4, "/objects/0/tag", "duplicate key 'tag'"},
+        ErrorCase{"DuplicateFieldName", R"({"format": 1, "objects": [
+  {"name": "Hall", "components": [{"class": "CodecProbe", "fields": {
+    "count": 1,
+    "count": 2}}]}]})",
+                  4, "/objects/0/components/0/fields/count", "duplicate key 'count'"},
+        ErrorCase{"ByteOrderMarkKeepsLines",
+                  "\xef\xbb\xbf{\"format\": 1, \"objects\": [\n"
+                  "  {\"name\": \"Hall\",\n"
+                  "   \"colour\": \"red\"}]}",
+                  3, "/objects/0/colour", "unknown object key 'colour'"},
+        ErrorCase{"FloatOutOfRange", R"({"format": 1, "objects": [
+  {"name": "Hall", "components": [{"class": "CodecProbe", "fields": {
+    "speed": -1e39}}]}]})",
+                  3, "/objects/0/components/0/fields/speed", "expected a number, found -1e+39, which is out of range"},
+        ErrorCase{"VectorElementOutOfRange", R"({"format": 1, "objects": [
+  {"name": "Hall",
+   "position": [0, 1e300, 0]}]})",
+                  3, "/objects/0/position/1", "expected a number, found 1e+300, which is out of range"},
+        ErrorCase{"NumberArgumentOutOfRange", R"({"format": 1, "objects": [
+  {"name": "Hall", "components": [{"class": "CodecProbe", "fields": {"onUse": [
+    {"target": "Hall", "component": "CodecProbe", "operation": "SetSpeed", "arg": 1e300}]}}]}]})",
+                  3, "/objects/0/components/0/fields/onUse/0/arg", "expected a number, found 1e+300"},
+        ErrorCase{"AudioClipLengthOutOfRange", R"({"format": 1, "objects": [
+  {"name": "Hall", "components": [{"class": "CodecProbe", "fields": {
+    "sound": {"name": "creak", "length": 1e39}}}]}]})",
+                  3, "/objects/0/components/0/fields/sound/length", "expected a number, found 1e+39"},
+        ErrorCase{"AnimatorIntOutOfRange", R"({"format": 1, "objects": [
+  {"name": "Hall", "components": [{"class": "Animator", "fields": {"parameters": {
+    "steps": 3000000000}}}]}]})",
+                  3, "/objects/0/components/0/fields/parameters/steps",
+                  "expected an int, found 3000000000, which is out of range"},
+        ErrorCase{"AnimatorFloatOutOfRange", R"({"format": 1, "objects": [
+  {"name": "Hall", "components": [{"class": "Animator", "fields": {"parameters": {
+    "speed": 1e39}}}]}]})",
+                  3, "/objects/0/components/0/fields/parameters/speed", "expected a number, found 1e+39"},
         ErrorCase{"EscapedKey", R"({"format": 1, "objects": [
   {"name": "Hall",
    "a/b~c": 1}]})",
@@ -455,6 +495,55 @@ TEST_F(SceneLoaderTest, TheExampleInTheFormatDocumentLoads) {
   const auto& door = f.component<platform::AudioSource>("Door");
   EXPECT_EQ(door.play_count(), 1u);
   EXPECT_EQ(door.last_played().name, "creak");
+}
+
+// A file nested deeper than the limit is refused before anything recurses
+// over it; one at the limit still loads.
+TEST_F(SceneLoaderTest, NestingIsLimited) {
+  const int limit = runtime::max_scene_nesting;
+  // The document, "objects" and the root take 3 levels; each child 2 more.
+  auto children = [](int depth) {
+    std::string text = R"({"format": 1, "objects": [)";
+    for (int i = 0; i < depth; ++i) text += R"({"name": "x", "children": [)";
+    text += R"({"name": "leaf"})";
+    for (int i = 0; i < depth; ++i) text += "]}";
+    return text + "]}";
+  };
+  // A field's value: the document, "objects", the root, "components", the
+  // component and "fields" take 6 levels.
+  auto arrays = [](int depth) {
+    return R"({"format": 1, "objects": [{"name": "A", "components": [{"class": "CodecProbe", "fields": {"title": )" +
+           std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']') +
+           "}}]}]}";
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    bool refused;
+    std::string problem;  // starts with this
+  };
+  const std::string deeper = "nested deeper than " + std::to_string(limit) + " levels";
+  for (const Case& c : {
+           Case{"children at the limit", children((limit - 3) / 2), false, ""},
+           Case{"children past the limit", children((limit - 3) / 2 + 1), true, deeper},
+           Case{"children far past the limit", children(100000), true, deeper},
+           Case{"arrays at the limit", arrays(limit - 6), true, "expected a string, found an array"},
+           Case{"arrays past the limit", arrays(limit - 5), true, deeper},
+           Case{"arrays far past the limit", arrays(1000000), true, deeper},
+       }) {
+    const runtime::SceneLoadResult result = runtime::parse_scene(c.text, "deep.json");
+    ASSERT_EQ(result.ok(), !c.refused) << c.name << ": " << result.error_text().substr(0, 200);
+    if (!c.refused) continue;
+    ASSERT_EQ(result.errors.size(), 1u) << c.name;
+    EXPECT_EQ(result.errors[0].problem.rfind(c.problem, 0), 0u) << c.name << ": " << result.errors[0].problem;
+    EXPECT_EQ(result.errors[0].line, 1) << c.name;
+  }
+  // The pointer names the container that went one level too deep.
+  const runtime::SceneLoadResult result = runtime::parse_scene(arrays(limit - 5), "deep.json");
+  ASSERT_FALSE(result.ok());
+  std::string pointer = "/objects/0/components/0/fields/title";
+  for (int i = 0; i < limit - 6; ++i) pointer += "/0";
+  EXPECT_EQ(result.errors[0].pointer, pointer);
 }
 
 TEST_F(SceneLoaderTest, GarbageNeverCrashes) {
