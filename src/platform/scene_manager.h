@@ -19,6 +19,9 @@ class BackgroundLoad {
   virtual bool failed() const = 0;
 };
 
+/// The last request wins: a load or background load replaces every earlier
+/// request that has not replaced the scene yet; a background load replaced so
+/// reports done() and failed(). A refused request replaces nothing.
 class SceneManager {
  public:
   virtual ~SceneManager() = default;

@@ -85,6 +85,7 @@ void World::load(std::string_view scene_name) {
     for (const auto& e : result.errors) log_.write("scene load refused: " + e.message());
     return;
   }
+  supersede_requests(result.scene->name);
   pending_scene_ = std::move(result.scene);
 }
 
@@ -97,9 +98,28 @@ std::shared_ptr<platform::BackgroundLoad> World::load_in_background(std::string_
     load->done_ = true;
     return load;
   }
+  supersede_requests(result.scene->name);
   load->scene_ = std::move(result.scene);
   background_ = load;
   return load;
+}
+
+// The last scene request wins: an earlier one that has not replaced the
+// scene yet is dropped, and a background load still under way ends as
+// failed, so that nothing waits on it forever and it cannot replace the
+// newer scene later.
+void World::supersede_requests(const std::string& by) {
+  if (pending_scene_) {
+    log_.write("scene change to '" + pending_scene_->name + "' dropped for '" + by + "'");
+    pending_scene_.reset();
+  }
+  if (background_) {
+    log_.write("background load of '" + background_->scene_->name + "' dropped for '" + by + "'");
+    background_->scene_.reset();
+    background_->failed_ = true;
+    background_->done_ = true;
+    background_.reset();
+  }
 }
 
 void World::replace_scene(std::unique_ptr<SceneData> scene) {

@@ -126,6 +126,7 @@ class World final : public platform::ObjectHost, public platform::SceneManager {
 
   void install();
   void replace_scene(std::unique_ptr<SceneData> scene);
+  void supersede_requests(const std::string& by);
   void apply_pending_scene();
   void advance_background_load();
   void run_starts();

@@ -145,6 +145,57 @@ TEST_F(SceneChangeTest, RefusedRequestsLeaveTheSceneAsItIs) {
   EXPECT_EQ(f.world().current_scene(), "first");
 }
 
+// Several scene requests before the first is applied: the last one wins, the
+// scene never passes through an earlier one, and a background load it drops
+// reports done and failed instead of hanging or replacing the scene later.
+TEST_F(SceneChangeTest, TheLastSceneRequestWins) {
+  f.write_scene("third", R"({"format": 1, "objects": [{"name": "T"}]})");
+  using Loads = std::vector<std::shared_ptr<platform::BackgroundLoad>>;
+  using Request = std::function<void(Loads&)>;
+  auto at_once = [](const char* scene) -> Request { return [scene](Loads&) { platform::scenes().load(scene); }; };
+  auto background = [](const char* scene) -> Request {
+    return [scene](Loads& loads) { loads.push_back(platform::scenes().load_in_background(scene)); };
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, Request>> requests;  // frames to step first, then the request
+    std::vector<bool> dropped;                      // per background load, in the order they began
+  };
+  for (const Case& c : {
+           Case{"two loads in one frame", {{0, at_once("second")}, {0, at_once("third")}}, {}},
+           Case{"a load, then a background load in the same frame",
+                {{0, at_once("second")}, {0, background("third")}},
+                {false}},
+           Case{
+               "a background load, then another", {{0, background("second")}, {1, background("third")}}, {true, false}},
+           Case{"a background load, then a load at once", {{0, background("second")}, {1, at_once("third")}}, {true}},
+           Case{"a background load that is done, then a load at once",
+                {{0, background("second")}, {4, at_once("third")}},
+                {false}},
+       }) {
+    ASSERT_TRUE(f.world().open_scene("first"));
+    Loads loads;
+    std::vector<std::string> scenes{f.world().current_scene()};
+    auto step = [&](int frames) {
+      for (int i = 0; i < frames; ++i) {
+        f.world().step();
+        if (scenes.back() != f.world().current_scene()) scenes.push_back(f.world().current_scene());
+      }
+    };
+    for (const auto& [frames, request] : c.requests) {
+      step(frames);
+      request(loads);
+    }
+    step(12);
+    EXPECT_EQ(scenes, (std::vector<std::string>{"first", "third"})) << c.name;
+    ASSERT_EQ(loads.size(), c.dropped.size()) << c.name;
+    for (std::size_t i = 0; i < loads.size(); ++i) {
+      EXPECT_TRUE(loads[i]->done()) << c.name << ", load " << i;
+      EXPECT_EQ(loads[i]->failed(), c.dropped[i]) << c.name << ", load " << i;
+    }
+  }
+}
+
 class BackgroundLoadTest : public SceneChangeTest, public ::testing::WithParamInterface<int> {
  protected:
   BackgroundLoadTest() : SceneChangeTest(GetParam()) {}
