@@ -137,7 +137,10 @@ class ClassBuilder {
       return ref != nullptr ? ref->get() : nullptr;
     } else {
       if (const auto* v = std::get_if<A>(&arg)) return *v;
-      return A{};
+      if constexpr (std::is_same_v<A, float>) {
+        if (const auto* i = std::get_if<int>(&arg)) return static_cast<float>(*i);
+      }
+      return A{};  // call_operation refuses every other mismatch before this
     }
   }
   ClassInfo& info_;
@@ -175,7 +178,8 @@ class Registry {
 Registry& registry();
 
 /// Calls `operation` on `target` with `arg`, guarded: failures are logged.
-/// Returns false when the operation is unknown or failed.
+/// Returns false when the operation is unknown, `arg` does not fit it (an int
+/// does fit a number), or it failed.
 bool call_operation(Component& target, std::string_view operation, const Arg& arg = {});
 
 }  // namespace platform

@@ -33,6 +33,17 @@ void WaitSeconds::await_suspend(Routine::Handle h) const noexcept {
 
 void WaitRoutine::await_suspend(Routine::Handle h) const noexcept {
   RoutineState& s = state_of(h);
+  // A chain of waits that leads back here (a routine waiting for itself, or
+  // for one that waits for it) would never end: the routine fails instead,
+  // like any step that cannot go on.
+  for (auto next = other.state().lock(); next && !next->ended;
+       next = next->wait == WaitKind::routine ? next->awaited.lock() : nullptr) {
+    if (next.get() == &s) {
+      report_failure(s.owner, s.name, "the routine waits for itself to end, which never happens");
+      s.ended = true;  // resume() frees it on the way out
+      return;
+    }
+  }
   RoutineScheduler& r = *services().routines;
   s.wait = WaitKind::routine;
   s.wait_frame = r.frame();
@@ -74,11 +85,8 @@ void RoutineScheduler::resume(std::shared_ptr<RoutineState> state) {
   state->handle.resume();
   state->running = false;
   if (state->ended) {
-    // Cancelled while it ran.
-    if (state->handle) {
-      state->handle.destroy();
-      state->handle = nullptr;
-    }
+    // Cancelled while it ran, or failed at a wait.
+    finish(*state);
     return;
   }
   if (!state->handle.done()) return;

@@ -4,7 +4,7 @@
 //   Routine Door::open() {
 //     co_await wait_seconds(1.0f);   // scaled game time
 //     co_await next_frame();
-//     co_await other;                // another routine of the same owner ends
+//     co_await wait_for(other);      // another routine of the same owner ends
 //   }
 //
 // Starting a routine (Component::start_routine) runs it at once up to its

@@ -20,7 +20,8 @@ class GameClock final : public platform::Clock {
   double unscaled_time() const override { return unscaled_time_; }
   std::uint64_t frame_count() const override { return frame_; }
   float time_scale() const override { return scale_; }
-  void set_time_scale(float scale) override { scale_ = scale < 0 ? 0 : scale; }
+  /// Negative and NaN scales read as 0: a NaN would make the clock NaN for good.
+  void set_time_scale(float scale) override { scale_ = scale > 0 ? scale : 0; }
   float fixed_delta_time() const override { return static_cast<float>(fixed_step); }
 
   static constexpr double fixed_step = 0.02;  // seconds per physics step

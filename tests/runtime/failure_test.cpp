@@ -92,7 +92,28 @@ class Indexer : public platform::Component {
   static void describe(platform::ClassBuilder<Indexer>& c) { c.field("values", &Indexer::values); }
 };
 
+/// Notes each call of its operations with the value it received.
+class Receiver : public platform::Component {
+ public:
+  std::vector<std::string> calls;
+  void touch() { calls.push_back("Touch"); }
+  void set_flag(bool v) { calls.push_back(std::string("SetFlag ") + (v ? "true" : "false")); }
+  void set_count(int v) { calls.push_back("SetCount " + std::to_string(v)); }
+  void set_speed(float v) { calls.push_back("SetSpeed " + std::to_string(v)); }
+  void set_title(std::string v) { calls.push_back("SetTitle " + v); }
+  void focus(GameObject* o) { calls.push_back("Focus " + (o != nullptr ? o->path() : std::string("none"))); }
+  static void describe(platform::ClassBuilder<Receiver>& c) {
+    c.operation("Touch", &Receiver::touch)
+        .operation("SetFlag", &Receiver::set_flag)
+        .operation("SetCount", &Receiver::set_count)
+        .operation("SetSpeed", &Receiver::set_speed)
+        .operation("SetTitle", &Receiver::set_title)
+        .operation("Focus", &Receiver::focus);
+  }
+};
+
 void register_classes() {
+  support::WorldFixture::register_class<Receiver>("Receiver");
   support::WorldFixture::register_class<Faulty>("Faulty");
   support::WorldFixture::register_class<Witness>("Witness");
   support::WorldFixture::register_class<Thrower>("Thrower");
@@ -228,6 +249,48 @@ TEST(FailureLog, OtherErrorsAndBadIndexesAreLoggedToo) {
   EXPECT_EQ(f.log_count("MissingReference: Thrower.on_frame on 'Boiler': unexpected error: boiler burst"), 1u);
   EXPECT_EQ(f.log_count("MissingReference: Indexer.on_frame on 'Shelf': index 5 outside an array of 2"), 1u);
   EXPECT_EQ(f.component<Witness>("After").frames, 1);
+}
+
+// Code and scenarios can pass any argument to an operation by name: one that
+// does not fit is refused and logged, never turned into false, 0 or "".
+TEST(FailureLog, ArgumentsThatDoNotFitTheOperationAreRefused) {
+  register_classes();
+  support::WorldFixture f;
+  f.open(R"({"format": 1, "objects": [{"name": "Desk", "components": [{"class": "Receiver"}]}]})");
+  auto& receiver = f.component<Receiver>("Desk");
+  struct Case {
+    const char* operation;
+    platform::Arg arg;
+    const char* outcome;  // the call noted, or the end of the logged line
+  };
+  for (const Case& c : {
+           Case{"Touch", {}, "Touch"},
+           Case{"SetSpeed", 2.5f, "SetSpeed 2.500000"},
+           Case{"SetSpeed", 3, "SetSpeed 3.000000"},  // an int widens to a number
+           Case{"Focus", {}, "Focus none"},
+           Case{"Focus", Ref<GameObject>(f.object("Desk")), "Focus Desk"},
+           Case{"SetCount", 2.5f, "SetCount on 'Desk': expected an int argument, found a number"},
+           Case{"SetCount", {}, "SetCount on 'Desk': expected an int argument, found no argument"},
+           Case{"SetFlag", 1, "SetFlag on 'Desk': expected a bool argument, found an int"},
+           Case{"SetTitle", true, "SetTitle on 'Desk': expected a string argument, found a bool"},
+           Case{"SetSpeed", std::string("fast"), "SetSpeed on 'Desk': expected a number argument, found a string"},
+           Case{"Focus", 7, "Focus on 'Desk': expected an object path argument, found an int"},
+           Case{"Touch", 1, "Touch on 'Desk': the operation takes no argument, found an int"},
+       }) {
+    receiver.calls.clear();
+    f.world().log().clear();
+    const bool called = platform::call_operation(receiver, c.operation, c.arg);
+    const std::string outcome = c.outcome;
+    if (outcome.find(':') == std::string::npos) {
+      EXPECT_TRUE(called) << outcome;
+      EXPECT_EQ(receiver.calls, std::vector<std::string>{outcome});
+      EXPECT_TRUE(f.log_lines().empty()) << ::testing::PrintToString(f.log_lines());
+    } else {
+      EXPECT_FALSE(called) << outcome;
+      EXPECT_TRUE(receiver.calls.empty()) << outcome << ": " << ::testing::PrintToString(receiver.calls);
+      EXPECT_EQ(f.log_lines(), std::vector<std::string>{"MissingReference: Receiver." + outcome});
+    }
+  }
 }
 
 TEST(FailureLog, UnknownOperationOfABindingIsLoggedAndTheRestRun) {

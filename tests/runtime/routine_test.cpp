@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,24 @@ TEST_F(RoutineTest, WaitsNeverEndAtTimeScaleZero) {
   EXPECT_EQ(resumed.size(), 1u);
 }
 
+// A bad time scale freezes time like 0 does; it must not poison the clock,
+// or no timed wait would ever end again.
+TEST_F(RoutineTest, BadTimeScalesFreezeTimeUntilAGoodOneIsSet) {
+  for (float scale : {-1.0f, std::numeric_limits<float>::quiet_NaN()}) {
+    std::vector<std::uint64_t> resumed;
+    f.world().clock().set_time_scale(scale);
+    EXPECT_EQ(platform::clock().time_scale(), 0.0f) << scale;
+    const double before = platform::clock().time();
+    host().start_routine("frozen", record_wait(&resumed, 0.1));
+    f.world().step_frames(20);
+    EXPECT_EQ(platform::clock().time(), before) << scale;
+    EXPECT_TRUE(resumed.empty()) << scale;
+    f.world().clock().set_time_scale(1.0f);
+    f.world().step_frames(5);
+    EXPECT_EQ(resumed.size(), 1u) << scale;
+  }
+}
+
 TEST_F(RoutineTest, ResumeOrderIsTheOrderTheyBeganWaiting) {
   std::vector<std::string> order;
   in_next_frame([&](RoutineHost& h) {
@@ -216,6 +235,45 @@ TEST_F(RoutineTest, RoutineWaitsForAnotherToEnd) {
   EXPECT_EQ(notes, (std::vector<std::string>{"outer waits", "inner", "outer resumed", "outer done"}));
   EXPECT_TRUE(handle.finished());
   EXPECT_EQ(host().routine_count(), 0u);
+}
+
+Routine wait_for_handle(platform::RoutineHandle* awaited, int* freed, std::vector<std::string>* out,
+                        std::string label) {
+  FrameSentinel sentinel(freed);
+  co_await platform::next_frame();
+  out->push_back(label + " waits");
+  co_await platform::wait_for(*awaited);
+  out->push_back(label + " resumed");
+}
+
+// A wait that can never end, because it leads back to the waiting routine,
+// fails that routine with a logged line instead of keeping it forever.
+TEST_F(RoutineTest, WaitingInACircleFailsTheRoutineThatClosesIt) {
+  int freed = 0;
+  std::vector<std::string> notes;
+  platform::RoutineHandle self;
+  self = host().start_routine("selfish", wait_for_handle(&self, &freed, &notes, "selfish"));
+  f.world().step_frames(3);
+  EXPECT_EQ(notes, (std::vector<std::string>{"selfish waits"}));
+  EXPECT_TRUE(self.finished());
+  EXPECT_EQ(freed, 1);
+  EXPECT_EQ(host().routine_count(), 0u);
+  EXPECT_EQ(f.log_count("RoutineHost.selfish on 'Parent/Host': the routine waits for itself to end"), 1u)
+      << ::testing::PrintToString(f.log_lines());
+
+  // "first" waits for "second", which then waits for "first": "second"
+  // fails, and so "first" goes on.
+  notes.clear();
+  platform::RoutineHandle first, second;
+  first = host().start_routine("first", wait_for_handle(&second, &freed, &notes, "first"));
+  second = host().start_routine("second", wait_for_handle(&first, &freed, &notes, "second"));
+  f.world().step_frames(3);
+  EXPECT_EQ(notes, (std::vector<std::string>{"first waits", "second waits", "first resumed"}));
+  EXPECT_TRUE(first.finished());
+  EXPECT_TRUE(second.finished());
+  EXPECT_EQ(freed, 3);
+  EXPECT_EQ(host().routine_count(), 0u);
+  EXPECT_EQ(f.log_count("RoutineHost.second on 'Parent/Host': the routine waits for itself to end"), 1u);
 }
 
 // Every way a routine's owner can stop running ends the routine for good and
