@@ -3,8 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <array>
 #include <charconv>
-#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -29,6 +29,14 @@ namespace {
 struct UsageError {
   std::string message;
 };
+
+// The JSON parser quotes the text it last read, which in the settings file
+// can be a secret (the app signature); the file, line and column are enough.
+std::string without_text(std::string message) {
+  const auto at = message.find("; last read:");
+  if (at != std::string::npos) message.erase(at);
+  return message;
+}
 
 // The global options may stand before or after the subcommand, so each is
 // declared on the tool and on every subcommand; these collect all of them.
@@ -55,7 +63,7 @@ struct GlobalOptions {
         ->type_name("N");
     app.add_option_function<std::string>(
            "--frame-time", [this](const std::string& v) { frame_time = v; },
-           "seconds per frame, > 0 and <= 1 (default 0.02, or the scenario's)")
+           "seconds per frame, 0.001 to 1 (default 0.02, or the scenario's)")
         ->type_name("S");
     app.add_option("--setting", settings.at(place), "overrides a setting of <content>/settings.json (repeatable)")
         ->allow_extra_args(false)
@@ -79,9 +87,11 @@ struct GlobalOptions {
     double value = 0.0;
     const char* end = frame_time->data() + frame_time->size();
     const auto [ptr, ec] = std::from_chars(frame_time->data(), end, value);
-    if (frame_time->empty() || ec != std::errc() || ptr != end || !std::isfinite(value) || !(value > 0.0) ||
-        value > 1.0) {
-      throw UsageError{"--frame-time '" + *frame_time + "': expected seconds greater than 0 and at most 1"};
+    if (frame_time->empty() || ec != std::errc() || ptr != end || !(value >= min_frame_time) ||
+        !(value <= max_frame_time)) {
+      char range[64];
+      std::snprintf(range, sizeof range, "expected seconds from %g to %g", min_frame_time, max_frame_time);
+      throw UsageError{"--frame-time '" + *frame_time + "': " + range};
     }
     return value;
   }
@@ -89,11 +99,13 @@ struct GlobalOptions {
   runtime::SettingsFile read_settings() const {
     runtime::SettingsFile file;
     std::string error;
-    if (!file.read(std::filesystem::path(content) / "settings.json", &error)) throw UsageError{error};
+    if (!file.read(std::filesystem::path(content) / "settings.json", &error)) throw UsageError{without_text(error)};
     for (const auto& list : settings) {
       for (const auto& s : list) {
         const auto eq = s.find('=');
-        if (eq == std::string::npos || eq == 0) throw UsageError{"--setting '" + s + "': expected KEY=VALUE"};
+        if (eq == std::string::npos) throw UsageError{"--setting '" + s + "': expected KEY=VALUE"};
+        // Values may be secrets (the app signature): never echoed.
+        if (eq == 0) throw UsageError{"--setting '=...': expected KEY=VALUE, the key is empty"};
         file.set(s.substr(0, eq), s.substr(eq + 1));
       }
     }

@@ -261,6 +261,8 @@ struct Scenario {
   std::vector<Step> steps;
 };
 
+std::string format_number(double v);
+
 // Reading and checking the file --------------------------------------------------
 
 std::string key_list(std::initializer_list<std::string_view> keys) {
@@ -271,6 +273,10 @@ std::string key_list(std::initializer_list<std::string_view> keys) {
   }
   return out;
 }
+
+// The kinds of request the headless ad service records.
+constexpr const char* ad_kinds[] = {"initialise",    "interstitial", "banner-top",
+                                    "banner-bottom", "hide-banner",  "rewarded-video"};
 
 // Operation arguments other than objects need nothing from the scene.
 class NoScene final : public platform::FieldContext {
@@ -295,7 +301,9 @@ class Parser {
         const std::string at = "/preferences/" + runtime::escape_pointer_token(key);
         if (value.is_number_integer()) {
           need_int(value, at);
-        } else if (!value.is_number_float() && !value.is_string()) {
+        } else if (value.is_number_float()) {
+          need_float(value, at);
+        } else if (!value.is_string()) {
           fail(at, "a preference is an int, a float or a string, found " + type(value));
         }
         s.preferences.emplace_back(key, value);
@@ -304,7 +312,9 @@ class Parser {
     if (doc.contains("seed")) s.seed = need_count(doc["seed"], "/seed");
     if (doc.contains("frame_time")) {
       const double t = need_number(doc["frame_time"], "/frame_time");
-      if (!(t > 0.0 && t <= 1.0)) fail("/frame_time", "the frame time must be > 0 and <= 1 second");
+      if (!(t >= min_frame_time && t <= max_frame_time))
+        fail("/frame_time", "the frame time must be from " + format_number(min_frame_time) + " to " +
+                                format_number(max_frame_time) + " second");
       s.frame_time = t;
     }
     if (!doc.contains("steps")) fail("/steps", "a scenario needs an array of steps");
@@ -350,6 +360,15 @@ class Parser {
     if (!std::isfinite(v)) fail(at, "expected a finite number");
     return v;
   }
+  // The engine holds these values as floats; a double beyond a float's range
+  // would not convert.
+  static float need_float(const json& j, const std::string& at) {
+    const double v = need_number(j, at);
+    if (std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max())) {
+      fail(at, "the number " + j.dump() + " is out of range");
+    }
+    return static_cast<float>(v);
+  }
   static int need_int(const json& j, const std::string& at) {
     if (!j.is_number_integer()) fail(at, "expected an int, found " + type(j));
     if (j.is_number_unsigned() ? j.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max())
@@ -372,7 +391,7 @@ class Parser {
   }
   static platform::Vec2 need_vec2(const json& j, const std::string& at) {
     if (!j.is_array() || j.size() != 2) fail(at, "expected [x, y], found " + type(j));
-    return {static_cast<float>(need_number(j[0], at + "/0")), static_cast<float>(need_number(j[1], at + "/1"))};
+    return {need_float(j[0], at + "/0"), need_float(j[1], at + "/1")};
   }
   static const platform::ClassInfo& need_class(const json& j, const std::string& at) {
     const std::string name = need_string(j, at);
@@ -584,6 +603,12 @@ class Parser {
         if (!v.is_object()) fail(kat, "expected {\"kind\", \"count\"}, found " + type(v));
         only_keys(v, kat, {"kind", "count", "since_step_mark"}, "an ads expectation");
         e.name = need_string(need_key(v, kat, "kind", "an ads expectation"), kat + "/kind");
+        // A misspelt kind would count nothing, so "count": 0 of it could never fail.
+        if (std::find(std::begin(ad_kinds), std::end(ad_kinds), e.name) == std::end(ad_kinds)) {
+          std::string known;
+          for (const char* k : ad_kinds) known += (known.empty() ? "" : ", ") + std::string(k);
+          fail(kat + "/kind", "unknown ad request kind '" + e.name + "' (expected " + known + ")");
+        }
         e.expected = need_count(need_key(v, kat, "count", "an ads expectation"), kat + "/count");
         if (v.contains("since_step_mark")) need_mark(v["since_step_mark"], kat + "/since_step_mark", e.mark);
         break;
@@ -739,7 +764,8 @@ class Parser {
         if (!v.is_object()) fail(kat, "expected an object of axis values, found " + type(v));
         for (const auto& [name, value] : v.items()) {
           const double a = need_number(value, kat + "/" + runtime::escape_pointer_token(name));
-          if (a < -1.0 || a > 1.0) fail(kat + "/" + runtime::escape_pointer_token(name), "an axis value is between -1 and 1");
+          if (a < -1.0 || a > 1.0)
+            fail(kat + "/" + runtime::escape_pointer_token(name), "an axis value is between -1 and 1");
           step.axes.emplace_back(name, static_cast<float>(a));
         }
         break;
@@ -751,7 +777,7 @@ class Parser {
         break;
       case Kind::time_scale:
         only_keys(j, at, {"time_scale"}, what);
-        step.number = static_cast<float>(need_number(v, kat));
+        step.number = need_float(v, kat);
         if (step.number < 0) fail(kat, "the time scale cannot be negative");
         break;
       case Kind::set_active:
@@ -801,7 +827,10 @@ std::string format_number(double v) {
 }
 
 /// A JSON value as a reader wants to see it: floats shortened, arrays spaced.
+/// Game strings need not be valid UTF-8 (a text cut inside a character); the
+/// bad bytes show as U+FFFD instead of ending the run.
 std::string show(const json& j) {
+  constexpr auto replace = json::error_handler_t::replace;
   if (j.is_number_float()) return format_number(j.get<double>());
   if (j.is_array()) {
     std::string out = "[";
@@ -812,12 +841,12 @@ std::string show(const json& j) {
     std::string out = "{";
     bool first = true;
     for (const auto& [k, v] : j.items()) {
-      out += (first ? "" : ", ") + json(k).dump() + ": " + show(v);
+      out += (first ? "" : ", ") + json(k).dump(-1, ' ', false, replace) + ": " + show(v);
       first = false;
     }
     return out + "}";
   }
-  return j.dump();
+  return j.dump(-1, ' ', false, replace);
 }
 
 /// Equality with numbers compared within `tolerance`, also inside arrays and objects.
@@ -1232,6 +1261,31 @@ class Session {
   std::string rewarded_advertiser_ = "HeadlessAds";
 };
 
+// Copying, comparing and printing JSON values recurse, so a file nested a
+// million deep would overflow the stack long after it parsed. This finds the
+// first bracket that goes too deep, before anything is parsed.
+std::optional<std::size_t> too_deep(std::string_view text, int limit) {
+  int depth = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        in_string = false;
+      }
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return i;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return std::nullopt;
+}
+
 int json_error_line(std::string_view text, std::size_t byte) {
   int line = 1;
   const std::size_t end = std::min(byte, text.size());
@@ -1250,20 +1304,42 @@ ScenarioRunner::ScenarioRunner(ScenarioSettings settings, std::ostream& out, std
 
 ScenarioOutcome ScenarioRunner::run_file(const std::filesystem::path& file) {
   const std::string label = file.string();
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) {
+    err_ << label << ": is a folder, not a scenario file\n";
+    return {ScenarioOutcome::Status::bad_file, 0, 0};
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     err_ << label << ": cannot read the scenario file\n";
     return {ScenarioOutcome::Status::bad_file, 0, 0};
   }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return run_text(buffer.str(), label);
+  // Read at most one byte past the limit: a device such as /dev/zero never ends.
+  std::string text(max_scenario_bytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad()) {
+    err_ << label << ": cannot read the scenario file\n";
+    return {ScenarioOutcome::Status::bad_file, 0, 0};
+  }
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  return run_text(text, label);
 }
 
 ScenarioOutcome ScenarioRunner::run_text(std::string_view text, std::string_view label_view) {
   const std::string label(label_view);
   ScenarioOutcome outcome;
   Scenario scenario;
+  if (text.size() > max_scenario_bytes) {
+    err_ << label << ": larger than " << (max_scenario_bytes >> 20) << " MiB; a scenario file is far smaller\n";
+    outcome.status = ScenarioOutcome::Status::bad_file;
+    return outcome;
+  }
+  if (const auto at = too_deep(text, max_scenario_depth)) {
+    err_ << label << ":" << json_error_line(text, *at + 1) << ": nested more than " << max_scenario_depth
+         << " levels deep\n";
+    outcome.status = ScenarioOutcome::Status::bad_file;
+    return outcome;
+  }
   try {
     const json doc = json::parse(text.begin(), text.end());
     scenario = Parser{}.parse(doc);

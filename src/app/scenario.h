@@ -7,6 +7,7 @@
 // completely before anything runs, so a typo in step 40 is reported at once
 // as a bad file instead of after a long run.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
@@ -26,6 +27,18 @@ class World;
 }
 
 namespace app {
+
+/// The frame times the tool accepts, in unscaled seconds. Below the floor a
+/// few seconds of game time take so many frames that a run (and the tour's
+/// time-outs, which count unscaled time) never ends in practice.
+inline constexpr double min_frame_time = 0.001;
+inline constexpr double max_frame_time = 1.0;
+
+/// Scenario files are hand-written and small; these bounds keep a stray or
+/// hostile file (a device, a huge dump, brackets nested a million deep) from
+/// exhausting memory or the stack.
+inline constexpr std::size_t max_scenario_bytes = 4u << 20;
+inline constexpr int max_scenario_depth = 64;
 
 /// What every scenario's world is built from.
 struct ScenarioSettings {

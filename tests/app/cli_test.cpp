@@ -99,8 +99,10 @@ TEST_F(CliTest, BadOptionsExitWithCode2AndOneLineNamingThem) {
       {{"--frame-time", "1.5", "tour"}, "--frame-time '1.5'"},
       {{"--frame-time", "x", "tour"}, "--frame-time 'x'"},
       {{"--frame-time", "nan", "tour"}, "--frame-time 'nan'"},
+      {{"--frame-time", "1e-300", "tour"}, "--frame-time '1e-300': expected seconds from 0.001 to 1"},
+      {{"--frame-time", "0.0009", "tour"}, "--frame-time '0.0009'"},
       {{"--setting", "novalue", "tour"}, "--setting 'novalue': expected KEY=VALUE"},
-      {{"--setting", "=v", "tour"}, "--setting '=v'"},
+      {{"--setting", "=v", "tour"}, "--setting '=...': expected KEY=VALUE, the key is empty"},
       {{"--content", "/nonexistent/haunted-content", "tour"}, "--content"},
       {{"scenario", "/nonexistent/haunted.json"}, "/nonexistent/haunted.json"},
       {{"scenario"}, "FILE"},
@@ -125,6 +127,35 @@ TEST_F(CliTest, ABadSettingsFileIsABadValue) {
   EXPECT_EQ(scenario({}, {"pass.json"}), 2);
   EXPECT_NE(err_.find("settings.json"), std::string::npos) << err_;
   EXPECT_NE(err_.find("/greeting"), std::string::npos) << err_;
+}
+
+// A setting's value may be the app signature: no error message shows it.
+TEST_F(CliTest, ErrorsNeverEchoASettingsValue) {
+  const std::string secret = "5ec7e75ec7e75ec7e75ec7e75ec7e75ec7e75ec7";
+  const struct {
+    const char* name;
+    const char* file;  // settings.json
+    std::vector<std::string> options;
+    const char* names;
+  } cases[] = {
+      {"a value without its key", "{}", {"--setting", "=" + secret}, "--setting '=...'"},
+      {"an unterminated string in the file",
+       "{\"ads.chartboost.android.app_signature\": \"5ec7e75ec7e75ec7e75ec7e75ec7e75ec7e75ec7\n}",
+       {},
+       "settings.json"},
+      {"a bare value in the file",
+       "{\"ads.chartboost.android.app_signature\": 5ec7e75ec7e75ec7e75ec7e75ec7e75ec7e75ec7}",
+       {},
+       "settings.json"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write("settings.json", c.file);
+    EXPECT_EQ(scenario(c.options, {"pass.json"}), 2);
+    EXPECT_NE(err_.find(c.names), std::string::npos) << err_;
+    EXPECT_EQ(err_.find("5ec7e7"), std::string::npos) << err_;
+    EXPECT_EQ(out_.find("5ec7e7"), std::string::npos) << out_;
+  }
 }
 
 TEST_F(CliTest, ScenarioExitCodes) {

@@ -78,6 +78,10 @@ class Probe : public platform::Component {
   void bump() { ++count; }
   void add(int n) { count += n; }
   void rename(std::string s) { label = std::move(s); }
+  // Drops the last byte, as a text cut inside a character would.
+  void chop() {
+    if (!label.empty()) label.pop_back();
+  }
   void scale(float f) { speed *= f; }
   void arm(bool a) { armed = a; }
   void aim(platform::GameObject* o) { target = o; }
@@ -128,6 +132,7 @@ class Probe : public platform::Component {
     c.operation("bump", &Probe::bump)
         .operation("add", &Probe::add)
         .operation("rename", &Probe::rename)
+        .operation("chop", &Probe::chop)
         .operation("scale", &Probe::scale)
         .operation("arm", &Probe::arm)
         .operation("aim", &Probe::aim)
@@ -240,6 +245,11 @@ const ExpectCase expect_cases[] = {
     {"field int", "", R"({"field": {"component": "TestProbe", "name": "count"}, "is": 0})", nullptr},
     {"field string", "", R"({"field": {"component": "TestProbe", "name": "label"}, "is": "busy"})",
      R"(expected "busy", got "idle")"},
+    {"field string cut inside a character",
+     R"({"call": {"component": "TestProbe", "operation": "rename", "arg": "caf\u00e9"}},
+        {"call": {"component": "TestProbe", "operation": "chop"}},)",
+     R"({"field": {"component": "TestProbe", "name": "label"}, "is": "cafe"})",
+     "expected \"cafe\", got \"caf\xEF\xBF\xBD\""},
     {"field float within 1e-4", "", R"({"field": {"component": "TestProbe", "name": "speed"}, "is": 1.50005})",
      nullptr},
     {"field float beyond 1e-4", "", R"({"field": {"component": "TestProbe", "name": "speed"}, "is": 1.5003})",
@@ -600,7 +610,18 @@ TEST_F(ScenarioTest, BadFilesAreRefusedWithThePointerAndTheProblem) {
       {"steps not an array", R"({"scene": "Room", "steps": {}})",
        "/steps: expected an array of steps, found an object"},
       {"frame time out of range", R"({"scene": "Room", "frame_time": 0, "steps": []})",
-       "/frame_time: the frame time must be > 0 and <= 1 second"},
+       "/frame_time: the frame time must be from 0.001 to 1 second"},
+      {"frame time too small to ever get anywhere", R"({"scene": "Room", "frame_time": 1e-300, "steps": []})",
+       "/frame_time: the frame time must be from 0.001 to 1 second"},
+      {"misspelt ad kind, whose count of 0 could never fail",
+       R"({"scene": "Room", "steps": [{"expect": {"ads": {"kind": "interstital", "count": 0}}}]})",
+       "/steps/0/expect/ads/kind: unknown ad request kind 'interstital'"},
+      {"time scale beyond a float", R"({"scene": "Room", "steps": [{"time_scale": 1e300}]})",
+       "/steps/0/time_scale: the number 1e+300 is out of range"},
+      {"position beyond a float", R"({"scene": "Room", "steps": [{"mouse": [0, -1e39]}]})",
+       "/steps/0/mouse/1: the number -1e+39 is out of range"},
+      {"float preference beyond a float", R"({"scene": "Room", "preferences": {"Volume": 1e300}, "steps": []})",
+       "/preferences/Volume: the number 1e+300 is out of range"},
       {"negative seed", R"({"scene": "Room", "seed": -1, "steps": []})",
        "/seed: expected a non-negative int, found -1"},
       {"bool preference", R"({"scene": "Room", "preferences": {"On": true}, "steps": []})",
@@ -658,6 +679,53 @@ TEST_F(ScenarioTest, BadFilesAreRefusedWithThePointerAndTheProblem) {
     EXPECT_NE(err_.find(c.message), std::string::npos) << err_;
     EXPECT_EQ(err_.rfind("t.json", 0), 0u) << err_;
     EXPECT_EQ(err_.find('\n'), err_.size() - 1) << "one line: " << err_;
+  }
+}
+
+// Values are copied, compared and printed recursively, so nesting must be
+// refused before it reaches them; and reading must stop at a limit.
+TEST_F(ScenarioTest, FilesTooDeepOrTooLargeAreRefusedBeforeAnythingRuns) {
+  const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+  const struct {
+    const char* name;
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"deep argument",
+       R"({"scene": "Room", "steps": [{"call": {"component": "TestProbe", "operation": "bump", "arg": )" + deep +
+           "}}]}",
+       "t.json:1: nested more than 64 levels deep"},
+      {"deep expected value",
+       "{\"scene\": \"Room\",\n\"steps\": [{\"expect\": {\"field\": {\"component\": \"TestProbe\", \"name\": "
+       "\"count\"}, \"is\": " +
+           deep + "}}]}",
+       "t.json:2: nested more than 64 levels deep"},
+      {"brackets inside strings do not count",
+       R"({"scene": "Room", "description": ")" + std::string(100, '[') + R"(", "steps": [{"frames": "x"}]})",
+       "/steps/0/frames: expected a non-negative int"},
+      {"too large", R"({"scene": "Room", "description": ")" + std::string(app::max_scenario_bytes, 'x') + R"("})",
+       "t.json: larger than 4 MiB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(run(c.text).status, Status::bad_file);
+    EXPECT_EQ(out_, "");
+    EXPECT_NE(err_.find(c.message), std::string::npos) << err_.substr(0, 300);
+  }
+
+  const struct {
+    fs::path file;
+    const char* message;
+  } files[] = {
+      {"/dev/zero", "/dev/zero: larger than 4 MiB"},
+      {dir_ / "scenes", "scenes: is a folder, not a scenario file"},
+  };
+  for (const auto& f : files) {
+    std::ostringstream out;
+    std::ostringstream err;
+    app::ScenarioRunner runner(settings(), out, err);
+    EXPECT_EQ(runner.run_file(f.file).status, Status::bad_file) << f.file;
+    EXPECT_NE(err.str().find(f.message), std::string::npos) << err.str();
   }
 }
 
