@@ -1,10 +1,13 @@
 #include "app/cli.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -96,6 +99,25 @@ struct GlobalOptions {
     return value;
   }
 
+  /// The store sets a damaged file aside and starts afresh, which is right
+  /// for its own file but not for whatever a slip on the command line names
+  /// (a scenario, a settings file): a file that is not an SQLite database at
+  /// all is refused and left as it is.
+  void check_prefs() const {
+    if (!prefs || *prefs == ":memory:") return;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(*prefs, ec) || std::filesystem::file_size(*prefs, ec) == 0) return;
+    static constexpr char header[] = "SQLite format 3";  // with its NUL: the first 16 bytes of every database
+    char head[sizeof header] = {};
+    std::ifstream in(*prefs, std::ios::binary);
+    if (!in) return;  // unreadable: the store reports it and runs in memory
+    in.read(head, sizeof head);
+    if (in.gcount() != static_cast<std::streamsize>(sizeof head) ||
+        !std::equal(std::begin(header), std::end(header), std::begin(head))) {
+      throw UsageError{"--prefs '" + *prefs + "': not a preference store (an SQLite file), so it is left alone"};
+    }
+  }
+
   runtime::SettingsFile read_settings() const {
     runtime::SettingsFile file;
     std::string error;
@@ -128,6 +150,7 @@ int run_tour(const GlobalOptions& options, std::ostream& out, std::ostream& err)
   config.seed = options.parsed_seed().value_or(1);
   config.frame_time = options.parsed_frame_time().value_or(0.02);
   config.settings = options.read_settings();
+  options.check_prefs();
   std::string report;
   config.preferences = runtime::SqlitePreferenceStore::open(
       options.prefs.value_or(runtime::SqlitePreferenceStore::default_path()), &report);
@@ -175,6 +198,7 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
       settings.seed = options.parsed_seed();
       settings.frame_time = options.parsed_frame_time();
       settings.settings = options.read_settings();
+      options.check_prefs();
       settings.echo_log = echo_log;
       std::vector<std::filesystem::path> paths(files.begin(), files.end());
       return run_scenarios(paths, settings, out, err);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -203,6 +204,34 @@ TEST_F(CliTest, APreferencesFileCarriesOverFromOneScenarioToTheNext) {
                  path("recall.json")}),
             0)
       << out_ << err_;
+}
+
+TEST_F(CliTest, APrefsPathThatIsNoStoreIsRefusedAndLeftAlone) {
+  const std::string text = R"({"scene": "Room", "steps": [{"expect": {"scene": "Room"}}]})";
+  write("slip.json", text);
+  for (const char* where : {"before", "after"}) {
+    SCOPED_TRACE(where);
+    const std::vector<std::string> args =
+        std::string(where) == "before" ? std::vector<std::string>{"--content",       dir_.string(), "--prefs",
+                                                                  path("slip.json"), "scenario",    path("pass.json")}
+                                       : std::vector<std::string>{"--content",       dir_.string(), "scenario",
+                                                                  path("pass.json"), "--prefs",     path("slip.json")};
+    EXPECT_EQ(cli(args), 2);
+    EXPECT_NE(err_.find("--prefs '" + path("slip.json") + "': not a preference store"), std::string::npos) << err_;
+    EXPECT_EQ(out_, "") << "nothing ran";
+  }
+  EXPECT_EQ(cli({"--content", dir_.string(), "--prefs", path("slip.json"), "tour"}), 2);
+  std::ifstream in(path("slip.json"), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+  EXPECT_FALSE(fs::exists(path("slip.json") + ".damaged-1"));
+
+  // A store file of an earlier run, and an empty file, are used as before.
+  write("empty.sqlite", "");
+  EXPECT_EQ(cli({"--content", dir_.string(), "--prefs", path("empty.sqlite"), "scenario", path("pass.json")}), 0)
+      << err_;
+  EXPECT_EQ(cli({"--content", dir_.string(), "--prefs", path("empty.sqlite"), "scenario", path("pass.json")}), 0)
+      << err_;
+  EXPECT_EQ(err_, "");
 }
 
 TEST_F(CliTest, HelpExitsWith0) {
