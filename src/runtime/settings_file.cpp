@@ -2,14 +2,32 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
+#include <system_error>
 
 namespace runtime {
 
+namespace {
+// The 1-based line of byte `offset` in `text`.
+std::size_t line_at(const std::string& text, std::size_t offset) {
+  std::size_t line = 1;
+  for (std::size_t i = 0; i < offset && i < text.size(); ++i) line += text[i] == '\n' ? 1 : 0;
+  return line;
+}
+}  // namespace
+
 bool SettingsFile::read(const std::filesystem::path& path, std::string* error) {
-  std::ifstream in(path);
-  if (!in) return true;
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return true;  // every setting falls back
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream buffer;
+  if (!in || !(buffer << in.rdbuf())) {
+    if (error) *error = path.string() + ": the settings file cannot be read";
+    return false;
+  }
+  const std::string text = buffer.str();
   try {
-    const auto doc = nlohmann::json::parse(in);
+    const auto doc = nlohmann::json::parse(text);
     if (!doc.is_object()) {
       if (error) *error = path.string() + ": settings must be a JSON object of strings";
       return false;
@@ -21,8 +39,13 @@ bool SettingsFile::read(const std::filesystem::path& path, std::string* error) {
       }
       values_[key] = value.get<std::string>();
     }
-  } catch (const nlohmann::json::exception& e) {
-    if (error) *error = path.string() + ": " + e.what();
+  } catch (const nlohmann::json::parse_error& e) {
+    // Only the position: the parser's own message quotes the text it read,
+    // and settings hold secrets.
+    if (error) *error = path.string() + ":" + std::to_string(line_at(text, e.byte)) + ": not valid JSON";
+    return false;
+  } catch (const nlohmann::json::exception&) {
+    if (error) *error = path.string() + ": not valid JSON";
     return false;
   }
   return true;

@@ -1,0 +1,77 @@
+// Deployment settings read from a file.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "runtime/settings_file.h"
+
+namespace {
+
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static std::mt19937_64 names(std::random_device{}());
+    dir_ = std::filesystem::temp_directory_path() / ("haunted-settings-" + std::to_string(names()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+  std::filesystem::path write(const std::string& text) {
+    const auto path = dir_ / "settings.json";
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(SettingsFileTest, AMissingFileLeavesEverySettingAtItsFallback) {
+  runtime::SettingsFile settings;
+  std::string error;
+  EXPECT_TRUE(settings.read(dir_ / "absent.json", &error));
+  EXPECT_EQ(settings.get("store.host", "fallback"), "fallback");
+}
+
+TEST_F(SettingsFileTest, ReadsStringsAndLetsLaterSetsOverride) {
+  runtime::SettingsFile settings;
+  std::string error;
+  ASSERT_TRUE(settings.read(write(R"({"store.host": "example.test", "a": ""})"), &error)) << error;
+  EXPECT_EQ(settings.get("store.host"), "example.test");
+  EXPECT_EQ(settings.get("a", "fallback"), "");
+  settings.set("store.host", "other.test");
+  EXPECT_EQ(settings.get("store.host"), "other.test");
+}
+
+TEST_F(SettingsFileTest, RefusalsNameTheFileAndNeverQuoteItsText) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"{\"ads.secret\": \"5ec7e7c0ffee\",\n \"x\": 5ec7e7}", ":2: not valid JSON"},
+      {"[\"5ec7e7c0ffee\"]", ": settings must be a JSON object of strings"},
+      {"{\"ads.secret\": 5}", ": /ads.secret: a setting must be a string"},
+  };
+  for (const Case& c : cases) {
+    runtime::SettingsFile settings;
+    std::string error;
+    const auto path = write(c.text);
+    EXPECT_FALSE(settings.read(path, &error)) << c.text;
+    EXPECT_EQ(error, path.string() + c.expected) << c.text;
+    EXPECT_EQ(error.find("5ec7e7"), std::string::npos) << error;
+  }
+}
+
+TEST_F(SettingsFileTest, AFolderInPlaceOfTheFileIsRefused) {
+  runtime::SettingsFile settings;
+  std::string error;
+  std::filesystem::create_directories(dir_ / "settings.json");
+  EXPECT_FALSE(settings.read(dir_ / "settings.json", &error));
+  EXPECT_NE(error.find("cannot be read"), std::string::npos) << error;
+}
+
+}  // namespace
