@@ -33,18 +33,23 @@ struct UsageError {
   std::string message;
 };
 
-// The JSON parser quotes the text it last read, which in the settings file
-// can be a secret (the app signature); the file, line and column are enough.
-std::string without_text(std::string message) {
-  const auto at = message.find("; last read:");
-  if (at != std::string::npos) message.erase(at);
-  return message;
+// The content folder of the build tree while developing; next to an
+// installed binary, the installed one (<prefix>/share/haunted/content).
+std::string default_content_dir() {
+  std::error_code ec;
+  if (std::filesystem::is_directory(HAUNTED_DEFAULT_CONTENT, ec)) return HAUNTED_DEFAULT_CONTENT;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const auto installed = exe.parent_path().parent_path() / "share" / "haunted" / "content";
+    if (std::filesystem::is_directory(installed, ec)) return installed.string();
+  }
+  return HAUNTED_DEFAULT_CONTENT;
 }
 
 // The global options may stand before or after the subcommand, so each is
 // declared on the tool and on every subcommand; these collect all of them.
 struct GlobalOptions {
-  std::string content = HAUNTED_DEFAULT_CONTENT;
+  std::string content = default_content_dir();
   std::optional<std::string> prefs;
   std::optional<std::string> seed;
   std::optional<std::string> frame_time;
@@ -121,7 +126,7 @@ struct GlobalOptions {
   runtime::SettingsFile read_settings() const {
     runtime::SettingsFile file;
     std::string error;
-    if (!file.read(std::filesystem::path(content) / "settings.json", &error)) throw UsageError{without_text(error)};
+    if (!file.read(std::filesystem::path(content) / "settings.json", &error)) throw UsageError{error};
     for (const auto& list : settings) {
       for (const auto& s : list) {
         const auto eq = s.find('=');
