@@ -149,8 +149,19 @@ void RoutineScheduler::resume_due(std::uint64_t frame, double scaled_time) {
 }
 
 void RoutineScheduler::schedule(Component& target, std::string_view operation, double delay, double period) {
-  invocations_.push_back(
-      Invocation{&target, target.token(), std::string(operation), time_ + delay, period, frame_, false});
+  // Resolved now, so that a misspelt name is reported where it was asked for
+  // and firing needs no lookup (and no copy of the name).
+  const ClassInfo* info = target.class_info();
+  const OperationInfo* op = info != nullptr ? info->operation(operation) : nullptr;
+  if (op == nullptr) {
+    report_failure(&target, operation, "cannot invoke: no such operation on " + target.class_name());
+    return;
+  }
+  if (op->arg != ArgKind::none) {
+    report_failure(&target, operation, "cannot invoke: the operation takes an argument");
+    return;
+  }
+  invocations_.push_back(Invocation{&target, target.token(), op, time_ + delay, period, frame_, false});
 }
 
 void RoutineScheduler::cancel(const Component& target) {
@@ -171,13 +182,14 @@ void RoutineScheduler::run_due_invocations(std::uint64_t frame, double scaled_ti
     }
     if (frame_ <= inv.since_frame || time_ < inv.due - time_tolerance) continue;
     Component* target = inv.target;
-    const std::string operation = inv.operation;
+    const OperationInfo* op = inv.operation;  // registry entries live as long as the process
     if (inv.period > 0) {
       inv.due += inv.period;
     } else {
       inv.finished = true;
     }
-    call_operation(*target, operation);  // may append to invocations_
+    // The call may append to invocations_: nothing of `inv` is used after it.
+    guarded(target, op->name, [&] { op->call(*target, Arg{}); });
   }
   std::erase_if(invocations_, [](const Invocation& inv) { return inv.finished; });
 }

@@ -23,6 +23,7 @@
 namespace platform {
 
 class Component;
+struct OperationInfo;
 struct RoutineState;
 
 class Routine {
@@ -136,7 +137,7 @@ class RoutineScheduler {
   struct Invocation {
     Component* target = nullptr;
     std::weak_ptr<struct LifeToken> token;
-    std::string operation;
+    const OperationInfo* operation = nullptr;  // resolved once, when scheduled
     double due = 0.0;
     double period = 0.0;  // 0: once
     std::uint64_t since_frame = 0;

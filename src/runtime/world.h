@@ -68,7 +68,10 @@ class World final : public platform::ObjectHost, public platform::SceneManager {
   void step_frames(std::uint64_t frames);
   /// Steps frames until `seconds` of unscaled time have passed.
   void step_seconds(double seconds);
-  void set_frame_time(double seconds) { frame_time_ = seconds; }
+  /// Unscaled seconds per frame [Limit: > 0]; other values are ignored.
+  void set_frame_time(double seconds) {
+    if (seconds > 0 && seconds <= 1e6) frame_time_ = seconds;
+  }
   double frame_time() const { return frame_time_; }
 
   // Input -----------------------------------------------------------------------
