@@ -1,0 +1,183 @@
+#include "app/scenario_expectations.h"
+
+#include <nlohmann/json.hpp>
+
+#include "app/scenario_lookup.h"
+#include "app/scenario_values.h"
+#include "platform/animator.h"
+#include "platform/registry.h"
+#include "platform/widgets.h"
+#include "runtime/world.h"
+
+namespace app::scenario_detail {
+
+namespace {
+
+std::size_t log_start(const Marks& marks, const Expectation& e) {
+  return e.mark.empty() ? 0 : marks.at(e.mark).log_lines;
+}
+
+}  // namespace
+
+Verdict evaluate(runtime::World& world, const Marks& marks, const Expectation& e) {
+  using Kind = Expectation::Kind;
+  Verdict v;
+  auto compare = [&](const json& got, double tolerance) {
+    v.expected = show(e.expected);
+    v.got = show(got);
+    v.ok = same(e.expected, got, tolerance);
+    return v;
+  };
+  auto object = [&]() -> platform::GameObject* { return resolve(world, *e.object, v.error); };
+  switch (e.kind) {
+    case Kind::scene:
+      return compare(world.current_scene(), 0.0);
+    case Kind::active: {
+      platform::GameObject* o = object();
+      if (o == nullptr) return v;
+      return compare(e.self ? o->active_self() : o->active_in_hierarchy(), 0.0);
+    }
+    case Kind::exists: {
+      std::string ignored;
+      return compare(resolve(world, *e.object, ignored) != nullptr, 0.0);
+    }
+    case Kind::field: {
+      platform::Component* c = component_for(world, e.object, e.component, v.error);
+      if (c == nullptr) return v;
+      const platform::FieldInfo* field = c->class_info() != nullptr ? c->class_info()->field(e.name) : nullptr;
+      if (field == nullptr) {
+        v.error = c->class_name() + " on '" + c->game_object().path() + "' has no field '" + e.name + "'";
+        return v;
+      }
+      const json got = field->write(*c);
+      if (e.match == Match::near) {
+        compare(got, e.tolerance);
+        v.expected += " (within " + format_number(e.tolerance) + ")";
+        return v;
+      }
+      return compare(got, 1e-4);
+    }
+    case Kind::animator: {
+      platform::Animator* animator = nullptr;
+      if (e.object) {
+        platform::GameObject* o = object();
+        if (o == nullptr) return v;
+        animator = o->get_component<platform::Animator>();
+        if (animator == nullptr) {
+          v.error = "'" + o->path() + "' has no Animator";
+          return v;
+        }
+      } else {
+        const auto all = world.find_all<platform::Animator>();
+        if (all.empty()) {
+          v.error = "no live Animator component";
+          return v;
+        }
+        animator = all.front();
+      }
+      const platform::AnimatorParameter* p = animator->find(e.name);
+      if (p == nullptr) {
+        v.error = "the Animator on '" + animator->game_object().path() + "' has no parameter '" + e.name + "'";
+        return v;
+      }
+      using PK = platform::AnimatorParameter::Kind;
+      switch (p->kind) {
+        case PK::boolean:
+        case PK::trigger:
+          return compare(p->flag, 0.0);
+        case PK::integer:
+          return compare(p->integer, 1e-4);
+        case PK::number:
+          return compare(p->number, 1e-4);
+      }
+      return v;
+    }
+    case Kind::text: {
+      platform::GameObject* o = object();
+      if (o == nullptr) return v;
+      const auto* text = o->get_component<platform::Text>();
+      if (text == nullptr) {
+        v.error = "'" + o->path() + "' has no Text";
+        return v;
+      }
+      if (e.match == Match::contains) {
+        v.expected = "a text containing " + show(e.expected);
+        v.got = show(text->text);
+        v.ok = text->text.find(e.expected.get<std::string>()) != std::string::npos;
+        return v;
+      }
+      return compare(text->text, 0.0);
+    }
+    case Kind::preference: {
+      const platform::PreferenceStore& store = world.preferences();
+      if (!store.has_key(e.name)) {
+        // An absent int reads 0, so "is": 0 holds for an absent int key.
+        if (e.value_type == "int" && !e.expected.is_null()) return compare(store.get_int(e.name), 0.0);
+        return compare(nullptr, 0.0);
+      }
+      if (e.value_type == "int") return compare(store.get_int(e.name), 0.0);
+      if (e.value_type == "float") return compare(store.get_float(e.name), 1e-4);
+      if (e.value_type == "string") return compare(store.get_string(e.name), 0.0);
+      v.expected = "no value";
+      v.got = "a stored value";
+      return v;
+    }
+    case Kind::ads: {
+      const auto& requests = world.ads().requests();
+      const std::size_t start = e.mark.empty() ? 0 : marks.at(e.mark).ads;
+      std::size_t count = 0;
+      for (std::size_t i = start; i < requests.size(); ++i) count += requests[i].kind == e.name ? 1 : 0;
+      return compare(count, 0.0);
+    }
+    case Kind::log: {
+      const auto& lines = world.log().lines();
+      const std::string& needle = e.expected.get_ref<const std::string&>();
+      const std::size_t start = log_start(marks, e);
+      for (std::size_t i = start; i < lines.size(); ++i) {
+        if (lines[i].text.find(needle) == std::string::npos) continue;
+        if (e.match == Match::contains) {
+          v.ok = true;
+          return v;
+        }
+        v.expected = "no log line containing " + show(needle);
+        v.got = show(lines[i].text);
+        return v;
+      }
+      if (e.match == Match::not_contains) {
+        v.ok = true;
+        return v;
+      }
+      v.expected = "a log line containing " + show(needle);
+      const std::size_t n = lines.size() - start;
+      v.got = std::to_string(n) + (n == 1 ? " line" : " lines") + " without it";
+      if (n > 0) v.got += " (last: " + show(lines.back().text) + ")";
+      return v;
+    }
+    case Kind::opened_address: {
+      const auto& opened = world.device().opened_addresses();
+      const std::string& needle = e.expected.get_ref<const std::string&>();
+      for (const auto& address : opened) {
+        if (address.find(needle) != std::string::npos) {
+          v.ok = true;
+          return v;
+        }
+      }
+      v.expected = "an opened address containing " + show(needle);
+      v.got = opened.empty() ? "no address opened" : show(json(opened));
+      return v;
+    }
+    case Kind::time_scale:
+      return compare(world.clock().time_scale(), e.tolerance);
+    case Kind::master_volume:
+      return compare(world.mixer().master_volume(), e.tolerance);
+    case Kind::position: {
+      platform::GameObject* o = object();
+      if (o == nullptr) return v;
+      const platform::Vec3 p = o->transform().position();
+      return compare(json::array({p.x, p.y, p.z}), e.tolerance);
+    }
+  }
+  return v;
+}
+
+}  // namespace app::scenario_detail

@@ -1,0 +1,125 @@
+#pragma once
+// The scenario as read from its file: the steps to carry out, the
+// expectations to check and the objects they name. Private to the scenario
+// runner's files.
+
+#include <cstddef>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/arg.h"
+#include "platform/component.h"
+#include "platform/input.h"
+#include "platform/math.h"
+
+namespace app::scenario_detail {
+
+using nlohmann::json;
+
+/// OBJ: a path, or the object a field of a live component refers to.
+struct ObjectRef {
+  std::string path;  // the path form when `component` is empty
+  std::string component;
+  std::string field;
+  std::optional<std::size_t> index;
+  std::vector<std::size_t> children;
+
+  std::string describe() const;
+};
+
+enum class Match { equals, near, contains, not_contains };
+
+struct Expectation {
+  enum class Kind {
+    scene,
+    active,
+    field,
+    animator,
+    text,
+    preference,
+    ads,
+    log,
+    opened_address,
+    time_scale,
+    master_volume,
+    position,
+    exists
+  };
+  Kind kind = Kind::scene;
+  std::optional<ObjectRef> object;
+  std::string component;   // field: the class
+  std::string name;        // scene, field, parameter, preference key or ad kind
+  std::string value_type;  // preference: "int", "float", "string" or "" (from the value)
+  Match match = Match::equals;
+  json expected;  // the value, or the text looked for
+  double tolerance = 1e-4;
+  bool self = false;  // active: the own flag instead of the hierarchy
+  std::string mark;   // ads, log: count from this mark on
+
+  std::string describe() const;
+};
+
+struct AdSettings {
+  std::optional<bool> rewarded_available;
+  std::optional<bool> rewarded_completed;
+  std::optional<std::string> rewarded_advertiser;
+  std::optional<int> rewarded_delay_frames;
+};
+
+struct Step {
+  enum class Kind {
+    frames,
+    seconds,
+    until,
+    call,
+    click,
+    pointer_down,
+    pointer_up,
+    touches,
+    mouse,
+    axes,
+    button,
+    time_scale,
+    set_active,
+    ads,
+    log,
+    mark,
+    expect
+  };
+  Kind kind = Kind::frames;
+  std::uint64_t frames = 0;
+  double seconds = 0.0;  // seconds, until: within
+  Expectation expectation;
+  std::optional<ObjectRef> object;
+  std::string component;
+  std::string operation;
+  platform::ArgKind arg_kind = platform::ArgKind::none;
+  platform::Arg arg;                    // every kind but object
+  std::optional<ObjectRef> arg_object;  // object kind: resolved when the step runs
+  platform::PointerEvent pointer_event;
+  std::vector<platform::Touch> touches;
+  platform::Vec2 mouse{0, 0};
+  std::vector<std::pair<std::string, float>> axes;
+  std::vector<std::pair<std::string, bool>> buttons;
+  float number = 0.0f;
+  bool flag = false;
+  std::string text;  // log note, mark name
+  AdSettings ads;
+
+  std::string describe() const;
+};
+
+struct Scenario {
+  std::string description;
+  std::string scene;
+  std::vector<std::pair<std::string, json>> preferences;
+  std::optional<std::uint64_t> seed;
+  std::optional<double> frame_time;
+  std::vector<Step> steps;
+};
+
+}  // namespace app::scenario_detail
