@@ -33,6 +33,24 @@ GameObject* GameObject::find_child(std::string_view name) const {
   return nullptr;
 }
 
+GameObject* GameObject::find_descendant(std::string_view relative_path) {
+  GameObject* current = this;
+  while (current != nullptr && !relative_path.empty()) {
+    const auto slash = relative_path.find('/');
+    current = current->find_child(relative_path.substr(0, slash));
+    if (slash == std::string_view::npos) break;
+    relative_path.remove_prefix(slash + 1);
+  }
+  return current;
+}
+
+std::pair<std::string_view, std::string_view> split_scene_path(std::string_view path) {
+  if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+  const auto slash = path.find('/');
+  if (slash == std::string_view::npos) return {path, {}};
+  return {path.substr(0, slash), path.substr(slash + 1)};
+}
+
 std::string GameObject::path() const {
   if (parent_ == nullptr) return name_;
   return parent_->path() + "/" + name_;

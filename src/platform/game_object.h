@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/ref.h"
@@ -37,6 +38,8 @@ class GameObject final : public Object {
   GameObject& child(std::ptrdiff_t index) const;
   /// The direct child with this name, or nullptr.
   GameObject* find_child(std::string_view name) const;
+  /// The descendant at slash-separated `relative_path` ("" is this object), or nullptr.
+  GameObject* find_descendant(std::string_view relative_path);
   /// Slash-separated path of names from the scene root.
   std::string path() const;
 
@@ -128,6 +131,10 @@ class GameObject final : public Object {
   std::vector<std::unique_ptr<Component>> components_;
   ObjectHost* host_ = nullptr;
 };
+
+/// Splits a scene path ("A/B/C", a leading '/' allowed) into the root's name
+/// ("A") and the path below it ("B/C").
+std::pair<std::string_view, std::string_view> split_scene_path(std::string_view path);
 
 /// Destroys `object` with its subtree at the end of the frame.
 void destroy(GameObject& object);

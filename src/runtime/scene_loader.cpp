@@ -75,27 +75,12 @@ class Builder final : public platform::FieldContext {
   explicit Builder(SceneData& scene) : scene_(scene) {}
 
   GameObject* find_object(std::string_view path) const override {
-    if (path.empty()) return nullptr;
-    std::string_view rest = path;
-    if (rest.front() == '/') rest.remove_prefix(1);
-    GameObject* current = nullptr;
-    while (!rest.empty()) {
-      const auto slash = rest.find('/');
-      const std::string_view part = rest.substr(0, slash);
-      GameObject* next = nullptr;
-      if (current == nullptr) {
-        for (const auto& root : scene_.roots) {
-          if (root->name() == part) next = root.get();
-        }
-      } else {
-        next = current->find_child(part);
-      }
-      if (next == nullptr) return nullptr;
-      current = next;
-      if (slash == std::string_view::npos) break;
-      rest.remove_prefix(slash + 1);
+    const auto [first, rest] = platform::split_scene_path(path);
+    if (first.empty()) return nullptr;
+    for (const auto& root : scene_.roots) {
+      if (root->name() == first) return root->find_descendant(rest);
     }
-    return current;
+    return nullptr;
   }
 
   // First pass: objects and components, without fields.

@@ -315,28 +315,13 @@ void World::for_each_object(const std::function<void(GameObject&)>& visit) const
 }
 
 GameObject* World::find(std::string_view path) const {
-  if (!path.empty() && path.front() == '/') path.remove_prefix(1);
-  const auto slash = path.find('/');
-  const std::string_view first = path.substr(0, slash);
-  GameObject* current = nullptr;
+  const auto [first, rest] = platform::split_scene_path(path);
   for (const auto* roots : {&scene_roots_, &kept_roots_}) {
     for (const auto& root : *roots) {
-      if (root->alive() && root->name() == first) {
-        current = root.get();
-        break;
-      }
+      if (root->alive() && root->name() == first) return root->find_descendant(rest);
     }
-    if (current != nullptr) break;
   }
-  if (current == nullptr || slash == std::string_view::npos) return current;
-  std::string_view rest = path.substr(slash + 1);
-  while (current != nullptr && !rest.empty()) {
-    const auto next = rest.find('/');
-    current = current->find_child(rest.substr(0, next));
-    if (next == std::string_view::npos) break;
-    rest.remove_prefix(next + 1);
-  }
-  return current;
+  return nullptr;
 }
 
 std::vector<Component*> World::find_components(std::string_view class_name) const {
