@@ -2,11 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <random>
-
 #include "app/game_components.h"
-#include "runtime/sqlite_preference_store.h"
 
 namespace flow_test {
 
@@ -158,54 +154,22 @@ json marker_scene(const std::string& name) {
 
 GameplayWorld::GameplayWorld(int current_level, int unlocked_level, const json& scene) {
   app::register_all_components();
-  static std::mt19937_64 names(std::random_device{}());
-  dir_ = std::filesystem::temp_directory_path() / ("haunted-flow-" + std::to_string(names()));
-  std::filesystem::create_directories(dir_ / "scenes");
-  auto write = [&](const std::string& name, const json& j) {
-    std::ofstream(dir_ / "scenes" / (name + ".json")) << j.dump(2);
-  };
-  write("GamePlay", scene);
-  write("MainMenu", marker_scene("MainMenu"));
-  write("LevelSelection", marker_scene("LevelSelection"));
-  runtime::WorldConfig config;
-  config.content_dir = dir_;
-  config.preferences = runtime::SqlitePreferenceStore::open(":memory:");
-  config.preferences->set_int("CurrentLevel", current_level);
-  config.preferences->set_int("UnlockedLevel", unlocked_level);
-  world_ = std::make_unique<runtime::World>(std::move(config));
-  if (!world_->open_scene("GamePlay")) {
-    for (const auto& line : world_->log().lines()) ADD_FAILURE() << line.text;
+  fixture_.write_scene("GamePlay", scene.dump(2));
+  fixture_.write_scene("MainMenu", marker_scene("MainMenu").dump());
+  fixture_.write_scene("LevelSelection", marker_scene("LevelSelection").dump());
+  world().preferences().set_int("CurrentLevel", current_level);
+  world().preferences().set_int("UnlockedLevel", unlocked_level);
+  if (!world().open_scene("GamePlay")) {
+    for (const auto& line : fixture_.log_lines()) ADD_FAILURE() << line;
   }
 }
 
-GameplayWorld::~GameplayWorld() {
-  world_.reset();
-  std::error_code ignored;
-  std::filesystem::remove_all(dir_, ignored);
-}
-
-platform::GameObject& GameplayWorld::object(const std::string& path) {
-  platform::GameObject* o = world_->find(path);
-  if (o == nullptr) throw std::runtime_error("fixture has no object " + path);
-  return *o;
-}
-
-std::size_t GameplayWorld::ads_of_kind(const std::string& kind) const {
-  std::size_t n = 0;
-  for (const auto& r : world_->ads().requests()) n += r.kind == kind ? 1 : 0;
-  return n;
-}
-
-bool GameplayWorld::log_contains(const std::string& text) const {
-  for (const auto& line : world_->log().lines()) {
-    if (line.text.find(text) != std::string::npos) return true;
-  }
-  return false;
-}
+bool GameplayWorld::log_contains(const std::string& text) const { return fixture_.log_count(text) > 0; }
 
 void GameplayWorld::advance_scaled(double seconds) {
-  const double end = world_->clock().time() + seconds - 1e-9;
-  for (int guard = 0; world_->clock().time() < end && guard < 1000000; ++guard) world_->step();
+  runtime::World& w = world();
+  const double end = w.clock().time() + seconds - 1e-9;
+  for (int guard = 0; w.clock().time() < end && guard < 1000000; ++guard) w.step();
 }
 
 }  // namespace flow_test

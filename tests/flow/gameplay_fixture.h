@@ -1,14 +1,13 @@
 #pragma once
 // A small in-level scene with every object the game manager and the HUD
-// manager hold, written to a temporary content folder so that scene loads
-// by name work, and a world to run it in.
+// manager hold, written to the fixture's scratch content folder so that
+// scene loads by name work, and a world to run it in.
 
-#include <filesystem>
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "runtime/world.h"
+#include "support/world_fixture.h"
 
 namespace flow_test {
 
@@ -21,20 +20,17 @@ class GameplayWorld {
  public:
   /// Writes the scenes, sets the preferences and opens "GamePlay".
   explicit GameplayWorld(int current_level, int unlocked_level = 0, const nlohmann::json& scene = gameplay_scene());
-  ~GameplayWorld();
 
-  runtime::World& world() { return *world_; }
-  platform::GameObject& object(const std::string& path);
+  runtime::World& world() { return fixture_.world(); }
+  platform::GameObject& object(const std::string& path) { return fixture_.object(path); }
   bool active(const std::string& path) { return object(path).active_in_hierarchy(); }
-  int pref(const char* key) { return world_->preferences().get_int(key); }
-  std::size_t ads_of_kind(const std::string& kind) const;
+  int pref(const char* key) { return world().preferences().get_int(key); }
   bool log_contains(const std::string& text) const;
   /// Steps frames until `seconds` of scaled time have passed since now.
   void advance_scaled(double seconds);
 
  private:
-  std::filesystem::path dir_;
-  std::unique_ptr<runtime::World> world_;
+  support::WorldFixture fixture_;
 };
 
 }  // namespace flow_test

@@ -2,10 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <random>
 
 #include "app/game_components.h"
 #include "flow/LevelSelection.h"
@@ -13,8 +10,8 @@
 #include "flow/percent_encode.h"
 #include "platform/audio_source.h"
 #include "platform/widgets.h"
-#include "runtime/sqlite_preference_store.h"
 #include "runtime/world.h"
+#include "support/world_fixture.h"
 
 namespace {
 
@@ -72,39 +69,26 @@ json main_menu_scene() {
 
 class Menus {
  public:
-  explicit Menus(int unlocked, std::string app_id = "com.example.haunted") {
+  explicit Menus(int unlocked, std::string app_id = "com.example.haunted")
+      : fixture_([&](runtime::WorldConfig& config) { config.application_identifier = std::move(app_id); }) {
     app::register_all_components();
-    static std::mt19937_64 names(std::random_device{}());
-    dir_ = std::filesystem::temp_directory_path() / ("haunted-menus-" + std::to_string(names()));
-    std::filesystem::create_directories(dir_ / "scenes");
-    std::ofstream(dir_ / "scenes" / "LevelSelection.json") << level_selection_scene().dump();
-    std::ofstream(dir_ / "scenes" / "MainMenu.json") << main_menu_scene().dump();
-    std::ofstream(dir_ / "scenes" / "GamePlay.json") << R"({"format": 1, "objects": [{"name": "Level"}]})";
-    runtime::WorldConfig config;
-    config.content_dir = dir_;
-    config.preferences = runtime::SqlitePreferenceStore::open(":memory:");
-    config.preferences->set_int("UnlockedLevel", unlocked);
-    config.application_identifier = std::move(app_id);
-    world = std::make_unique<runtime::World>(std::move(config));
+    fixture_.write_scene("LevelSelection", level_selection_scene().dump());
+    fixture_.write_scene("MainMenu", main_menu_scene().dump());
+    fixture_.write_scene("GamePlay", R"({"format": 1, "objects": [{"name": "Level"}]})");
+    world().preferences().set_int("UnlockedLevel", unlocked);
   }
-  ~Menus() {
-    world.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-  platform::GameObject& at(const std::string& path) { return *world->find(path); }
-
-  std::unique_ptr<runtime::World> world;
+  runtime::World& world() { return fixture_.world(); }
+  platform::GameObject& at(const std::string& path) { return fixture_.object(path); }
 
  private:
-  std::filesystem::path dir_;
+  support::WorldFixture fixture_;
 };
 
 TEST(LevelSelection, UnlocksTheButtonsUpToTheStoredLevel) {
   for (int unlocked : {0, 4, 9}) {
     Menus m(unlocked);
-    ASSERT_TRUE(m.world->open_scene("LevelSelection"));
-    m.world->step();
+    ASSERT_TRUE(m.world().open_scene("LevelSelection"));
+    m.world().step();
     for (int i = 0; i < 10; ++i) {
       auto& button = m.at("Levels/Level" + std::to_string(i));
       EXPECT_EQ(button.need_component<platform::Button>().interactable, i <= unlocked) << unlocked << " " << i;
@@ -116,12 +100,12 @@ TEST(LevelSelection, UnlocksTheButtonsUpToTheStoredLevel) {
 
 TEST(LevelSelection, ChoosingALevelStoresItMovesTheHighlightAndFillsTheBarToTheLoad) {
   Menus m(5);
-  ASSERT_TRUE(m.world->open_scene("LevelSelection"));
-  m.world->step();
+  ASSERT_TRUE(m.world().open_scene("LevelSelection"));
+  m.world().step();
   m.at("Levels/Level2/Highlight").set_active(true);
-  m.world->queue_click(m.at("Levels/Level3"));
-  m.world->step();
-  EXPECT_EQ(m.world->preferences().get_int("CurrentLevel"), 3);
+  m.world().queue_click(m.at("Levels/Level3"));
+  m.world().step();
+  EXPECT_EQ(m.world().preferences().get_int("CurrentLevel"), 3);
   EXPECT_FALSE(m.at("Levels/Level2/Highlight").active_self());
   EXPECT_TRUE(m.at("Levels/Level3/Highlight").active_self());
   EXPECT_TRUE(m.at("Play").need_component<platform::Button>().interactable);
@@ -129,11 +113,11 @@ TEST(LevelSelection, ChoosingALevelStoresItMovesTheHighlightAndFillsTheBarToTheL
   // The bar reads progress / 0.9: it is full when the load reports 0.9.
   auto& bar = m.at("Loading/Bar").need_component<platform::Slider>();
   std::vector<float> seen{bar.value};
-  while (m.world->current_scene() == "LevelSelection" && seen.size() < 20) {
-    m.world->step();
-    if (m.world->current_scene() == "LevelSelection") seen.push_back(bar.value);
+  while (m.world().current_scene() == "LevelSelection" && seen.size() < 20) {
+    m.world().step();
+    if (m.world().current_scene() == "LevelSelection") seen.push_back(bar.value);
   }
-  EXPECT_EQ(m.world->current_scene(), "GamePlay");
+  EXPECT_EQ(m.world().current_scene(), "GamePlay");
   ASSERT_GE(seen.size(), 3u);
   EXPECT_FLOAT_EQ(seen.front(), 0.0f);
   EXPECT_FLOAT_EQ(seen.back(), 1.0f);
@@ -142,11 +126,11 @@ TEST(LevelSelection, ChoosingALevelStoresItMovesTheHighlightAndFillsTheBarToTheL
 
 TEST(LevelSelection, LockedButtonsIgnoreClicks) {
   Menus m(0);
-  ASSERT_TRUE(m.world->open_scene("LevelSelection"));
-  m.world->step();
-  m.world->queue_click(m.at("Levels/Level1"));
-  m.world->step();
-  EXPECT_EQ(m.world->preferences().get_int("CurrentLevel"), 0);
+  ASSERT_TRUE(m.world().open_scene("LevelSelection"));
+  m.world().step();
+  m.world().queue_click(m.at("Levels/Level1"));
+  m.world().step();
+  EXPECT_EQ(m.world().preferences().get_int("CurrentLevel"), 0);
   EXPECT_FALSE(m.at("Loading").active_self());
 }
 
@@ -157,48 +141,48 @@ TEST(LevelSelection, BackAndPlayLoadInTheBackground) {
   };
   for (const Case c : {Case{"Back", "MainMenu"}, Case{"Play", "GamePlay"}}) {
     Menus m(0);
-    ASSERT_TRUE(m.world->open_scene("LevelSelection"));
-    m.world->step();
+    ASSERT_TRUE(m.world().open_scene("LevelSelection"));
+    m.world().step();
     ASSERT_TRUE(platform::call_operation(m.at("Menu").need_component<game::LevelSelection>(), c.operation));
     EXPECT_TRUE(m.at("Loading").active_self());
-    for (int i = 0; i < 10 && m.world->current_scene() == "LevelSelection"; ++i) m.world->step();
-    EXPECT_EQ(m.world->current_scene(), c.scene);
+    for (int i = 0; i < 10 && m.world().current_scene() == "LevelSelection"; ++i) m.world().step();
+    EXPECT_EQ(m.world().current_scene(), c.scene);
   }
 }
 
 TEST(MainMenu, PlayShowsLoadingAndChangesToTheLevelSelection) {
   Menus m(0);
-  ASSERT_TRUE(m.world->open_scene("MainMenu"));
+  ASSERT_TRUE(m.world().open_scene("MainMenu"));
   EXPECT_TRUE(m.at("Environment").active_self());
-  m.world->clock().set_time_scale(0.0f);
-  m.world->step();
-  EXPECT_EQ(m.world->clock().time_scale(), 1.0f);
+  m.world().clock().set_time_scale(0.0f);
+  m.world().step();
+  EXPECT_EQ(m.world().clock().time_scale(), 1.0f);
   m.at("Menu").need_component<game::MenuManager>().play();
   EXPECT_TRUE(m.at("Loading").active_self());
-  m.world->step();
-  EXPECT_EQ(m.world->current_scene(), "LevelSelection");
+  m.world().step();
+  EXPECT_EQ(m.world().current_scene(), "LevelSelection");
 }
 
 TEST(MainMenu, SliderStoresSensitivityEachTimeItReports) {
   Menus m(0);
-  ASSERT_TRUE(m.world->open_scene("MainMenu"));
-  m.world->step();
+  ASSERT_TRUE(m.world().open_scene("MainMenu"));
+  m.world().step();
   auto& slider = m.at("Settings/Sensitivity").need_component<platform::Slider>();
   for (float v : {0.25f, 0.8f}) {
     slider.set_value_from_user(v);
-    EXPECT_FLOAT_EQ(m.world->preferences().get_float("Sensitivity"), v);
+    EXPECT_FLOAT_EQ(m.world().preferences().get_float("Sensitivity"), v);
   }
 }
 
 TEST(MainMenu, StorePagesCarryAnEncodedIdentifier) {
   Menus m(0, "com.example.game&evil=1#x");
-  m.world->settings().set("store.developer_name", "Night Owl & Co");
-  ASSERT_TRUE(m.world->open_scene("MainMenu"));
-  m.world->step();
+  m.world().settings().set("store.developer_name", "Night Owl & Co");
+  ASSERT_TRUE(m.world().open_scene("MainMenu"));
+  m.world().step();
   auto& menu = m.at("Menu").need_component<game::MenuManager>();
   menu.moreGames();
   menu.rateUs();
-  const auto& opened = m.world->device().opened_addresses();
+  const auto& opened = m.world().device().opened_addresses();
   ASSERT_EQ(opened.size(), 2u);
   EXPECT_EQ(opened[0], "https://play.google.com/store/apps/developer?id=Night%20Owl%20%26%20Co");
   EXPECT_EQ(opened[1], "https://play.google.com/store/apps/details?id=com.example.game%26evil%3D1%23x");
