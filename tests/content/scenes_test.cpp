@@ -24,6 +24,7 @@
 #include "platform/camera_path.h"
 #include "platform/widgets.h"
 #include "runtime/world.h"
+#include "support/world_fixture.h"
 
 namespace {
 
@@ -72,18 +73,8 @@ class ContentWorld {
   }
   void click(const std::string& path) { click(object(path)); }
 
-  /// Steps frames until `seconds` of scaled time have passed since now
-  /// (a frozen clock is a failure, not an endless loop).
-  void advance_scaled(double seconds) {
-    const double end = world_->clock().time() + seconds - 1e-9;
-    while (world_->clock().time() < end) {
-      if (world_->clock().time_scale() <= 0.0f) {
-        ADD_FAILURE() << "time is frozen";
-        return;
-      }
-      world_->step();
-    }
-  }
+  /// Steps frames until `seconds` of scaled time have passed since now.
+  void advance_scaled(double seconds) { support::advance_scaled(*world_, seconds); }
 
   /// Log lines that show broken content: missing references, refused scene
   /// loads, animator parameters the scene lacks, ignored clicks.

@@ -166,10 +166,6 @@ GameplayWorld::GameplayWorld(int current_level, int unlocked_level, const json& 
 
 bool GameplayWorld::log_contains(const std::string& text) const { return fixture_.log_count(text) > 0; }
 
-void GameplayWorld::advance_scaled(double seconds) {
-  runtime::World& w = world();
-  const double end = w.clock().time() + seconds - 1e-9;
-  for (int guard = 0; w.clock().time() < end && guard < 1000000; ++guard) w.step();
-}
+void GameplayWorld::advance_scaled(double seconds) { support::advance_scaled(world(), seconds); }
 
 }  // namespace flow_test

@@ -1,5 +1,6 @@
 #include "support/world_fixture.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -69,6 +70,17 @@ std::size_t WorldFixture::log_count(std::string_view text) const {
     if (line.text.find(text) != std::string::npos) ++n;
   }
   return n;
+}
+
+void advance_scaled(runtime::World& world, double seconds) {
+  const double end = world.clock().time() + seconds - 1e-9;
+  while (world.clock().time() < end) {
+    if (world.clock().time_scale() <= 0.0f) {
+      ADD_FAILURE() << "time is frozen";
+      return;
+    }
+    world.step();
+  }
 }
 
 }  // namespace support

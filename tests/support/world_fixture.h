@@ -65,4 +65,8 @@ class WorldFixture {
   std::unique_ptr<runtime::World> world_;
 };
 
+/// Steps `world` until `seconds` of scaled time have passed since now. A
+/// frozen clock is a test failure, not an endless loop.
+void advance_scaled(runtime::World& world, double seconds);
+
 }  // namespace support
