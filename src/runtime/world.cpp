@@ -67,39 +67,40 @@ void World::install() {
 
 // Scenes ----------------------------------------------------------------------
 
-bool World::open_scene(std::string_view name) {
+std::unique_ptr<SceneData> World::read_scene(std::string_view name) {
   SceneLoadResult result = load_scene(content_dir_, name);
   if (!result.ok()) {
     for (const auto& e : result.errors) log_.write("scene load refused: " + e.message());
-    return false;
   }
-  replace_scene(std::move(result.scene));
+  return std::move(result.scene);
+}
+
+bool World::open_scene(std::string_view name) {
+  std::unique_ptr<SceneData> scene = read_scene(name);
+  if (!scene) return false;
+  replace_scene(std::move(scene));
   return true;
 }
 
 void World::open_scene(std::unique_ptr<SceneData> scene) { replace_scene(std::move(scene)); }
 
 void World::load(std::string_view scene_name) {
-  SceneLoadResult result = load_scene(content_dir_, scene_name);
-  if (!result.ok()) {
-    for (const auto& e : result.errors) log_.write("scene load refused: " + e.message());
-    return;
-  }
-  supersede_requests(result.scene->name);
-  pending_scene_ = std::move(result.scene);
+  std::unique_ptr<SceneData> scene = read_scene(scene_name);
+  if (!scene) return;
+  supersede_requests(scene->name);
+  pending_scene_ = std::move(scene);
 }
 
 std::shared_ptr<platform::BackgroundLoad> World::load_in_background(std::string_view scene_name) {
   auto load = std::make_shared<Load>();
-  SceneLoadResult result = load_scene(content_dir_, scene_name);
-  if (!result.ok()) {
-    for (const auto& e : result.errors) log_.write("scene load refused: " + e.message());
+  std::unique_ptr<SceneData> scene = read_scene(scene_name);
+  if (!scene) {
     load->failed_ = true;
     load->done_ = true;
     return load;
   }
-  supersede_requests(result.scene->name);
-  load->scene_ = std::move(result.scene);
+  supersede_requests(scene->name);
+  load->scene_ = std::move(scene);
   background_ = load;
   return load;
 }

@@ -128,6 +128,8 @@ class World final : public platform::ObjectHost, public platform::SceneManager {
   };
 
   void install();
+  /// The scene file `name`, or nullptr after logging why it was refused.
+  std::unique_ptr<SceneData> read_scene(std::string_view name);
   void replace_scene(std::unique_ptr<SceneData> scene);
   void supersede_requests(const std::string& by);
   void apply_pending_scene();
