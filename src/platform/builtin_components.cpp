@@ -3,6 +3,7 @@
 #include "platform/animator.h"
 #include "platform/audio_source.h"
 #include "platform/camera_path.h"
+#include "platform/colliders.h"
 #include "platform/registry.h"
 #include "platform/widgets.h"
 
@@ -20,6 +21,9 @@ void register_builtin_components() {
   r.add<AudioSource>("AudioSource");
   r.add<Animator>("Animator");
   r.add<CameraPathAnimator>("CameraPathAnimator");
+  r.add<BoxCollider>("BoxCollider");
+  r.add<SphereCollider>("SphereCollider");
+  r.add<CapsuleCollider>("CapsuleCollider");
 }
 
 }  // namespace platform

@@ -1,0 +1,50 @@
+#pragma once
+// Collider shapes as scene data. The physics facility builds its collision
+// objects from these; the navigation baker reads the solid static ones as the
+// level's walkable and blocking geometry. Sizes are in the object's local
+// space, before the object's scale.
+
+#include "platform/component.h"
+#include "platform/math.h"
+
+namespace platform {
+
+template <class T>
+class ClassBuilder;
+
+/// What every collider shape has: trigger or solid, and an offset.
+class Collider : public Component {
+ public:
+  bool isTrigger = false;  // a trigger volume reports overlaps and does not block bodies
+  Vec3 center{0, 0, 0};    // offset from the object's origin, local units
+
+ protected:
+  /// Registers the shared fields on a shape's class builder.
+  template <class Shape>
+  static void describe_common(ClassBuilder<Shape>& c) {
+    c.field("isTrigger", static_cast<bool Shape::*>(&Collider::isTrigger))
+        .field("center", static_cast<Vec3 Shape::*>(&Collider::center));
+  }
+};
+
+class BoxCollider : public Collider {
+ public:
+  Vec3 size{1, 1, 1};  // full extents, local units [Limit: > 0 each]
+  static void describe(ClassBuilder<BoxCollider>& c);
+};
+
+class SphereCollider : public Collider {
+ public:
+  float radius = 0.5f;  // local units [Limit: > 0]; may change at run time
+  static void describe(ClassBuilder<SphereCollider>& c);
+};
+
+/// A capsule standing along the object's Y axis.
+class CapsuleCollider : public Collider {
+ public:
+  float radius = 0.5f;  // local units [Limit: > 0]
+  float height = 2.0f;  // total height, caps included [Limit: >= 2 * radius]
+  static void describe(ClassBuilder<CapsuleCollider>& c);
+};
+
+}  // namespace platform
