@@ -111,7 +111,12 @@ struct GlobalOptions {
   void check_prefs() const {
     if (!prefs || *prefs == ":memory:") return;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(*prefs, ec) || std::filesystem::file_size(*prefs, ec) == 0) return;
+    const auto status = std::filesystem::status(*prefs, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+      // SQLite would read a device as an empty database and write a journal beside it.
+      throw UsageError{"--prefs '" + *prefs + "': not a regular file, so it is left alone"};
+    }
+    if (!std::filesystem::is_regular_file(status) || std::filesystem::file_size(*prefs, ec) == 0) return;
     static constexpr char header[] = "SQLite format 3";  // with its NUL: the first 16 bytes of every database
     char head[sizeof header] = {};
     std::ifstream in(*prefs, std::ios::binary);

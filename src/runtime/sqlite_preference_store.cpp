@@ -369,6 +369,15 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const std::st
     return in_memory("could not open an in-memory preference store: " + std::get<Connection::Failure>(attempt).problem);
   }
   if (path.empty()) return in_memory(std::string("no preferences path given") + kNotSaved);
+  {
+    // A device or FIFO would be read as an empty database, with a journal
+    // created beside it: only a regular file (or none yet) is used.
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+      return in_memory("cannot use preferences file " + in_quotes(path) + " (not a regular file)" + kNotSaved);
+    }
+  }
 
   const fs::path parent = fs::path(path).parent_path();
   std::string dir_problem;

@@ -1,6 +1,7 @@
 #include "app/cli.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -232,6 +233,16 @@ TEST_F(CliTest, APrefsPathThatIsNoStoreIsRefusedAndLeftAlone) {
   EXPECT_EQ(cli({"--content", dir_.string(), "--prefs", path("empty.sqlite"), "scenario", path("pass.json")}), 0)
       << err_;
   EXPECT_EQ(err_, "");
+}
+
+TEST_F(CliTest, APrefsPathThatIsNoRegularFileIsRefused) {
+  ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+  for (const std::string& prefs : {std::string("/dev/null"), path("pipe"), dir_.string()}) {
+    SCOPED_TRACE(prefs);
+    EXPECT_EQ(cli({"--content", dir_.string(), "--prefs", prefs, "scenario", path("pass.json")}), 2);
+    EXPECT_EQ(err_, "haunted: --prefs '" + prefs + "': not a regular file, so it is left alone\n");
+    EXPECT_EQ(out_, "") << "nothing ran";
+  }
 }
 
 TEST_F(CliTest, HelpExitsWith0) {
