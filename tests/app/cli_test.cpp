@@ -103,13 +103,14 @@ TEST_F(CliTest, BadOptionsExitWithCode2AndOneLineNamingThem) {
       {{"--frame-time", "nan", "tour"}, "--frame-time 'nan'"},
       {{"--frame-time", "1e-300", "tour"}, "--frame-time '1e-300': expected seconds from 0.001 to 1"},
       {{"--frame-time", "0.0009", "tour"}, "--frame-time '0.0009'"},
-      {{"--setting", "novalue", "tour"}, "--setting 'novalue': expected KEY=VALUE"},
+      {{"--setting", "novalue", "tour"}, "--setting: expected KEY=VALUE, found no '='"},
       {{"--setting", "=v", "tour"}, "--setting '=...': expected KEY=VALUE, the key is empty"},
       {{"--content", "/nonexistent/haunted-content", "tour"}, "--content"},
       {{"scenario", "/nonexistent/haunted.json"}, "/nonexistent/haunted.json"},
       {{"scenario"}, "FILE"},
       {{}, "subcommand"},
-      {{"tour", "extra"}, "extra"},
+      {{"tour", "extra"}, "unexpected arguments: 1 value (not shown)"},
+      {{"--bogus=1", "tour"}, "unexpected arguments: --bogus=..."},
       {{"scenario", "PASS", "--frame-time", "-2"}, "--frame-time '-2'"},
   };
   for (const auto& c : cases) {
@@ -149,6 +150,11 @@ TEST_F(CliTest, ErrorsNeverEchoASettingsValue) {
        "{\"ads.chartboost.android.app_signature\": 5ec7e75ec7e75ec7e75ec7e75ec7e75ec7e75ec7}",
        {},
        "settings.json"},
+      {"a colon typed for '='", "{}", {"--setting", "ads.key:" + secret}, "--setting: expected KEY=VALUE"},
+      {"a misspelt option before KEY=VALUE", "{}", {"--settings", "ads.key=" + secret},
+       "unexpected arguments: --settings and 1 value (not shown)"},
+      {"a misspelt option with its value", "{}", {"--settin=ads.key=" + secret}, "unexpected arguments: --settin=..."},
+      {"a value where the subcommand belongs", "{}", {"ads.key=" + secret}, "unexpected arguments: 1 value"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -157,6 +163,17 @@ TEST_F(CliTest, ErrorsNeverEchoASettingsValue) {
     EXPECT_NE(err_.find(c.names), std::string::npos) << err_;
     EXPECT_EQ(err_.find("5ec7e7"), std::string::npos) << err_;
     EXPECT_EQ(out_.find("5ec7e7"), std::string::npos) << out_;
+  }
+  // After the subcommand, a misspelt option leaves its value to be taken for a file name.
+  write("settings.json", "{}");
+  for (const std::vector<std::string>& after : {std::vector<std::string>{"--settings", "ads.key=" + secret},
+                                                std::vector<std::string>{"--settings", "ads.key:" + secret},
+                                                std::vector<std::string>{"--setting", "ads.key:" + secret}}) {
+    std::vector<std::string> args = {"--content", dir_.string(), "--prefs", ":memory:", "scenario", path("pass.json")};
+    args.insert(args.end(), after.begin(), after.end());
+    SCOPED_TRACE(after[1]);
+    EXPECT_EQ(cli(args), 2);
+    EXPECT_EQ(err_.find("5ec7e7"), std::string::npos) << err_;
   }
 }
 
