@@ -106,8 +106,9 @@ struct GlobalOptions {
 
   /// The store sets a damaged file aside and starts afresh, which is right
   /// for its own file but not for whatever a slip on the command line names
-  /// (a scenario, a settings file): a file that is not an SQLite database at
-  /// all is refused and left as it is.
+  /// (a scenario, a settings file, another program's database): a file that
+  /// is not an SQLite database at all, or one without our table, is refused
+  /// and left as it is.
   void check_prefs() const {
     if (!prefs || *prefs == ":memory:") return;
     std::error_code ec;
@@ -125,6 +126,9 @@ struct GlobalOptions {
     if (in.gcount() != static_cast<std::streamsize>(sizeof head) ||
         !std::equal(std::begin(header), std::end(header), std::begin(head))) {
       throw UsageError{"--prefs '" + *prefs + "': not a preference store (an SQLite file), so it is left alone"};
+    }
+    if (runtime::SqlitePreferenceStore::is_other_programs_database(*prefs)) {
+      throw UsageError{"--prefs '" + *prefs + "': another program's database, not a preference store, so it is left alone"};
     }
   }
 

@@ -1,6 +1,7 @@
 #include "app/cli.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 
 #include "platform/registry.h"
 #include "platform/services.h"
+#include "runtime/sqlite_preference_store.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -250,6 +252,33 @@ TEST_F(CliTest, APrefsPathThatIsNoStoreIsRefusedAndLeftAlone) {
   EXPECT_EQ(cli({"--content", dir_.string(), "--prefs", path("empty.sqlite"), "scenario", path("pass.json")}), 0)
       << err_;
   EXPECT_EQ(err_, "");
+}
+
+TEST_F(CliTest, AnotherProgramsDatabaseAsPrefsIsRefusedAndLeftAlone) {
+  {
+    auto store = runtime::SqlitePreferenceStore::open(path("mine.sqlite"));
+    store->set_int("x", 1);
+  }
+  // Another program's database: a table that is not ours.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path("other.sqlite").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE scores (points INTEGER); INSERT INTO scores VALUES (3)", nullptr, nullptr,
+                         nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  std::ifstream in(path("other.sqlite"), std::ios::binary);
+  const std::string before(std::istreambuf_iterator<char>(in), {});
+
+  EXPECT_EQ(cli({"--content", dir_.string(), "--prefs", path("other.sqlite"), "scenario", path("pass.json")}), 2);
+  EXPECT_EQ(err_, "haunted: --prefs '" + path("other.sqlite") +
+                      "': another program's database, not a preference store, so it is left alone\n");
+  EXPECT_EQ(out_, "");
+  std::ifstream again(path("other.sqlite"), std::ios::binary);
+  EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(again), {}) == before) << "the file was changed";
+  EXPECT_FALSE(fs::exists(path("other.sqlite") + ".damaged-1"));
+  // Our own store is still used.
+  EXPECT_EQ(cli({"--content", dir_.string(), "--prefs", path("mine.sqlite"), "scenario", path("pass.json")}), 0)
+      << err_;
 }
 
 TEST_F(CliTest, APrefsPathThatIsNoRegularFileIsRefused) {
