@@ -9,7 +9,7 @@
 namespace platform {
 
 struct Touch {
-  int finger_id = 0;
+  int pointer_id = 0;
   Vec2 position{0, 0};  // screen pixels
 };
 
