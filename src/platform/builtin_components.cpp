@@ -4,6 +4,7 @@
 #include "platform/audio_source.h"
 #include "platform/camera_path.h"
 #include "platform/colliders.h"
+#include "platform/input_widgets.h"
 #include "platform/registry.h"
 #include "platform/widgets.h"
 
@@ -24,6 +25,8 @@ void register_builtin_components() {
   r.add<BoxCollider>("BoxCollider");
   r.add<SphereCollider>("SphereCollider");
   r.add<CapsuleCollider>("CapsuleCollider");
+  r.add<OnScreenStick>("OnScreenStick");
+  r.add<OnScreenButton>("OnScreenButton");
 }
 
 }  // namespace platform
