@@ -14,6 +14,7 @@
 #include "platform/preference_store.h"
 #include "platform/scene_manager.h"
 #include "platform/settings.h"
+#include "platform/tweens.h"
 
 namespace platform {
 
@@ -76,6 +77,7 @@ struct Services {
   Device* device = nullptr;
   Settings* settings = nullptr;
   RoutineScheduler* routines = nullptr;
+  TweenService* tweens = nullptr;
 };
 
 /// Installs the services the game will use (the engine calls this at start).
@@ -95,6 +97,7 @@ AdService& ads();
 Device& device();
 const Settings& settings();
 RoutineScheduler& routines();
+TweenService& tweens();
 
 /// Writes one line to the debug log.
 void log(std::string_view line);
