@@ -19,6 +19,7 @@ namespace platform {
 
 class RoutineScheduler;
 class Component;
+class Physics;
 
 /// Game time. Nothing in the game reads the wall clock.
 class Clock {
@@ -76,6 +77,7 @@ struct Services {
   Device* device = nullptr;
   Settings* settings = nullptr;
   RoutineScheduler* routines = nullptr;
+  Physics* physics = nullptr;
 };
 
 /// Installs the services the game will use (the engine calls this at start).
@@ -95,6 +97,7 @@ AdService& ads();
 Device& device();
 const Settings& settings();
 RoutineScheduler& routines();
+Physics& physics();
 
 /// Writes one line to the debug log.
 void log(std::string_view line);
