@@ -454,7 +454,7 @@ def add_guidance():
     note["active"] = False
     note["components"] = [comp("DollSecrets", objectivesText=HUD + "/SecretNote", sentence=[SECRET_LINE])]
     level_objects[7]["children"].append(information_zone(
-        "DiaryZone", (-5, 1.25, -10.5), on_enter=[bind(HUD, "UIManager", "PopUp", "Levels/Level7/SecretNote")]))
+        "DiaryZone", (-5.5, 1.25, -10.5), on_enter=[bind(HUD, "UIManager", "PopUp", "Levels/Level7/SecretNote")]))
 
     for path, calls in zip(camera_paths["children"], OPENING_CALLS):
         path["components"][0]["fields"]["events"] = [
