@@ -27,10 +27,17 @@ void MyTimer::on_start() {
   level = platform::preferences().get_int("CurrentLevel");
   timerText = game_object().need_component<platform::Text>();
   switch (level) {
-    case 0: textCount = 80; break;
-    case 1: textCount = 120; break;
-    case 2: textCount = 30; break;
-    default: break;  // every other level keeps the scene's value (10 unless set)
+    case 0:
+      textCount = 80;
+      break;
+    case 1:
+      textCount = 120;
+      break;
+    case 2:
+      textCount = 30;
+      break;
+    default:
+      break;  // every other level keeps the scene's value (10 unless set)
   }
 }
 

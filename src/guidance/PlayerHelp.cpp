@@ -8,7 +8,9 @@ void PlayerHelp::loadInformation(std::string InfoSentence) {
   start_routine("loadLetter", loadLetter(std::move(InfoSentence)));
 }
 
-platform::Routine PlayerHelp::loadLetter(std::string sentence) { return type_line(objectivesText, std::move(sentence)); }
+platform::Routine PlayerHelp::loadLetter(std::string sentence) {
+  return type_line(objectivesText, std::move(sentence));
+}
 
 void PlayerHelp::describe(platform::ClassBuilder<PlayerHelp>& c) {
   c.field("objectivesText", &PlayerHelp::objectivesText).operation("loadInformation", &PlayerHelp::loadInformation);

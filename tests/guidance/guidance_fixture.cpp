@@ -62,12 +62,12 @@ json guidance_scene() {
   // The enemy's animator with every parameter and layer the timer and the chase use.
   json& butcher = child_named(world, "Butcher");
   component_of(butcher, "Animator")["fields"] = {
-      {"parameters", {{"sleep", false}, {"attack", false}, {"ready", false}, {"ReadyToAttack", false},
-                      {"Investigate", false}}},
+      {"parameters",
+       {{"sleep", false}, {"attack", false}, {"ready", false}, {"ReadyToAttack", false}, {"Investigate", false}}},
       {"layerWeights", {1, 0, 0}}};
 
-  json zone = with_component(object("Zone"), "PlayerEvents", {{"OnEnterEvent", {note("entered")}},
-                                                             {"OnExitEvent", {note("left")}}});
+  json zone = with_component(object("Zone"), "PlayerEvents",
+                             {{"OnEnterEvent", {note("entered")}}, {"OnExitEvent", {note("left")}}});
   zone = with_component(zone, "BoxCollider", {{"isTrigger", true}, {"size", {2, 2, 2}}});
   json player_body = with_component(object("PlayerBody"), "BoxCollider");
   player_body["tag"] = "Player";
@@ -76,8 +76,8 @@ json guidance_scene() {
   world["children"].push_back(zone);
   world["children"].push_back(player_body);
   world["children"].push_back(cat_body);
-  world["children"].push_back(with_component(with_component(object("EventLog"), "Text"), "PlayerHelp",
-                                             {{"objectivesText", "World/EventLog"}}));
+  world["children"].push_back(
+      with_component(with_component(object("EventLog"), "Text"), "PlayerHelp", {{"objectivesText", "World/EventLog"}}));
   world["children"].push_back(with_component(object("SecretNote", false), "DollSecrets",
                                              {{"objectivesText", "HUD/SecretLine"}, {"sentence", {"Abc"}}}));
 
@@ -94,8 +94,8 @@ json guidance_scene() {
   hud["children"].push_back(info);
   hud["children"].push_back(with_component(object("SecretLine"), "Text"));
   json& objectives = child_named(hud, "Objectives");
-  objectives = with_component(objectives, "NewObjectives",
-                              {{"objectivesText", "HUD/Objectives/Line"}, {"sentence", openings}});
+  objectives =
+      with_component(objectives, "NewObjectives", {{"objectivesText", "HUD/Objectives/Line"}, {"sentence", openings}});
 
   json& fields = component_of(managers, "GameManager")["fields"];
   fields["infoText"] = "HUD/InfoLine";

@@ -37,14 +37,15 @@ TEST_P(CountdownDisplay, ReadsAsAClockRoundedOnceToWholeSeconds) {
   EXPECT_EQ(game::countdown_display(GetParam().seconds, buffer), GetParam().shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Times, CountdownDisplay,
-    ::testing::Values(DisplayCase{120.0f, "2:00"}, DisplayCase{119.98f, "2:00"},  // not "1:60"
-                      DisplayCase{119.4f, "1:59"}, DisplayCase{80.0f, "1:20"}, DisplayCase{65.0f, "1:05"},
-                      DisplayCase{60.4f, "1:00"}, DisplayCase{59.6f, "1:00"},  // not "0:60"
-                      DisplayCase{59.4f, "0:59"}, DisplayCase{30.0f, "0:30"}, DisplayCase{9.5f, "0:10"},
-                      DisplayCase{0.6f, "0:01"}, DisplayCase{0.4f, "0:00"}, DisplayCase{-3.0f, "0:00"},
-                      DisplayCase{5999.0f, "99:59"}, DisplayCase{36000.0f, "600:00"}));
+INSTANTIATE_TEST_SUITE_P(Times, CountdownDisplay,
+                         ::testing::Values(DisplayCase{120.0f, "2:00"}, DisplayCase{119.98f, "2:00"},  // not "1:60"
+                                           DisplayCase{119.4f, "1:59"}, DisplayCase{80.0f, "1:20"},
+                                           DisplayCase{65.0f, "1:05"}, DisplayCase{60.4f, "1:00"},
+                                           DisplayCase{59.6f, "1:00"},  // not "0:60"
+                                           DisplayCase{59.4f, "0:59"}, DisplayCase{30.0f, "0:30"},
+                                           DisplayCase{9.5f, "0:10"}, DisplayCase{0.6f, "0:01"},
+                                           DisplayCase{0.4f, "0:00"}, DisplayCase{-3.0f, "0:00"},
+                                           DisplayCase{5999.0f, "99:59"}, DisplayCase{36000.0f, "600:00"}));
 
 // The timer on the in-level fixture ----------------------------------------------------------
 
@@ -77,8 +78,8 @@ TEST_P(CountdownLength, IsSetByTheStoredLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, CountdownLength,
-                         ::testing::Values(LengthCase{0, 80}, LengthCase{1, 120}, LengthCase{2, 30},
-                                           LengthCase{3, 10}, LengthCase{9, 10}));
+                         ::testing::Values(LengthCase{0, 80}, LengthCase{1, 120}, LengthCase{2, 30}, LengthCase{3, 10},
+                                           LengthCase{9, 10}));
 
 TEST(LevelTimer, ANegativeStoredLevelKeepsTheDefaultAndStartsReady) {
   TimerFixture f(2);

@@ -46,12 +46,17 @@ TEST_P(TypewriterUnits, OneStepPerUtf16CodeUnitNeverHalfACharacter) {
 INSTANTIATE_TEST_SUITE_P(
     Sentences, TypewriterUnits,
     ::testing::Values(UnitCase{"empty", "", {}}, UnitCase{"ascii", "Go", {"G", "o"}},
-                      UnitCase{"blank kept", "a ", {"a", " "}},
-                      UnitCase{"two byte", "n\xC3\xA9", {"n", "\xC3\xA9"}},
+                      UnitCase{"blank kept", "a ", {"a", " "}}, UnitCase{"two byte", "n\xC3\xA9", {"n", "\xC3\xA9"}},
                       UnitCase{"three byte", "\xE2\x82\xAC!", {"\xE2\x82\xAC", "!"}},
                       // Outside the basic plane: two code units, the whole character with the first.
-                      UnitCase{"surrogate pair", "\xF0\x9F\x91\xBB" "a", {"\xF0\x9F\x91\xBB", "", "a"}},
-                      UnitCase{"stray byte", "\xFF" "a", {"\xFF", "a"}},
+                      UnitCase{"surrogate pair",
+                               "\xF0\x9F\x91\xBB"
+                               "a",
+                               {"\xF0\x9F\x91\xBB", "", "a"}},
+                      UnitCase{"stray byte",
+                               "\xFF"
+                               "a",
+                               {"\xFF", "a"}},
                       UnitCase{"cut sequence", "a\xE2\x82", {"a", "\xE2", "\x82"}}),
     [](const ::testing::TestParamInfo<UnitCase>& p) {
       std::string n = p.param.name;
