@@ -12,8 +12,10 @@ namespace game {
 std::string_view countdown_display(float seconds, char* out) {
   // Whole seconds first, then the split: truncating the minutes before
   // rounding the seconds would show 119.9 s as "1:60".
-  long total = std::lround(static_cast<double>(seconds));
-  if (total < 0) total = 0;
+  // Below zero (and a NaN) reads as zero; the top is held to what the buffer holds.
+  if (!(seconds > 0.0f)) seconds = 0.0f;
+  if (seconds > 1e9f) seconds = 1e9f;
+  const long total = std::lround(static_cast<double>(seconds));
   char* end = std::to_chars(out, out + 12, total / 60).ptr;
   const long secs = total % 60;
   *end++ = ':';

@@ -45,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(Times, CountdownDisplay,
                                            DisplayCase{59.4f, "0:59"}, DisplayCase{30.0f, "0:30"},
                                            DisplayCase{9.5f, "0:10"}, DisplayCase{0.6f, "0:01"},
                                            DisplayCase{0.4f, "0:00"}, DisplayCase{-3.0f, "0:00"},
-                                           DisplayCase{5999.0f, "99:59"}, DisplayCase{36000.0f, "600:00"}));
+                                           DisplayCase{5999.0f, "99:59"}, DisplayCase{36000.0f, "600:00"},
+                                           DisplayCase{1e12f, "16666666:40"}));
 
 // The timer on the in-level fixture ----------------------------------------------------------
 
