@@ -350,6 +350,26 @@ hud = obj(HUD, components=[
     image("Loading", "ui/loading", active=False, children=[image("Spinner", "ui/spinner")]),
 ])
 
+# --- the flow buttons of the game manager ------------------------------------------
+# `skip` and `doubleCash` of GameManager are each pressed through a button of the
+# scene: skipping the opening sits on the objectives panel, the reward on the win
+# panel after its next-level and main-menu buttons (the next-level button stays
+# child 0, which level 9 hides).
+
+
+def child_named(parent, name):
+    return next(c for c in parent["children"] if c["name"] == name)
+
+
+def add_flow_buttons(hud_object):
+    child_named(hud_object, "ObjectivesPanel")["children"].append(
+        button("Skip", [bind(GM, "GameManager", "skip")]))
+    child_named(child_named(hud_object, "WinPanel"), "Buttons")["children"].append(
+        button("DoubleCash", [bind(GM, "GameManager", "doubleCash")]))
+
+
+add_flow_buttons(hud)
+
 # --- the game manager --------------------------------------------------------------
 
 INFORMATION = [
