@@ -40,6 +40,7 @@ struct FieldInfo {
   std::string type;  // human-readable, for errors and docs
   std::function<void(Component&, const nlohmann::json&, const FieldContext&)> read;
   std::function<nlohmann::json(const Component&)> write;
+  bool is_static = false;  // one value for the class (a named single instance), not per component
 };
 
 /// The name among `names` nearest to `wanted` (ignoring case, by edit
@@ -123,7 +124,7 @@ class ClassBuilder {
                               [variable](Component&, const nlohmann::json& j, const FieldContext& ctx) {
                                 FieldCodec<V>::read(*variable, j, ctx);
                               },
-                              [variable](const Component&) { return FieldCodec<V>::write(*variable); }});
+                              [variable](const Component&) { return FieldCodec<V>::write(*variable); }, true});
     return *this;
   }
 
