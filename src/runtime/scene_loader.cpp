@@ -85,7 +85,7 @@ class Builder final : public platform::FieldContext {
 
   // First pass: objects and components, without fields.
   std::unique_ptr<GameObject> build_object(const json& j, const std::string& at) {
-    if (!j.is_object()) throw Failure{at, "expected an object, found " + platform::json_type_name(j)};
+    if (!j.is_object()) throw Failure{at, "expected an object, found " + platform::json_found(j)};
     static const std::set<std::string> keys = {"name",     "tag",      "layer",      "active",
                                                "position", "rotation", "components", "children"};
     for (const auto& [key, value] : j.items()) {
@@ -136,7 +136,8 @@ class Builder final : public platform::FieldContext {
       for (const auto& [key, value] : fields.items()) {
         const std::string at = p.pointer + "/" + escape_pointer_token(key);
         const platform::FieldInfo* field = p.info->field(key);
-        if (field == nullptr) throw Failure{at, "unknown field '" + key + "' of class " + p.info->name()};
+        if (field == nullptr)
+          throw Failure{at, "unknown field '" + key + "' of class " + p.info->name() + p.info->suggest_field(key)};
         try {
           field->read(*p.component, value, *this);
         } catch (const platform::FieldError& e) {
@@ -161,8 +162,7 @@ class Builder final : public platform::FieldContext {
   }
 
   static std::string string_at(const json& j, const char* key, const std::string& at) {
-    if (!j[key].is_string())
-      throw Failure{at + "/" + key, "expected a string, found " + platform::json_type_name(j[key])};
+    if (!j[key].is_string()) throw Failure{at + "/" + key, "expected a string, found " + platform::json_found(j[key])};
     return j[key].get<std::string>();
   }
 
@@ -176,7 +176,9 @@ class Builder final : public platform::FieldContext {
     if (!j.contains("class") || !j["class"].is_string()) throw Failure{at + "/class", "a component needs a class name"};
     const auto class_name = j["class"].get<std::string>();
     const platform::ClassInfo* info = platform::registry().find(class_name);
-    if (info == nullptr) throw Failure{at + "/class", "unknown class '" + class_name + "'"};
+    if (info == nullptr)
+      throw Failure{at + "/class",
+                    "unknown class '" + class_name + "'" + platform::registry().suggest_class(class_name)};
     platform::Component& component = object.add_component(info->create(), info);
     if (j.contains("enabled")) {
       if (!j["enabled"].is_boolean()) throw Failure{at + "/enabled", "expected a bool"};
