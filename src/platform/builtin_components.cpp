@@ -4,7 +4,9 @@
 #include "platform/audio_source.h"
 #include "platform/camera_path.h"
 #include "platform/colliders.h"
+#include "platform/input_widgets.h"
 #include "platform/registry.h"
+#include "platform/rigidbody.h"
 #include "platform/widgets.h"
 
 namespace platform {
@@ -24,6 +26,9 @@ void register_builtin_components() {
   r.add<BoxCollider>("BoxCollider");
   r.add<SphereCollider>("SphereCollider");
   r.add<CapsuleCollider>("CapsuleCollider");
+  r.add<Rigidbody>("Rigidbody");
+  r.add<OnScreenStick>("OnScreenStick");
+  r.add<OnScreenButton>("OnScreenButton");
 }
 
 }  // namespace platform

@@ -14,11 +14,13 @@
 #include "platform/preference_store.h"
 #include "platform/scene_manager.h"
 #include "platform/settings.h"
+#include "platform/tweens.h"
 
 namespace platform {
 
 class RoutineScheduler;
 class Component;
+class Physics;
 
 /// Game time. Nothing in the game reads the wall clock.
 class Clock {
@@ -76,6 +78,8 @@ struct Services {
   Device* device = nullptr;
   Settings* settings = nullptr;
   RoutineScheduler* routines = nullptr;
+  Physics* physics = nullptr;
+  TweenService* tweens = nullptr;
 };
 
 /// Installs the services the game will use (the engine calls this at start).
@@ -95,6 +99,8 @@ AdService& ads();
 Device& device();
 const Settings& settings();
 RoutineScheduler& routines();
+Physics& physics();
+TweenService& tweens();
 
 /// Writes one line to the debug log.
 void log(std::string_view line);
