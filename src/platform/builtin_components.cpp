@@ -5,6 +5,7 @@
 #include "platform/camera_path.h"
 #include "platform/colliders.h"
 #include "platform/first_person_controller.h"
+#include "platform/input_widgets.h"
 #include "platform/registry.h"
 #include "platform/rigidbody.h"
 #include "platform/widgets.h"
@@ -28,6 +29,8 @@ void register_builtin_components() {
   r.add<CapsuleCollider>("CapsuleCollider");
   r.add<Rigidbody>("Rigidbody");
   r.add<FirstPersonController>("FirstPersonController");
+  r.add<OnScreenStick>("OnScreenStick");
+  r.add<OnScreenButton>("OnScreenButton");
 }
 
 }  // namespace platform

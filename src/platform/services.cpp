@@ -29,6 +29,7 @@ Device& device() { return need(installed.device, "device"); }
 const Settings& settings() { return need(installed.settings, "settings"); }
 RoutineScheduler& routines() { return need(installed.routines, "routine scheduler"); }
 Physics& physics() { return need(installed.physics, "physics"); }
+TweenService& tweens() { return need(installed.tweens, "tween"); }
 
 void log(std::string_view line) {
   if (installed.log != nullptr) installed.log->write(line);

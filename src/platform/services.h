@@ -14,6 +14,7 @@
 #include "platform/preference_store.h"
 #include "platform/scene_manager.h"
 #include "platform/settings.h"
+#include "platform/tweens.h"
 
 namespace platform {
 
@@ -78,6 +79,7 @@ struct Services {
   Settings* settings = nullptr;
   RoutineScheduler* routines = nullptr;
   Physics* physics = nullptr;
+  TweenService* tweens = nullptr;
 };
 
 /// Installs the services the game will use (the engine calls this at start).
@@ -98,6 +100,7 @@ Device& device();
 const Settings& settings();
 RoutineScheduler& routines();
 Physics& physics();
+TweenService& tweens();
 
 /// Writes one line to the debug log.
 void log(std::string_view line);

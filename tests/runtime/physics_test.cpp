@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/physics.h"
+#include "platform/registry.h"
 #include "platform/services.h"
 #include "support/world_fixture.h"
 
@@ -29,6 +30,7 @@ class TriggerRecorder : public platform::Component {
   void on_trigger_exit(platform::Collider& other) override {
     notes().push_back(game_object().name() + " exit " + other.game_object().name());
   }
+  static void describe(platform::ClassBuilder<TriggerRecorder>&) {}
 };
 
 std::string joined(const std::vector<std::string>& v) {
