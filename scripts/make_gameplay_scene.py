@@ -473,6 +473,10 @@ def add_physics(o, *components, layer=None):
 
 
 def physics_content():
+    # Floors: a slab 0.2 thick whose top is y = 0, unless the room has its own.
+    for room in find(environment, "Rooms")["children"]:
+        x0, x1, z0, z1 = ROOM_EXTENTS[room["name"]]
+        add_physics(room, comp("BoxCollider", center=[0, -0.1, 0], size=[x1 - x0, 0.2, z1 - z0]))
     environment["children"].append(house_walls())
     for doorway in find(environment, "Doorways")["children"]:
         x, _, z = doorway["position"]
