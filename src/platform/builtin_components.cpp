@@ -6,6 +6,7 @@
 #include "platform/colliders.h"
 #include "platform/first_person_controller.h"
 #include "platform/input_widgets.h"
+#include "platform/particle_system.h"
 #include "platform/registry.h"
 #include "platform/rigidbody.h"
 #include "platform/widgets.h"
@@ -29,6 +30,7 @@ void register_builtin_components() {
   r.add<CapsuleCollider>("CapsuleCollider");
   r.add<Rigidbody>("Rigidbody");
   r.add<FirstPersonController>("FirstPersonController");
+  r.add<ParticleSystem>("ParticleSystem");
   r.add<OnScreenStick>("OnScreenStick");
   r.add<OnScreenButton>("OnScreenButton");
 }
