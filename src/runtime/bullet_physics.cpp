@@ -117,6 +117,7 @@ BulletPhysics::BulletPhysics() : bt_(std::make_unique<Bullet>()) {
   overlaps_.reserve(64);
   current_.reserve(64);
   events_.reserve(64);
+  deferred_.reserve(16);
 }
 
 BulletPhysics::~BulletPhysics() {
@@ -190,12 +191,13 @@ void BulletPhysics::remove(Collider& collider) {
     if (pair == overlaps_.end()) break;
     const Overlap o = *pair;
     overlaps_.erase(pair);
+    if (!o.entered) continue;  // its enter is still to come in this step: neither goes out
     Collider* a = o.serial_a == serial ? &collider : colliders_[static_cast<std::size_t>(o.slot_a)].collider;
     Collider* b = o.serial_b == serial ? &collider : colliders_[static_cast<std::size_t>(o.slot_b)].collider;
     // The collider's own object hears it only when the collider alone was
     // switched off; an object being switched off or destroyed hears nothing.
     const bool own_side_hears = !collider.enabled() && collider.game_object().active_in_hierarchy();
-    deliver(Event{false, o, a, b}, own_side_hears ? nullptr : &collider);
+    dispatch(Event{false, o, a, b}, own_side_hears ? nullptr : &collider);
   }
 }
 
@@ -640,8 +642,7 @@ void BulletPhysics::step(float dt) {
       events_.push_back({true, o, colliders_[static_cast<std::size_t>(o.slot_a)].collider,
                          colliders_[static_cast<std::size_t>(o.slot_b)].collider});
     } else {
-      ++i;
-      ++j;
+      current_[j++].entered = overlaps_[i++].entered;
     }
   }
   overlaps_.swap(current_);
@@ -650,9 +651,13 @@ void BulletPhysics::step(float dt) {
   for (std::size_t e = 0; e < events_.size(); ++e) {
     const Event ev = events_[e];
     if (ev.enter) {
-      if (!std::binary_search(overlaps_.begin(), overlaps_.end(), ev.pair)) continue;
+      auto it = std::lower_bound(overlaps_.begin(), overlaps_.end(), ev.pair);
+      if (it == overlaps_.end() || !(*it == ev.pair)) continue;  // a report in between ended it
+      it->entered = true;
+    } else if (!ev.pair.entered) {
+      continue;  // its enter never went out
     }
-    deliver(ev);
+    dispatch(ev);
   }
 }
 
@@ -714,6 +719,21 @@ void report(GameObject& object, Collider& other, bool enter) {
 }
 
 }  // namespace
+
+void BulletPhysics::dispatch(const Event& event, const Collider* silent) {
+  if (delivering_ > 0) {
+    deferred_.push_back({event, silent});
+    return;
+  }
+  ++delivering_;
+  deliver(event, silent);
+  for (std::size_t k = 0; k < deferred_.size(); ++k) {
+    const Deferred d = deferred_[k];
+    deliver(d.event, d.silent);
+  }
+  deferred_.clear();
+  --delivering_;
+}
 
 void BulletPhysics::deliver(const Event& event, const Collider* silent) {
   // Both colliders' memory lives to the end of the frame, even destroyed.

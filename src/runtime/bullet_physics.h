@@ -65,6 +65,7 @@ class BulletPhysics final : public platform::Physics {
   struct Overlap {
     std::uint32_t serial_a, serial_b;  // serial_a < serial_b
     int slot_a, slot_b;
+    bool entered = false;  // its enter report went out (a leave only follows one)
     friend bool operator<(const Overlap& x, const Overlap& y) {
       return x.serial_a != y.serial_a ? x.serial_a < y.serial_a : x.serial_b < y.serial_b;
     }
@@ -88,7 +89,10 @@ class BulletPhysics final : public platform::Physics {
   void sync_bodies();
   void write_back();
   void collect_overlaps();
-  void deliver(const Event& event, const platform::Collider* silent = nullptr);
+  /// Delivers at once, or after the report under way when called from one, so
+  /// that each side hears a pair's enter before its leave.
+  void dispatch(const Event& event, const platform::Collider* silent = nullptr);
+  void deliver(const Event& event, const platform::Collider* silent);
   void leave_all(int slot);
   int collider_slot_of(const btCollisionObject* object, int child_index) const;
 
@@ -105,6 +109,12 @@ class BulletPhysics final : public platform::Physics {
   std::vector<Overlap> overlaps_;  // sorted: the pairs overlapping after the last step
   std::vector<Overlap> current_;   // scratch for the step being reported
   std::vector<Event> events_;
+  struct Deferred {
+    Event event;
+    const platform::Collider* silent;
+  };
+  std::vector<Deferred> deferred_;
+  int delivering_ = 0;
   std::vector<const btDbvtNode*> stack_;  // ray traversal
 };
 

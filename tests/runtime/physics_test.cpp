@@ -33,6 +33,13 @@ class TriggerRecorder : public platform::Component {
   static void describe(platform::ClassBuilder<TriggerRecorder>&) {}
 };
 
+/// Switches its own object off when something enters, like a pick-up spot.
+class VanishOnEnter : public platform::Component {
+ public:
+  void on_trigger_enter(platform::Collider&) override { game_object().set_active(false); }
+  static void describe(platform::ClassBuilder<VanishOnEnter>&) {}
+};
+
 std::string joined(const std::vector<std::string>& v) {
   std::string out;
   for (const auto& s : v) out += s + "\n";
@@ -43,6 +50,7 @@ class PhysicsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     support::WorldFixture::register_class<TriggerRecorder>("TriggerRecorder");
+    support::WorldFixture::register_class<VanishOnEnter>("VanishOnEnter");
     TriggerRecorder::notes().clear();
   }
   std::string take_notes() {
@@ -194,6 +202,23 @@ TEST_F(PhysicsTest, SwitchingOffOrDestroyingReportsTheLeaveAtOnce) {
     w.world().step_frames(2);
     EXPECT_EQ(take_notes(), "") << c.label << ": nothing more";
   }
+}
+
+TEST_F(PhysicsTest, AZoneThatVanishesOnEntryGivesTheOtherSideEnterThenLeave) {
+  f.open(R"({"format": 1, "objects": [
+    {"name": "Spot", "components": [
+      {"class": "BoxCollider", "fields": {"isTrigger": true, "size": [2, 2, 2]}}, {"class": "VanishOnEnter"}]},
+    {"name": "Ball", "position": [10, 0, 0], "components": [
+      {"class": "Rigidbody", "fields": {"useGravity": false}},
+      {"class": "SphereCollider", "fields": {"radius": 0.5}}, {"class": "TriggerRecorder"}]}
+  ]})");
+  f.world().step();
+  f.object("Ball").transform().set_position({0, 0, 0});
+  f.world().step();
+  EXPECT_FALSE(f.object("Spot").active_self());
+  EXPECT_EQ(take_notes(), "Ball enter Spot\nBall exit Spot\n");
+  f.world().step_frames(2);
+  EXPECT_EQ(take_notes(), "");
 }
 
 TEST_F(PhysicsTest, DestroyAtFrameEndReportsTheLeaveThen) {
