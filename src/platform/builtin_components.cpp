@@ -6,6 +6,7 @@
 #include "platform/colliders.h"
 #include "platform/input_widgets.h"
 #include "platform/registry.h"
+#include "platform/rigidbody.h"
 #include "platform/widgets.h"
 
 namespace platform {
@@ -25,6 +26,7 @@ void register_builtin_components() {
   r.add<BoxCollider>("BoxCollider");
   r.add<SphereCollider>("SphereCollider");
   r.add<CapsuleCollider>("CapsuleCollider");
+  r.add<Rigidbody>("Rigidbody");
   r.add<OnScreenStick>("OnScreenStick");
   r.add<OnScreenButton>("OnScreenButton");
 }

@@ -1,6 +1,7 @@
 #include "platform/services.h"
 
 #include "platform/errors.h"
+#include "platform/physics.h"
 
 namespace platform {
 namespace {
@@ -27,6 +28,7 @@ AdService& ads() { return need(installed.ads, "ad mediation"); }
 Device& device() { return need(installed.device, "device"); }
 const Settings& settings() { return need(installed.settings, "settings"); }
 RoutineScheduler& routines() { return need(installed.routines, "routine scheduler"); }
+Physics& physics() { return need(installed.physics, "physics"); }
 TweenService& tweens() { return need(installed.tweens, "tween"); }
 
 void log(std::string_view line) {

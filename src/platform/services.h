@@ -20,6 +20,7 @@ namespace platform {
 
 class RoutineScheduler;
 class Component;
+class Physics;
 
 /// Game time. Nothing in the game reads the wall clock.
 class Clock {
@@ -77,6 +78,7 @@ struct Services {
   Device* device = nullptr;
   Settings* settings = nullptr;
   RoutineScheduler* routines = nullptr;
+  Physics* physics = nullptr;
   TweenService* tweens = nullptr;
 };
 
@@ -97,6 +99,7 @@ AdService& ads();
 Device& device();
 const Settings& settings();
 RoutineScheduler& routines();
+Physics& physics();
 TweenService& tweens();
 
 /// Writes one line to the debug log.
