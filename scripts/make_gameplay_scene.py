@@ -405,6 +405,52 @@ scene = {
     ],
 }
 
+# --- animator controllers ------------------------------------------------------------
+# The opening animations of the doors and boxes are controller assets under
+# content/animators. A level's final door calls Door.gameWin at the end of its
+# opening, after Door.doorSoundPlay at its start; the events reach the
+# operations of the components on the door's own object.
+
+ANIMATOR_CONTROLLERS = {
+    "Levels/Level1/BackDoor": "LockedDoorFinal",
+    "Levels/Level3/EscapeDoor": "LeftDoorLeafFinal",
+    "Levels/Level4/JailDoor": "JailDoorFinal",
+    "Levels/Level8/TreasureBox": "TreasureBox",
+    "Levels/Level8/Boxes/Box0": "Box",
+    "Levels/Level8/Boxes/Box1": "Box",
+}
+# Controllers whose events call Door's operations: their objects need a Door.
+CALLS_DOOR = {"LockedDoor", "LockedDoorFinal", "JailDoor", "JailDoorFinal", "LeftDoorLeafFinal"}
+
+
+def scene_object(path):
+    found = None
+    level = scene["objects"]
+    for name in path.split("/"):
+        found = next((o for o in level if o["name"] == name), None)
+        if found is None:
+            return None
+        level = found.get("children", [])
+    return found
+
+
+def attach_animator_controllers():
+    for path, controller in ANIMATOR_CONTROLLERS.items():
+        door = scene_object(path)
+        if door is None:
+            continue
+        components = door.setdefault("components", [])
+        anim = next((c for c in components if c["class"] == "Animator"), None)
+        if anim is None:
+            anim = comp("Animator")
+            components.append(anim)
+        anim.setdefault("fields", {})["controller"] = controller
+        if controller in CALLS_DOOR and not any(c["class"] == "Door" for c in components):
+            components.append(comp("Door"))
+
+
+attach_animator_controllers()
+
 # --- writing -------------------------------------------------------------------------
 
 
