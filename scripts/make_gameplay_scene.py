@@ -451,6 +451,25 @@ def attach_animator_controllers():
 
 attach_animator_controllers()
 
+
+# --- input widgets -----------------------------------------------------------------------
+# The on-screen stick feeds the axes "Horizontal" and "Vertical" that the
+# first-person controller walks by; the jump button holds "Jump". Both sit in
+# the on-screen controls, so hiding the controls releases them.
+
+
+def attach_input_widgets():
+    stick = scene_object(HUD + "/Controls/Joystick")
+    if stick is not None and not any(c["class"] == "OnScreenStick" for c in stick.get("components", [])):
+        stick.setdefault("components", []).append(comp("OnScreenStick", radius=90))
+    controls = scene_object(HUD + "/Controls")
+    if controls is not None and scene_object(HUD + "/Controls/Jump") is None:
+        controls.setdefault("children", []).append(
+            obj("Jump", components=[comp("Image", sprite="ui/button_jump"), comp("OnScreenButton", button="Jump")]))
+
+
+attach_input_widgets()
+
 # --- writing -------------------------------------------------------------------------
 
 

@@ -9,6 +9,7 @@
 #include "app/game_components.h"
 #include "platform/animator.h"
 #include "platform/animator_controller.h"
+#include "platform/services.h"
 #include "runtime/animator_controller_files.h"
 #include "runtime/sqlite_preference_store.h"
 #include "runtime/world.h"
@@ -83,6 +84,30 @@ TEST(ControllerAssets, GamePlayDoorsOpenThroughTheirParameterAndTheFinalOnesWin)
     for (int i = 0; i < 200; ++i) anim.update(0.02f);  // 4 s: longer than any opening
     EXPECT_EQ(anim.current_state_name(0), "Open");
   }
+}
+
+TEST(InputWidgetContent, GamePlayJoystickAndJumpButtonFeedTheVirtualInput) {
+  app::register_all_components();
+  runtime::WorldConfig config;
+  config.content_dir = content_dir;
+  config.preferences = runtime::SqlitePreferenceStore::open(":memory:");
+  runtime::World world(std::move(config));
+  ASSERT_TRUE(world.open_scene("GamePlay"));
+  world.step_frames(2);
+  platform::GameObject* controls = world.find("HUD/Controls");
+  ASSERT_NE(controls, nullptr);
+  controls->set_active(true);  // as the handover does
+  world.input().set_touches({{0, {100, 100}}});
+  world.queue_pointer_down(*world.find("HUD/Controls/Joystick"), platform::PointerEvent{0, {100, 100}});
+  world.queue_pointer_down(*world.find("HUD/Controls/Jump"), platform::PointerEvent{1, {900, 100}});
+  world.step();
+  world.input().set_touches({{0, {100, 190}}});
+  world.step();
+  EXPECT_NEAR(platform::input().axis("Vertical"), 1.0f, 1e-5f);
+  EXPECT_TRUE(platform::input().button("Jump"));
+  controls->set_active(false);  // a win or a death hides the controls
+  EXPECT_EQ(platform::input().axis("Vertical"), 0.0f);
+  EXPECT_FALSE(platform::input().button("Jump"));
 }
 
 }  // namespace
