@@ -418,6 +418,8 @@ ANIMATOR_CONTROLLERS = {
     "Levels/Level8/TreasureBox": "TreasureBox",
     "Levels/Level8/Boxes/Box0": "Box",
     "Levels/Level8/Boxes/Box1": "Box",
+    # the voice doll speaks as its base layer passes through these four states
+    "Levels/Level6/VentriloquistDoll": "VentriloquistDoll",
 }
 # Controllers whose events call Door's operations: their objects need a Door.
 CALLS_DOOR = {"LockedDoor", "LockedDoorFinal", "JailDoor", "JailDoorFinal", "LeftDoorLeafFinal"}

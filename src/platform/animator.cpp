@@ -238,7 +238,7 @@ void Animator::update(float dt) {
   }
 }
 
-bool Animator::advance(const AnimatorState& state, double& time, bool& fresh, double dt, bool& ended) {
+void Animator::advance(const AnimatorState& state, double& time, bool& fresh, double dt, bool& ended) {
   const double length = state.length;
   const double lo = time;
   const double hi = time + dt;
@@ -259,9 +259,8 @@ bool Animator::advance(const AnimatorState& state, double& time, bool& fresh, do
     if (when > hi + kReached) continue;
     if (!first && when <= lo + kReached) continue;  // passed in an earlier step
     fire(state, e.call);
-    if (!alive() || (was_running && !runs())) return false;
+    if (!alive() || (was_running && !runs())) return;
   }
-  return true;
 }
 
 bool Animator::holds(const AnimatorTransition& t, bool ended) const {

@@ -111,8 +111,9 @@ class Animator : public Component {
   /// Brings the run state in line with the controller: its parameters joined
   /// to the scene's, weights for its layers, each layer in its default state.
   void prepare();
-  /// Advances one state; false when an event stopped the animator (it no longer runs).
-  bool advance(const AnimatorState& state, double& time, bool& fresh, double dt, bool& ended);
+  /// Advances one state by `dt` and calls the events passed; `ended` tells
+  /// whether its end was reached. Stops early when an event switched the animator off.
+  void advance(const AnimatorState& state, double& time, bool& fresh, double dt, bool& ended);
   bool holds(const AnimatorTransition& t, bool ended) const;
   void take(const AnimatorTransition& t, LayerRun& run);
   void fire(const AnimatorState& state, const std::string& call);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,29 @@ TEST(ControllerAssets, GamePlayDoorsOpenThroughTheirParameterAndTheFinalOnesWin)
     for (int i = 0; i < 200; ++i) anim.update(0.02f);  // 4 s: longer than any opening
     EXPECT_EQ(anim.current_state_name(0), "Open");
   }
+}
+
+// The voice doll listens for two current states and two next states (the
+// latter only visible while a transition is under way): its cycle shows all four.
+TEST(ControllerAssets, VoiceDollCycleShowsEveryStateTheVoiceWaitsFor) {
+  app::register_all_components();
+  runtime::WorldConfig config;
+  config.content_dir = content_dir;
+  config.preferences = runtime::SqlitePreferenceStore::open(":memory:");
+  runtime::World world(std::move(config));
+  ASSERT_TRUE(world.open_scene("GamePlay"));
+  auto& anim = world.find("Levels/Level6/VentriloquistDoll")->need_component<platform::Animator>();
+  std::set<std::string> seen;
+  const std::pair<const char*, bool> wanted[] = {
+      {"Creepiness#1 PART 1", false}, {"Creepiness2", false}, {"STAND UP", true}, {"Creepiness#3", true}};
+  for (int frame = 0; frame < 2000; ++frame) {  // 40 s: two cycles
+    anim.update(0.02f);
+    for (const auto& [name, as_next] : wanted) {
+      const platform::AnimatorStateInfo info = as_next ? anim.next_state(0) : anim.current_state(0);
+      if (info.shortNameHash == platform::Animator::string_to_hash(name)) seen.insert(name);
+    }
+  }
+  EXPECT_EQ(seen, (std::set<std::string>{"Creepiness#1 PART 1", "Creepiness2", "STAND UP", "Creepiness#3"}));
 }
 
 TEST(InputWidgetContent, GamePlayJoystickAndJumpButtonFeedTheVirtualInput) {
