@@ -63,10 +63,15 @@ std::unique_ptr<runtime::World> make_world(bool busy) {
     for (int i = 0; i < kTweens; ++i) {
       auto& hazard = *world->find("H" + std::to_string(i));
       if (i % 2 == 0) {
-        platform::tweens().move_local_y(hazard, 3.0f, 1.0f).set_speed(2.0f).set_ease(platform::Ease::in_out_exponential)
+        platform::tweens()
+            .move_local_y(hazard, 3.0f, 1.0f)
+            .set_speed(2.0f)
+            .set_ease(platform::Ease::in_out_exponential)
             .set_loop_ping_pong();
       } else {
-        platform::tweens().rotate_around(hazard, {0, 1, 0}, -80.0f, 5.0f).set_ease(platform::Ease::in_out_back)
+        platform::tweens()
+            .rotate_around(hazard, {0, 1, 0}, -80.0f, 5.0f)
+            .set_ease(platform::Ease::in_out_back)
             .set_loop_ping_pong();
       }
     }
@@ -111,8 +116,8 @@ void BM_AnimationFrame(benchmark::State& state) {
   }
   state.counters["allocations/frame"] =
       benchmark::Counter(static_cast<double>(bench::allocation_count() - before), benchmark::Counter::kAvgIterations);
-  state.counters["events/frame"] = benchmark::Counter(static_cast<double>(ticks() - ticks_before),
-                                                     benchmark::Counter::kAvgIterations);
+  state.counters["events/frame"] =
+      benchmark::Counter(static_cast<double>(ticks() - ticks_before), benchmark::Counter::kAvgIterations);
   frames.report(state);
   baseline.report(state, "baseline_");
   state.counters["p50_ratio"] = frames.quantile(0.5) / baseline.quantile(0.5);

@@ -300,7 +300,8 @@ bool Animator::holds(const AnimatorTransition& t, bool ended) const {
 
 void Animator::take(const AnimatorTransition& t, LayerRun& r) {
   for (const AnimatorCondition& c : t.conditions) {
-    if (c.test == AnimatorCondition::Test::trigger) parameters[static_cast<std::size_t>(parameter_index_[c.parameter])].flag = false;
+    if (c.test == AnimatorCondition::Test::trigger)
+      parameters[static_cast<std::size_t>(parameter_index_[c.parameter])].flag = false;
   }
   if (t.duration <= 0.0f) {
     r.current = t.to;

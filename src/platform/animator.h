@@ -47,7 +47,7 @@ struct AnimatorParameter {
 
 /// A layer's current or next state.
 struct AnimatorStateInfo {
-  int shortNameHash = 0;  // Animator::string_to_hash of the state's name; 0 for none
+  int shortNameHash = 0;        // Animator::string_to_hash of the state's name; 0 for none
   float normalizedTime = 0.0f;  // seconds in the state / its length (grows past 1; loops count cycles)
   float length = 0.0f;
   bool loop = false;

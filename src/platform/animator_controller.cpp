@@ -70,8 +70,8 @@ class Parser {
   void controller(const json& j) {
     only_keys(j, "", {"$schema", "format", "parameters", "layers"}, "an animator controller");
     if (!j.contains("format") || j["format"] != animator_controller_format) {
-      throw FieldError("/format", "an animator controller needs \"format\": " +
-                                      std::to_string(animator_controller_format));
+      throw FieldError("/format",
+                       "an animator controller needs \"format\": " + std::to_string(animator_controller_format));
     }
     if (j.contains("parameters")) {
       try {
@@ -116,7 +116,8 @@ class Parser {
         if (l.states[k].name == s.name) throw FieldError(sat + "/name", "duplicate state name '" + s.name + "'");
       }
     }
-    for (std::size_t i = 0; i < states.size(); ++i) state(states[i], at + "/states/" + std::to_string(i), l, l.states[i]);
+    for (std::size_t i = 0; i < states.size(); ++i)
+      state(states[i], at + "/states/" + std::to_string(i), l, l.states[i]);
     if (j.contains("default")) l.defaultState = state_index(l, j["default"], at + "/default");
     if (j.contains("anyState")) transitions(j["anyState"], at + "/anyState", l, l.anyState);
   }
@@ -243,7 +244,7 @@ std::shared_ptr<const AnimatorController> parse_animator_controller(const nlohma
 }
 
 void FieldCodec<std::shared_ptr<const AnimatorController>>::read(std::shared_ptr<const AnimatorController>& v,
-                                                                  const nlohmann::json& j, const FieldContext& ctx) {
+                                                                 const nlohmann::json& j, const FieldContext& ctx) {
   if (j.is_null()) {
     v = nullptr;
   } else if (j.is_string()) {

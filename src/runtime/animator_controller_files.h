@@ -19,8 +19,8 @@ std::filesystem::path animator_controller_file(const std::filesystem::path& cont
 
 /// Reads and builds controller `name`. Throws platform::FieldError whose
 /// message names the file, the line, the JSON pointer and the problem.
-std::shared_ptr<const platform::AnimatorController> load_animator_controller(
-    const std::filesystem::path& content_dir, std::string_view name);
+std::shared_ptr<const platform::AnimatorController> load_animator_controller(const std::filesystem::path& content_dir,
+                                                                             std::string_view name);
 
 /// Loads each controller once: a scene's doors share one asset.
 class AnimatorControllerCache {

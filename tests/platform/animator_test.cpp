@@ -222,11 +222,13 @@ TEST(AnimatorControllerLoad, BadControllersAreRefusedWithTheirPointer) {
       {"trigger with a test",
        R"({"format": 1, "parameters": {"Die": "trigger"}, "layers": [{"states": [{"name": "A", "transitions": [{"to": "A", "when": [{"parameter": "Die", "is": true}]}]}]}]})",
        "a trigger condition holds while 'Die' is set; it takes no test"},
-      {"transition that would always fire", R"({"format": 1, "layers": [{"states": [{"name": "A", "transitions": [{"to": "A"}]}]}]})",
+      {"transition that would always fire",
+       R"({"format": 1, "layers": [{"states": [{"name": "A", "transitions": [{"to": "A"}]}]}]})",
        field + "/layers/0/states/0/transitions/0: a transition needs conditions"},
       {"zero length", R"({"format": 1, "layers": [{"states": [{"name": "A", "length": 0}]}]})",
        field + "/layers/0/states/0/length: a state's length is a positive number of seconds"},
-      {"event past the end", R"({"format": 1, "layers": [{"states": [{"name": "A", "events": [{"time": 1.5, "call": "x"}]}]}]})",
+      {"event past the end",
+       R"({"format": 1, "layers": [{"states": [{"name": "A", "events": [{"time": 1.5, "call": "x"}]}]}]})",
        field + "/layers/0/states/0/events/0/time: an event's time is normalised, 0..1"},
       {"duplicate state", R"({"format": 1, "layers": [{"states": [{"name": "A"}, {"name": "A"}]}]})",
        field + "/layers/0/states/1/name: duplicate state name 'A'"},
@@ -249,7 +251,9 @@ TEST(AnimatorControllerLoad, BadControllersAreRefusedWithTheirPointer) {
 TEST(AnimatorControllerLoad, ErrorsInsideAnAssetNameItsFileLineAndPointer) {
   support::WorldFixture::register_class<EventProbe>("EventProbe");
   support::WorldFixture f;
-  f.write_content("animators/Broken.json", "{\"format\": 1,\n \"layers\": [{\"states\": [\n  {\"name\": \"A\",\n   \"transitions\": [{\"to\": \"B\", \"atEnd\": true}]}]}]}\n");
+  f.write_content("animators/Broken.json",
+                  "{\"format\": 1,\n \"layers\": [{\"states\": [\n  {\"name\": \"A\",\n   \"transitions\": [{\"to\": "
+                  "\"B\", \"atEnd\": true}]}]}]}\n");
   const auto result = runtime::parse_scene(scene_with(R"("Broken")"), "door.json", f.world().content_dir());
   ASSERT_FALSE(result.ok());
   const std::string file = (f.world().content_dir() / "animators" / "Broken.json").string();
