@@ -1,12 +1,11 @@
 #include "runtime/animator_controller_files.h"
 
-#include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 #include <vector>
 
+#include "runtime/file_reader.h"
 #include "runtime/scene_loader.h"
 
 namespace runtime {
@@ -68,15 +67,11 @@ std::shared_ptr<const platform::AnimatorController> load_animator_controller(con
     throw FieldError("", "refused controller name '" + std::string(name) +
                              "': a controller name is letters, digits, '_', '-' and ' ' only");
   }
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) refuse(0, "", "no such animator controller file");
-  if (std::filesystem::file_size(file, ec) > max_controller_file_bytes || ec)
-    refuse(0, "", "larger than " + std::to_string(max_controller_file_bytes) + " bytes");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) refuse(0, "", "cannot be read");
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  const std::string text = buffer.str();
+  const FileRead read = read_regular_file(file, max_controller_file_bytes);
+  if (!read.ok()) {
+    refuse(0, "", read.status == FileRead::Status::missing ? "no such animator controller file" : read.problem);
+  }
+  const std::string& text = read.text;
   json doc;
   try {
     Checks checks;

@@ -1,6 +1,7 @@
 #pragma once
 // Animator controller assets: content/animators/<name>.json.
 
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -12,7 +13,7 @@
 namespace runtime {
 
 /// Files larger than this are refused before they are read.
-inline constexpr std::uintmax_t max_controller_file_bytes = 1u << 20;
+inline constexpr std::size_t max_controller_file_bytes = std::size_t{1} << 20;
 
 /// The file that holds controller `name`.
 std::filesystem::path animator_controller_file(const std::filesystem::path& content_dir, std::string_view name);
