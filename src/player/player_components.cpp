@@ -1,8 +1,11 @@
 #include "player/player_components.h"
 
 #include "platform/registry.h"
+#include "player/AttackObjects.h"
 #include "player/Door.h"
+#include "player/HurdlesManager.h"
 #include "player/Props.h"
+#include "player/collision.h"
 #include "player/keys.h"
 
 namespace game {
@@ -13,6 +16,9 @@ void register_player_components() {
   r.add<keys>("keys");
   r.add<Door>("Door");
   r.add<Props>("Props");
+  r.add<HurdlesManager>("HurdlesManager");
+  r.add<AttackObjects>("AttackObjects");
+  r.add<collision>("collision");
 }
 
 }  // namespace game
