@@ -181,6 +181,7 @@ void Animator::play(std::string_view state, int layer) {
     LayerRun& r = runs_[static_cast<std::size_t>(layer)];
     r = LayerRun{};
     r.current = static_cast<int>(i);
+    ++plays_;
     return;
   }
   log("Animator on '" + game_object().path() + "': layer '" + l.name + "' has no state '" + std::string(state) + "'");
@@ -200,13 +201,18 @@ void Animator::update(float dt) {
     const AnimatorLayer& l = keep->layers[i];
     LayerRun& r = runs_[i];
     bool ended = false;
+    // An event that jumps this layer with play() has decided its state for this step.
+    const std::uint64_t plays = plays_;
+    auto replayed = [&] { return plays_ != plays; };
     if (r.next >= 0) {
       bool source_ended = false;
       advance(l.states[static_cast<std::size_t>(r.current)], r.time, r.fresh, step, source_ended);
       if (stopped()) return;
+      if (replayed()) continue;
       bool target_ended = false;
       advance(l.states[static_cast<std::size_t>(r.next)], r.next_time, r.next_fresh, step, target_ended);
       if (stopped()) return;
+      if (replayed()) continue;
       r.transition_time += step;
       if (r.transition_time + kReached < r.transition_duration) continue;  // no new transition meanwhile
       r.current = r.next;
@@ -217,6 +223,7 @@ void Animator::update(float dt) {
     } else {
       advance(l.states[static_cast<std::size_t>(r.current)], r.time, r.fresh, step, ended);
       if (stopped()) return;
+      if (replayed()) continue;
     }
     const AnimatorTransition* taken = nullptr;
     // An any-state transition into the state the layer is in would restart it every step its condition holds.

@@ -31,8 +31,13 @@ class EventProbe : public platform::Component {
     note("hide");
     game_object().set_active(false);
   }
+  void restart() {
+    note("restart");
+    get_component<Animator>()->play("Idle");
+  }
   static void describe(platform::ClassBuilder<EventProbe>& c) {
-    c.operation("doorSoundPlay", &EventProbe::doorSoundPlay)
+    c.operation("restart", &EventProbe::restart)
+        .operation("doorSoundPlay", &EventProbe::doorSoundPlay)
         .operation("halfway", &EventProbe::halfway)
         .operation("gameWin", &EventProbe::gameWin)
         .operation("tick", &EventProbe::tick)
@@ -130,6 +135,22 @@ TEST_F(AnimatorMachine, EventThatSwitchesTheObjectOffStopsTheRestOfTheStep) {
   EXPECT_EQ(probe().frames["hide"].size(), 1u);
   EXPECT_TRUE(probe().frames["tick"].empty());
   EXPECT_FALSE(f.object("Door").active_in_hierarchy());
+}
+
+// The event runs in the blend's target: it ends the transition under way.
+TEST_F(AnimatorMachine, EventThatJumpsItsLayerMidTransitionDecidesTheState) {
+  const std::string controller = R"({"format": 1, "parameters": {"go": false}, "layers": [{"states": [
+    {"name": "Idle", "loop": true, "transitions": [{"to": "Next", "when": [{"parameter": "go", "is": true}], "duration": 0.5}]},
+    {"name": "Next", "loop": true, "events": [{"time": 0, "call": "restart"}]}]}]})";
+  f.open(scene_with(controller));
+  f.world().step();
+  animator().set_bool("go", true);
+  f.world().step_frames(2);  // the transition begins, then its target's first step calls restart
+  EXPECT_EQ(probe().frames["restart"].size(), 1u);
+  EXPECT_FALSE(animator().in_transition(0));
+  animator().set_bool("go", false);
+  f.world().step();
+  EXPECT_EQ(animator().current_state_name(0), "Idle");
 }
 
 constexpr const char* kDeath = R"({"format": 1,
