@@ -284,4 +284,21 @@ TEST(AnimatorControllerLoad, ErrorsInsideAnAssetNameItsFileLineAndPointer) {
       << result.error_text();
 }
 
+TEST(AnimatorControllerLoad, AssetFilesAreCheckedLikeSceneFiles) {
+  support::WorldFixture::register_class<EventProbe>("EventProbe");
+  const std::pair<std::string, std::string> cases[] = {
+      {R"({"format": 1, "format": 1, "layers": [{"states": [{"name": "A"}]}]})", "duplicate key 'format'"},
+      {"{\"format\": 1,\n \"layers\": [", "Bad.json:2: not valid JSON"},
+      {std::string(200, '[') + std::string(200, ']'), "nested deeper than 128 levels"},
+  };
+  for (const auto& [text, message] : cases) {
+    SCOPED_TRACE(message);
+    support::WorldFixture f;
+    f.write_content("animators/Bad.json", text);
+    const auto result = runtime::parse_scene(scene_with(R"("Bad")"), "door.json", f.world().content_dir());
+    ASSERT_FALSE(result.ok());
+    EXPECT_NE(result.error_text().find(message), std::string::npos) << result.error_text();
+  }
+}
+
 }  // namespace
