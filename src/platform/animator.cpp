@@ -10,16 +10,17 @@
 namespace platform {
 
 namespace {
+// With its article, for messages: "a bool", "an int".
 const char* kind_name(AnimatorParameter::Kind k) {
   switch (k) {
     case AnimatorParameter::Kind::boolean:
-      return "bool";
+      return "a bool";
     case AnimatorParameter::Kind::integer:
-      return "int";
+      return "an int";
     case AnimatorParameter::Kind::number:
-      return "float";
+      return "a float";
     case AnimatorParameter::Kind::trigger:
-      return "trigger";
+      return "a trigger";
   }
   return "?";
 }
@@ -57,7 +58,7 @@ AnimatorParameter* Animator::find_for_write(std::string_view name, AnimatorParam
   if (p == nullptr || p->kind != kind) {
     std::string line = "Animator on '" + game_object().path() + "': ";
     line += p == nullptr ? "parameter '" + std::string(name) + "' does not exist"
-                         : "parameter '" + std::string(name) + "' is not a " + kind_name(kind);
+                         : "parameter '" + std::string(name) + "' is not " + kind_name(kind);
     log(line);
     return nullptr;
   }
@@ -128,8 +129,8 @@ void Animator::prepare() {
       parameters.push_back(declared);
       index = static_cast<int>(parameters.size() - 1);
     } else if (parameters[static_cast<std::size_t>(index)].kind != declared.kind) {
-      log("Animator on '" + game_object().path() + "': parameter '" + declared.name + "' is a " +
-          kind_name(parameters[static_cast<std::size_t>(index)].kind) + " in the scene but a " +
+      log("Animator on '" + game_object().path() + "': parameter '" + declared.name + "' is " +
+          kind_name(parameters[static_cast<std::size_t>(index)].kind) + " in the scene but " +
           kind_name(declared.kind) + " in controller '" + c->name + "'; conditions on it never hold");
       index = -1;
     }

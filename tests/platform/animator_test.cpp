@@ -153,6 +153,27 @@ TEST_F(AnimatorMachine, EventThatJumpsItsLayerMidTransitionDecidesTheState) {
   EXPECT_EQ(animator().current_state_name(0), "Idle");
 }
 
+// The scene's declarations meet the controller's: weights for the layers the
+// scene did not give, and a parameter of another kind logged once and inert.
+TEST_F(AnimatorMachine, SceneDeclarationsMeetTheControllers) {
+  f.open(R"({"format": 1, "objects": [{"name": "Door", "components": [{"class": "Animator", "fields": {
+    "parameters": {"open": 1}, "layerWeights": [1, 0.25],
+    "controller": {"format": 1, "parameters": {"open": false}, "layers": [
+      {"states": [{"name": "Shut", "loop": true, "transitions": [{"to": "Wide", "when": [{"parameter": "open", "is": true}]}]},
+                  {"name": "Wide"}]},
+      {"states": [{"name": "Chase"}]},
+      {"weight": 0.75, "states": [{"name": "Attack"}]}]}}}, {"class": "EventProbe"}]}]})");
+  EXPECT_EQ(animator().layer_weight(2), 0.75f);  // before the machine runs
+  animator().set_layer_weight(2, 0.5f);
+  EXPECT_EQ(animator().layer_weight(1), 0.25f);
+  EXPECT_EQ(animator().layer_weight(2), 0.5f);
+  animator().set_int("open", 1);
+  f.world().step_frames(3);
+  EXPECT_EQ(animator().current_state_name(0), "Shut");
+  EXPECT_EQ(animator().current_state_name(2), "Attack");
+  EXPECT_EQ(f.log_count("parameter 'open' is an int in the scene but a bool in controller 'inline'"), 1u);
+}
+
 constexpr const char* kDeath = R"({"format": 1,
   "parameters": {"Die": "trigger", "armed": false},
   "layers": [{"states": [
