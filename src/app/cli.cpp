@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/bake.h"
 #include "app/game_components.h"
 #include "app/scenario.h"
 #include "app/tour.h"
@@ -184,6 +185,10 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
   CLI::App* tour = app.add_subcommand("tour", "play the game headlessly from the splash scene and print a timeline");
   options.declare(*tour, 1);
 
+  BakeOptions bake_options;
+  CLI::App* bake = add_bake_command(app, bake_options);
+  options.declare(*bake, 1);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -208,6 +213,7 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
       std::vector<std::filesystem::path> paths(files.begin(), files.end());
       return run_scenarios(paths, settings, out, err);
     }
+    if (bake->parsed()) return run_bake(options.content, bake_options, out, err);
     return run_tour(options, out, err);
   } catch (const UsageError& e) {
     err << "haunted: " << one_line(e.message) << '\n';

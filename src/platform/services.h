@@ -11,6 +11,7 @@
 #include "platform/device.h"
 #include "platform/input.h"
 #include "platform/math.h"
+#include "platform/navigation.h"
 #include "platform/preference_store.h"
 #include "platform/scene_manager.h"
 #include "platform/settings.h"
@@ -76,6 +77,7 @@ struct Services {
   Device* device = nullptr;
   Settings* settings = nullptr;
   RoutineScheduler* routines = nullptr;
+  Navigation* navigation = nullptr;
 };
 
 /// Installs the services the game will use (the engine calls this at start).
@@ -95,6 +97,7 @@ AdService& ads();
 Device& device();
 const Settings& settings();
 RoutineScheduler& routines();
+Navigation& navigation();
 
 /// Writes one line to the debug log.
 void log(std::string_view line);

@@ -25,6 +25,7 @@
 #include "platform/scene_manager.h"
 #include "platform/services.h"
 #include "runtime/headless_device.h"
+#include "runtime/navigation_service.h"
 #include "runtime/recording_ad_service.h"
 #include "runtime/scene_loader.h"
 #include "runtime/services_impl.h"
@@ -108,6 +109,7 @@ class World final : public platform::ObjectHost, public platform::SceneManager {
   SettingsFile& settings() { return settings_; }
   platform::PreferenceStore& preferences() { return *preferences_; }
   platform::RoutineScheduler& routines() { return routines_; }
+  NavigationService& navigation() { return navigation_; }
   const std::filesystem::path& content_dir() const { return content_dir_; }
 
   // ObjectHost ----------------------------------------------------------------
@@ -156,6 +158,7 @@ class World final : public platform::ObjectHost, public platform::SceneManager {
   HeadlessDevice device_;
   SettingsFile settings_;
   RecordingAdService ads_;
+  NavigationService navigation_{*this};
 
   std::string scene_name_;
   std::uint64_t scene_changes_ = 0;
