@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "allocation_count.h"
 #include "app/game_components.h"
 #include "platform/registry.h"
 #include "runtime/sqlite_preference_store.h"
@@ -16,6 +17,10 @@
 namespace {
 std::atomic<std::uint64_t> allocations{0};
 }
+
+namespace bench {
+std::uint64_t heap_allocations() { return allocations.load(std::memory_order_relaxed); }
+}  // namespace bench
 
 // The replacement pair is malloc/free on both sides; GCC cannot see that.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
