@@ -11,12 +11,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstring>
-#include <vector>
 
-#include "allocation_count.h"
 #include "app/game_components.h"
+#include "bench_support.h"
 #include "platform/navigation_agent.h"
 #include "runtime/navmesh_asset.h"
 #include "runtime/scene_loader.h"
@@ -26,7 +24,6 @@
 namespace {
 
 using platform::Vec3;
-using clock_type = std::chrono::steady_clock;
 
 // Detour allocates through its own hook, not operator new: counted here.
 std::atomic<std::uint64_t> detour_allocations{0};
@@ -39,15 +36,6 @@ void counting_dt_free(void* p) { std::free(p); }
 // The walk: from the hall to the bedroom, round the corridor, and back.
 constexpr Vec3 hall{0, 0, 0};
 constexpr Vec3 bedroom{6, 0, 12};
-
-struct Percentiles {
-  double p50, p99, max;
-};
-Percentiles percentiles(std::vector<double>& ns) {
-  std::sort(ns.begin(), ns.end());
-  const auto at = [&](double q) { return ns[static_cast<std::size_t>(q * static_cast<double>(ns.size() - 1))]; };
-  return {at(0.5), at(0.99), ns.back()};
-}
 
 // Stock Detour: the same mesh, one agent with the same parameters.
 struct StockCrowd {
@@ -147,34 +135,23 @@ void BM_AgentTick(benchmark::State& state) {
     ours();
     stock.tick();
   }
-  std::vector<double> ours_ns, stock_ns;
-  ours_ns.reserve(1u << 20);
-  stock_ns.reserve(1u << 20);
-  const auto heap_before = bench::heap_allocations();
+  bench::Samples ours_ns;
+  bench::Samples stock_ns;
+  const auto heap_before = bench::allocation_count();
   const auto detour_before = detour_allocations.load();
   for (auto _ : state) {
-    const auto t0 = clock_type::now();
+    bench::Stopwatch watch;
     ours();
-    const auto t1 = clock_type::now();
+    ours_ns.add(watch.lap_ns());
     stock.tick();
-    const auto t2 = clock_type::now();
-    if (ours_ns.size() < ours_ns.capacity()) {
-      ours_ns.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count());
-      stock_ns.push_back(std::chrono::duration<double, std::nano>(t2 - t1).count());
-    }
+    stock_ns.add(watch.lap_ns());
   }
-  const auto heap = bench::heap_allocations() - heap_before;
+  const auto heap = bench::allocation_count() - heap_before;
   const auto detour = detour_allocations.load() - detour_before;
-  const Percentiles o = percentiles(ours_ns);
-  const Percentiles s = percentiles(stock_ns);
-  state.counters["ours_p50_ns"] = o.p50;
-  state.counters["ours_p99_ns"] = o.p99;
-  state.counters["ours_max_ns"] = o.max;
-  state.counters["stock_p50_ns"] = s.p50;
-  state.counters["stock_p99_ns"] = s.p99;
-  state.counters["stock_max_ns"] = s.max;
-  state.counters["ratio_p50"] = o.p50 / s.p50;
-  state.counters["ratio_p99"] = o.p99 / s.p99;
+  ours_ns.report(state, "ours_");
+  stock_ns.report(state, "stock_");
+  state.counters["ratio_p50"] = ours_ns.quantile(0.5) / stock_ns.quantile(0.5);
+  state.counters["ratio_p99"] = ours_ns.quantile(0.99) / stock_ns.quantile(0.99);
   state.counters["allocations/tick"] =
       benchmark::Counter(static_cast<double>(heap + detour), benchmark::Counter::kAvgIterations);
   dtAllocSetCustom(nullptr, nullptr);

@@ -6,7 +6,9 @@
 #include "platform/character_mover.h"
 #include "platform/colliders.h"
 #include "platform/navigation_agent.h"
+#include "platform/input_widgets.h"
 #include "platform/registry.h"
+#include "platform/rigidbody.h"
 #include "platform/widgets.h"
 
 namespace platform {
@@ -28,6 +30,9 @@ void register_builtin_components() {
   r.add<CapsuleCollider>("CapsuleCollider");
   r.add<NavigationAgent>("NavigationAgent");
   r.add<CharacterMover>("CharacterMover");
+  r.add<Rigidbody>("Rigidbody");
+  r.add<OnScreenStick>("OnScreenStick");
+  r.add<OnScreenButton>("OnScreenButton");
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/services.h"
 
 #include "platform/errors.h"
+#include "platform/physics.h"
 
 namespace platform {
 namespace {
@@ -28,6 +29,8 @@ Device& device() { return need(installed.device, "device"); }
 const Settings& settings() { return need(installed.settings, "settings"); }
 RoutineScheduler& routines() { return need(installed.routines, "routine scheduler"); }
 Navigation& navigation() { return need(installed.navigation, "navigation"); }
+Physics& physics() { return need(installed.physics, "physics"); }
+TweenService& tweens() { return need(installed.tweens, "tween"); }
 
 void log(std::string_view line) {
   if (installed.log != nullptr) installed.log->write(line);

@@ -15,11 +15,13 @@
 #include "platform/preference_store.h"
 #include "platform/scene_manager.h"
 #include "platform/settings.h"
+#include "platform/tweens.h"
 
 namespace platform {
 
 class RoutineScheduler;
 class Component;
+class Physics;
 
 /// Game time. Nothing in the game reads the wall clock.
 class Clock {
@@ -78,6 +80,8 @@ struct Services {
   Settings* settings = nullptr;
   RoutineScheduler* routines = nullptr;
   Navigation* navigation = nullptr;
+  Physics* physics = nullptr;
+  TweenService* tweens = nullptr;
 };
 
 /// Installs the services the game will use (the engine calls this at start).
@@ -98,6 +102,8 @@ Device& device();
 const Settings& settings();
 RoutineScheduler& routines();
 Navigation& navigation();
+Physics& physics();
+TweenService& tweens();
 
 /// Writes one line to the debug log.
 void log(std::string_view line);

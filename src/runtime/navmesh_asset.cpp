@@ -10,6 +10,7 @@
 #include "platform/colliders.h"
 #include "platform/component.h"
 #include "platform/navigation_agent.h"
+#include "platform/rigidbody.h"
 
 namespace runtime {
 
@@ -27,21 +28,14 @@ std::uint64_t fnv1a(const unsigned char* data, std::size_t size, std::uint64_t h
   return h;
 }
 
-// The physics facility's body class, by its registered name: a collider
-// that a body owns moves with it and is no floor or wall.
-constexpr std::string_view rigid_body_class = "Rigidbody";
-
 bool moves(const GameObject& object) {
   if (object.get_component<platform::NavigationAgent>() != nullptr ||
       object.get_component<platform::CharacterMover>() != nullptr) {
     return true;
   }
-  for (const GameObject* o = &object; o != nullptr; o = o->parent()) {
-    for (const auto& c : o->components()) {
-      if (c->alive() && c->class_name() == rigid_body_class) return true;
-    }
-  }
-  return false;
+  // A collider that a body owns (its own object's or an ancestor's) moves
+  // with the body: no floor or wall.
+  return object.get_component_in_parent<platform::Rigidbody>() != nullptr;
 }
 
 bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }

@@ -63,6 +63,7 @@ void World::install() {
   s.settings = &settings_;
   s.routines = &routines_;
   s.navigation = &navigation_;
+  s.tweens = &tweens_;
   platform::install_services(s);
 }
 
@@ -179,6 +180,7 @@ void World::step() {
   routines_.run_due_invocations(clock_.frame_count(), clock_.time());
   routines_.resume_due(clock_.frame_count(), clock_.time());
   navigation_.update(clock_.delta_time());
+  tweens_.update(clock_.delta_time());  // tweens, before the late steps
   for_each_running("on_late_frame", [](Component& c) { c.on_late_frame(); });
   ads_.update();
   finish_frame();

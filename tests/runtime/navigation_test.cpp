@@ -63,9 +63,6 @@ class NavigationTest : public ::testing::Test {
   support::WorldFixture f;
 };
 
-// Stands in for the physics facility's body class, which the geometry skips by name.
-class StandInBody : public platform::Component {};
-
 TEST_F(NavigationTest, AnAgentReachesADestinationBehindAWallByGoingRoundIt) {
   bake_and_open(walled_room(agent("Walker", {-5, 0, 0})));
   NavigationAgent& walker = agent_of("Walker");
@@ -257,7 +254,6 @@ TEST_F(NavigationTest, TheGeometryIsTheStaticSolidCollidersOnly) {
   EXPECT_EQ(plain.colliders, 2u);
   const std::string body = R"(, {"name": "Crate", "position": [3, 0.5, 3], "components": [{"class": "Rigidbody"},
       {"class": "BoxCollider"}], "children": [{"name": "Lid", "components": [{"class": "BoxCollider"}]}]})";
-  support::WorldFixture::register_class<StandInBody>("Rigidbody");
   EXPECT_EQ(hash_of(walled_room(body)).hash, plain.hash);
   EXPECT_EQ(hash_of(walled_room(agent("Walker", {1, 0, 1}) + "")).hash, plain.hash);
   const std::string pillar = R"(, {"name": "Pillar", "position": [3, 1, 3], "components": [{"class": "CapsuleCollider"}]})";
