@@ -28,8 +28,13 @@ namespace {
 constexpr Vec3 on_mesh_extents{2.0f, 4.0f, 2.0f};
 // An agent this close to its destination (horizontally) has arrived.
 constexpr float arrival_distance = 0.05f;
-// The object moved by more than this since the update placed it: a teleport.
-constexpr float teleport_tolerance = 1e-3f;
+// The object moved this far since the update placed it: a teleport (a
+// spawn point, a warp by the game), and the agent goes with it. Less is a
+// nudge (a body settling on the floor in the physics step, a push) that the
+// agent's own position overrides; re-placing the agent for those would drop
+// its path every frame.
+constexpr float teleport_horizontal = 0.5f;
+constexpr float teleport_vertical = 1.0f;
 constexpr int max_search_nodes = 2048;
 
 std::string point_text(Vec3 p) {
@@ -206,6 +211,7 @@ bool NavigationService::place(NavigationAgent& agent, Vec3 position) {
     return false;
   }
   e.slot = slot;
+  e.warned_off_mesh = false;
   e.applied_speed = agent.speed;
   e.applied_acceleration = agent.acceleration;
   e.applied_radius = agent.radius;
@@ -230,7 +236,14 @@ bool NavigationService::set_destination(NavigationAgent& agent, Vec3 destination
   auto& e = agent.engine;
   e.requested = destination;
   ensure_current();
-  if (!crowd_ || e.slot < 0) return false;  // the mesh or the placement already said why
+  if (!crowd_) return false;  // the mesh's refusal already said why
+  if (e.slot < 0) {
+    // Not on the mesh (the placement said so): walk there once it is.
+    e.target = destination;
+    e.has_target = true;
+    e.arrived = false;
+    return false;
+  }
   Vec3 nearest;
   unsigned int ref = 0;
   if (!nearest_on_mesh(destination, on_mesh_extents, nearest, &ref)) {
@@ -296,10 +309,12 @@ void NavigationService::update(float dt) {
   for (NavigationAgent* agent : members_) {
     auto& e = agent->engine;
     const Vec3 position = agent->transform().position();
-    const bool moved = glm::length(position - e.written_position) > teleport_tolerance;
+    const Vec3 shift = position - e.written_position;
+    const bool moved =
+        std::hypot(shift.x, shift.z) >= teleport_horizontal || std::abs(shift.y) >= teleport_vertical;
     if (e.slot < 0) {
       // Off the mesh: try again only once something has moved it.
-      if (!moved || !place(*agent, position)) continue;
+      if (glm::length(shift) <= 1e-3f || !place(*agent, position)) continue;
       if (e.has_target && !e.arrived) request_target(*agent);
     } else if (agent->updatePosition && moved) {
       unplace(*agent);

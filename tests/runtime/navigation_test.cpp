@@ -151,13 +151,34 @@ TEST_F(NavigationTest, FollowingAndStoppingSwitchesDoWhatTheySay) {
   EXPECT_LT(horizontal(position_of("Halted"), {-5, 0, 8}), 0.2f);
 }
 
-TEST_F(NavigationTest, AnObjectMovedByTheGameTakesItsAgentAlong) {
-  bake_and_open(walled_room(agent("Walker", {-5, 0, -8})));
+TEST_F(NavigationTest, AnObjectMovedByTheGameTakesItsAgentAlongAndANudgeDoesNot) {
+  bake_and_open(walled_room(agent("Walker", {-5, 0, -8}) + agent("Outside", {30, 0, 0})));
   f.world().step();
   f.object("Walker").transform().set_position({6, 0, 6});  // a spawn point, say
   ASSERT_TRUE(agent_of("Walker").set_destination({6, 0, 2}));
+  f.world().step();
+  // A body settling in the physics step: the agent keeps to its own position.
+  const Vec3 before = position_of("Walker");
+  f.object("Walker").transform().set_position(before + Vec3{0.2f, -0.05f, 0});
+  f.world().step();
+  EXPECT_LT(std::abs(position_of("Walker").x - before.x), 0.05f);
   support::advance_scaled(f.world(), 3.0);
   EXPECT_LT(horizontal(position_of("Walker"), {6, 0, 2}), 0.1f);
+
+  // Placed off the mesh: told once; sent somewhere, it goes there once put on the mesh.
+  EXPECT_EQ(f.log_count("NavigationAgent on 'Outside': position (30.00, 0.00, 0.00) is off the navigation mesh"), 1u);
+  EXPECT_FALSE(agent_of("Outside").set_destination({-5, 0, 8}));
+  f.world().step_frames(5);
+  EXPECT_LT(horizontal(position_of("Outside"), {30, 0, 0}), 1e-4f);
+  f.object("Outside").transform().set_position({-5, 0, 4});
+  support::advance_scaled(f.world(), 3.0);
+  EXPECT_LT(horizontal(position_of("Outside"), {-5, 0, 8}), 0.1f);
+  EXPECT_EQ(f.log_count("is off the navigation mesh"), 1u);
+
+  Vec3 nearest;
+  EXPECT_TRUE(f.world().navigation().sample_position({-5, 1, 4.5f}, 2.0f, nearest));
+  EXPECT_NEAR(nearest.y, 0.0f, 0.2f);
+  EXPECT_FALSE(f.world().navigation().sample_position({30, 0, 0}, 2.0f, nearest));
 }
 
 TEST_F(NavigationTest, AMeshThatIsMissingStaleOrDamagedIsRefusedInOneLine) {
