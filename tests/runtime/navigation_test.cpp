@@ -151,6 +151,53 @@ TEST_F(NavigationTest, FollowingAndStoppingSwitchesDoWhatTheySay) {
   EXPECT_LT(horizontal(position_of("Halted"), {-5, 0, 8}), 0.2f);
 }
 
+TEST_F(NavigationTest, AZeroVelocityAndAStopHaltTheAgentAtOnce) {
+  // How a defeated enemy is stopped where it stands.
+  bake_and_open(walled_room(agent("Walker", {3, 0, -6}, R"("speed": 4, "acceleration": 40)")));
+  NavigationAgent& walker = agent_of("Walker");
+  f.world().step();
+  ASSERT_TRUE(walker.set_destination({9, 0, -6}));
+  support::advance_scaled(f.world(), 0.5);
+  ASSERT_GT(glm::length(walker.velocity), 3.9f);
+  walker.set_destination(position_of("Walker"));
+  walker.velocity = {0, 0, 0};
+  walker.isStopped = true;
+  const Vec3 at = position_of("Walker");
+  f.world().step();
+  EXPECT_LT(horizontal(position_of("Walker"), at), 0.02f);
+  support::advance_scaled(f.world(), 1.0);
+  EXPECT_LT(horizontal(position_of("Walker"), at), 0.02f);
+  EXPECT_LT(glm::length(walker.velocity), 1e-3f);
+}
+
+TEST_F(NavigationTest, ASceneChangeBringsTheNewScenesMeshAndKeptAgentsJoinIt) {
+  write_and_bake(f, walled_room(agent("Walker", {-5, 0, 0})));
+  ASSERT_TRUE(f.world().open_scene("Walled"));
+  platform::keep_across_scenes(f.object("Walker"));
+  // The yard: one floor far from the room's, so only its own mesh serves.
+  f.write_scene("Yard", R"({"format": 1, "name": "Yard", "objects": [{"name": "Ground", "position": [100, -0.1, 0],
+      "components": [{"class": "BoxCollider", "fields": {"size": [20, 0.2, 20]}}]}]})");
+  runtime::SceneLoadResult yard = runtime::load_scene(f.world().content_dir(), "Yard");
+  ASSERT_TRUE(yard.ok());
+  runtime::NavMeshBake bake;
+  std::string error;
+  ASSERT_TRUE(runtime::bake_navmesh(runtime::collect_nav_geometry(yard.scene->roots), {}, bake, error)) << error;
+  ASSERT_TRUE(runtime::write_navmesh_file(runtime::navmesh_file(f.world().content_dir(), "Yard"), bake, error));
+  f.world().step();
+  f.world().load("Yard");
+  f.world().step();
+  f.world().step();
+  EXPECT_EQ(f.world().navigation().mesh_scene(), "Yard");
+  // It stood where the room was, off the yard's mesh, until put on it.
+  EXPECT_EQ(f.log_count("'Walker': position (-5.00, 0.05, 0.00) is off the navigation mesh of 'Yard'"), 1u);
+  f.object("Walker").transform().set_position({95, 0, 0});
+  f.world().step();
+  ASSERT_TRUE(agent_of("Walker").set_destination({105, 0, 5}));
+  support::advance_scaled(f.world(), 5.0);
+  EXPECT_LT(horizontal(position_of("Walker"), {105, 0, 5}), 0.1f);
+  EXPECT_EQ(f.log_count("navigation mesh refused"), 0u);
+}
+
 TEST_F(NavigationTest, AnObjectMovedByTheGameTakesItsAgentAlongAndANudgeDoesNot) {
   bake_and_open(walled_room(agent("Walker", {-5, 0, -8}) + agent("Outside", {30, 0, 0})));
   f.world().step();
