@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <cstring>
 
@@ -79,8 +80,9 @@ struct StockCrowd {
     query->findNearestPoly(&target.x, extents, &filter, &ref, nearest);
     return ref != 0 && crowd->requestMoveTarget(agent, ref, nearest);
   }
-  void tick() {
+  void tick(bool turn_at_ends) {
     crowd->update(0.02f, nullptr);
+    if (!turn_at_ends) return;
     const float* p = crowd->getAgent(agent)->npos;
     const Vec3 goal = to_bedroom ? bedroom : hall;
     if (std::hypot(p[0] - goal.x, p[2] - goal.z) < 0.1f) {
@@ -122,18 +124,31 @@ void BM_AgentTick(benchmark::State& state) {
     state.SkipWithError("stock Detour does not take the house's mesh");
     return;
   }
+  const bool chase = state.range(0) == 1;
   bool to_bedroom = true;
+  int tick = 0;
+  // The chased point: circling the hall at walking pace (a player), one step a frame.
+  auto quarry = [&] {
+    const float a = 0.02f * static_cast<float>(tick) * 0.5f;
+    return Vec3{2.5f * std::cos(a), 0.0f, 2.5f * std::sin(a)};
+  };
   auto ours = [&] {
+    if (chase) agent.set_destination(quarry());
     world.navigation().update(0.02f);
-    if (!agent.has_path()) {
+    if (!chase && !agent.has_path()) {
       to_bedroom = !to_bedroom;
       agent.set_destination(to_bedroom ? bedroom : hall);
     }
   };
+  auto theirs = [&] {
+    if (chase) stock.head_for(quarry());
+    stock.tick(!chase);
+    ++tick;
+  };
   // Warm up past the first path searches and a few turnarounds.
   for (int i = 0; i < 2000; ++i) {
     ours();
-    stock.tick();
+    theirs();
   }
   bench::Samples ours_ns;
   bench::Samples stock_ns;
@@ -143,7 +158,7 @@ void BM_AgentTick(benchmark::State& state) {
     bench::Stopwatch watch;
     ours();
     ours_ns.add(watch.lap_ns());
-    stock.tick();
+    theirs();
     stock_ns.add(watch.lap_ns());
   }
   const auto heap = bench::allocation_count() - heap_before;
@@ -156,7 +171,8 @@ void BM_AgentTick(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(heap + detour), benchmark::Counter::kAvgIterations);
   dtAllocSetCustom(nullptr, nullptr);
 }
-BENCHMARK(BM_AgentTick)->Iterations(200000);
+// Arg 0: a patrol between two rooms; arg 1: a chase, the destination moving every frame.
+BENCHMARK(BM_AgentTick)->Arg(0)->Arg(1)->Iterations(200000);
 
 // The bake of each shipped mesh: geometry from the scene file, then Recast.
 void BM_BakeScene(benchmark::State& state) {

@@ -1,6 +1,7 @@
 #include "runtime/navigation_service.h"
 
 #include <DetourAlloc.h>
+#include <DetourCommon.h>
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
@@ -36,6 +37,9 @@ constexpr float arrival_distance = 0.05f;
 constexpr float teleport_horizontal = 0.5f;
 constexpr float teleport_vertical = 1.0f;
 constexpr int max_search_nodes = 2048;
+// A destination that moved less than this from the last may keep the path in
+// hand, its end slid along the surface.
+constexpr float retarget_distance = 1.0f;
 
 std::string point_text(Vec3 p) {
   char text[96];
@@ -260,11 +264,26 @@ bool NavigationService::set_destination(NavigationAgent& agent, Vec3 destination
   // frame): the path in hand is still the one wanted, and replanning every
   // frame would cost a search per frame.
   const bool same = e.has_target && glm::all(glm::equal(nearest, e.target));
+  const bool near = e.has_target && glm::length(nearest - e.target) < retarget_distance;
   e.target = nearest;
   e.has_target = true;
   if (same) return true;
   e.arrived = false;
-  if (!agent.isStopped) crowd_->requestMoveTarget(e.slot, ref, &nearest.x);
+  if (agent.isStopped) return true;
+  // A destination that moved a little (a chased player, one step a frame):
+  // slide the end of the path in hand along the surface instead of searching
+  // afresh; a search only when the slide ends elsewhere (a wall between).
+  dtCrowdAgent* ag = crowd_->getEditableAgent(e.slot);
+  if (near && ag->targetState == DT_CROWDAGENT_TARGET_VALID && !ag->targetReplan &&
+      ag->corridor.moveTargetPosition(&nearest.x, query_.get(), filter_.get())) {
+    const float* end = ag->corridor.getTarget();
+    if (dtVdistSqr(end, &nearest.x) < 1e-4f) {
+      ag->targetRef = ag->corridor.getLastPoly();
+      dtVcopy(ag->targetPos, end);
+      return true;
+    }
+  }
+  crowd_->requestMoveTarget(e.slot, ref, &nearest.x);
   return true;
 }
 

@@ -20,11 +20,13 @@ using platform::Vec3;
 
 // A 20 x 20 floor with a wall across its middle (x = 0, z from -7 to 7):
 // from one side to the other an agent goes round one of its ends.
-std::string walled_room(const std::string& agents, const std::string& wall_position = "[0, 1.5, 0]") {
+std::string walled_room(const std::string& agents, const std::string& wall_position = "[0, 1.5, 0]",
+                        const std::string& wall_size = "[0.4, 3, 14]") {
   return R"({"format": 1, "name": "Walled", "objects": [
     {"name": "Floor", "position": [0, -0.1, 0], "components": [{"class": "BoxCollider", "fields": {"size": [20, 0.2, 20]}}]},
     {"name": "Wall", "position": )" +
-         wall_position + R"(, "components": [{"class": "BoxCollider", "fields": {"size": [0.4, 3, 14]}}]},
+         wall_position + R"(, "components": [{"class": "BoxCollider", "fields": {"size": )" +
+         wall_size + R"(}}]},
     {"name": "Trigger", "position": [5, 0.5, 5], "components": [{"class": "BoxCollider", "fields": {"size": [3, 1, 3], "isTrigger": true}}]})" +
          agents + "]}";
 }
@@ -82,6 +84,34 @@ TEST_F(NavigationTest, AnAgentReachesADestinationBehindAWallByGoingRoundIt) {
   EXPECT_FALSE(walker.has_path());
   EXPECT_EQ(f.log_count("navigation mesh refused"), 0u);
   EXPECT_LT(glm::length(walker.velocity), 0.1f);
+}
+
+TEST_F(NavigationTest, AChaseFollowsADestinationMovedEveryFrameEvenWhenItSlipsBehindAWall) {
+  // A thin wall, within one column of cells: the mesh's edges on either side
+  // (x = -0.4 and 0.5) lie less than a unit apart.
+  bake_and_open(walled_room(agent("Hunter", {-5, 0, -5}), "[0.05, 1.5, 0]", "[0.02, 3, 14]"));
+  NavigationAgent& hunter = agent_of("Hunter");
+  f.world().step();
+  // The quarry walks up beside the wall at 2 units/s, then steps across it.
+  Vec3 quarry{-3, 0, -3};
+  auto walked_into_wall = [&] {
+    const Vec3 p = position_of("Hunter");
+    return std::abs(p.x - 0.05f) < 0.3f && std::abs(p.z) < 6.5f;
+  };
+  for (int frame = 0; frame < 400; ++frame) {
+    quarry = platform::move_towards(quarry, {-0.4f, 0, 0}, 2.0f * 0.02f);
+    hunter.set_destination(quarry);
+    f.world().step();
+    ASSERT_FALSE(walked_into_wall());
+  }
+  EXPECT_LT(horizontal(position_of("Hunter"), {-0.4f, 0, 0}), 0.2f);
+  quarry = {0.5f, 0, 0};
+  for (int frame = 0; frame < 600; ++frame) {
+    hunter.set_destination(quarry);
+    f.world().step();
+    ASSERT_FALSE(walked_into_wall());
+  }
+  EXPECT_LT(horizontal(position_of("Hunter"), {0.5f, 0, 0}), 0.2f) << "did not go round to the far side";
 }
 
 TEST_F(NavigationTest, ADestinationOffTheMeshLogsOnceAndKeepsThePathInHand) {
