@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/character_mover.h"
 #include "platform/navigation_agent.h"
@@ -320,6 +322,17 @@ void NavigationService::sync_parameters(NavigationAgent& agent) {
 // The frame -------------------------------------------------------------------------
 
 void NavigationService::update(float dt) {
+  // A scene that ships a mesh has it loaded in its first frame, before any
+  // agent starts to walk (the enemy joins at the handover to play, and
+  // reading the mesh then would stall that frame).
+  if (world_.scene_changes() != opened_change_) {
+    opened_change_ = world_.scene_changes();
+    std::error_code ec;
+    if (members_.empty() && !world_.current_scene().empty() &&
+        std::filesystem::exists(navmesh_file(world_.content_dir(), world_.current_scene()), ec)) {
+      ensure_current();
+    }
+  }
   if (members_.empty()) return;
   ensure_current();
   if (!crowd_ || !(dt > 0.0f)) return;

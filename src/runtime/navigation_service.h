@@ -2,9 +2,11 @@
 // The navigation facility on Detour: the current scene's baked mesh, a
 // query object for it, and a DetourCrowd whose agents avoid each other.
 //
-// The mesh is loaded when the first agent of a scene asks for it (scenes
-// without agents never read a file), checked against the scene's geometry
-// and refused, with one log line, when it is missing, stale or damaged.
+// The mesh is loaded in the scene's first frame when the scene ships one, or
+// when the first agent of the scene asks for it (a scene without a mesh
+// file or agents reads nothing and logs nothing); it is checked against the
+// scene's geometry and refused, with one log line, when it is missing,
+// stale or damaged. It is never baked at run time.
 // update() moves every agent once per frame; with no agents it costs one
 // branch.
 
@@ -65,6 +67,7 @@ class NavigationService final : public platform::Navigation {
 
   World& world_;
   std::uint64_t loaded_change_ = ~std::uint64_t{0};  // World::scene_changes() the mesh was loaded for
+  std::uint64_t opened_change_ = ~std::uint64_t{0};  // the scene change whose first frame has been seen
   std::string mesh_scene_;
   std::unique_ptr<dtNavMesh, void (*)(dtNavMesh*)> mesh_;
   std::unique_ptr<dtNavMeshQuery, void (*)(dtNavMeshQuery*)> query_;

@@ -332,12 +332,19 @@ TEST_F(NavigationTest, AMeshThatIsMissingStaleOrDamagedIsRefusedInOneLine) {
   }
 }
 
-TEST_F(NavigationTest, ScenesWithoutAgentsNeverReadAMesh) {
+TEST_F(NavigationTest, AShippedMeshLoadsInTheScenesFirstFrameAndAbsentOneIsNoFaultWithoutAgents) {
   f.write_scene("Walled", walled_room(""));
   ASSERT_TRUE(f.world().open_scene("Walled"));
   f.world().step_frames(3);
   EXPECT_EQ(f.log_count("navigation mesh"), 0u);
   EXPECT_EQ(f.world().navigation().mesh_scene(), "");
+
+  write_and_bake(f, walled_room(""));
+  ASSERT_TRUE(f.world().open_scene("Walled"));
+  EXPECT_EQ(f.world().navigation().mesh_scene(), "");
+  f.world().step();
+  EXPECT_EQ(f.world().navigation().mesh_scene(), "Walled");
+  EXPECT_EQ(f.log_count("navigation mesh"), 0u);
 }
 
 TEST_F(NavigationTest, TheGeometryIsTheStaticSolidCollidersOnly) {
