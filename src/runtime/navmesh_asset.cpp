@@ -6,6 +6,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/animator.h"
 #include "platform/character_mover.h"
 #include "platform/colliders.h"
 #include "platform/component.h"
@@ -34,8 +35,11 @@ bool moves(const GameObject& object) {
     return true;
   }
   // A collider that a body owns (its own object's or an ancestor's) moves
-  // with the body: no floor or wall.
-  return object.get_component_in_parent<platform::Rigidbody>() != nullptr;
+  // with the body, and one under an animator swings with it (a door leaf):
+  // no floor or wall. A closed door baked into the mesh would wall off its
+  // doorway for good.
+  return object.get_component_in_parent<platform::Rigidbody>() != nullptr ||
+         object.get_component_in_parent<platform::Animator>() != nullptr;
 }
 
 bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
