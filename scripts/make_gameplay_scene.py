@@ -484,6 +484,19 @@ def add_guidance():
 
 add_guidance()
 
+# --- navigation: the enemy walks the house's mesh ------------------------------------
+
+
+def add_navigation():
+    """The enemy's navigation agent and character mover (the enemy's behaviour
+    steers them). Its spawn points and waypoints must lie on the mesh; a test
+    checks them against the baked GamePlay.navmesh."""
+    butcher["components"] += [comp("NavigationAgent", radius=0.5, height=2.0),
+                              comp("CharacterMover")]
+
+
+add_navigation()
+
 scene = {
     "$schema": "../../docs/scene.schema.json",
     "format": 1,

@@ -32,10 +32,10 @@ constexpr Vec3 on_mesh_extents{2.0f, 4.0f, 2.0f};
 // An agent this close to its destination (horizontally) has arrived.
 constexpr float arrival_distance = 0.05f;
 // The object moved this far since the update placed it: a teleport (a
-// spawn point, a warp by the game), and the agent goes with it. Less is a
-// nudge (a body settling on the floor in the physics step, a push) that the
-// agent's own position overrides; re-placing the agent for those would drop
-// its path every frame.
+// spawn point, a warp by the game), and the agent is placed afresh where it
+// now is. A shorter move (a push, a script walking it, a body settling in
+// the physics step) slides the agent there along the surface, keeping its
+// path, as Detour's crowd does with its own displacements.
 constexpr float teleport_horizontal = 0.5f;
 constexpr float teleport_vertical = 1.0f;
 constexpr int max_search_nodes = 2048;
@@ -348,10 +348,20 @@ void NavigationService::update(float dt) {
       // Off the mesh: try again only once something has moved it.
       if (glm::length(shift) <= 1e-3f || !place(*agent, position)) continue;
       if (e.has_target && !e.arrived) request_target(*agent);
-    } else if (agent->updatePosition && moved) {
-      unplace(*agent);
-      if (!place(*agent, position)) continue;
-      if (e.has_target && !e.arrived && !agent->isStopped) request_target(*agent);
+    } else if (agent->updatePosition && glm::length(shift) > 1e-4f) {
+      dtCrowdAgent* ag = crowd_->getEditableAgent(e.slot);
+      bool slid = false;
+      if (!moved && ag->corridor.movePosition(&position.x, query_.get(), filter_.get())) {
+        const float* at = ag->corridor.getPos();
+        slid = std::hypot(at[0] - position.x, at[2] - position.z) < 0.01f;
+        if (slid) dtVcopy(ag->npos, at);
+      }
+      if (!slid) {
+        // Too far, or not reachable along the surface (through a wall): anew.
+        unplace(*agent);
+        if (!place(*agent, position)) continue;
+        if (e.has_target && !e.arrived && !agent->isStopped) request_target(*agent);
+      }
     }
     sync_parameters(*agent);
     if (agent->destination != e.requested) set_destination(*agent, agent->destination);

@@ -59,4 +59,29 @@ TEST(ShippedNavigationMeshes, AnAgentWalksBetweenTheHousesRoomsThroughTheirDoorw
   }
 }
 
+TEST(ShippedNavigationMeshes, EveryEnemyWaypointLiesOnTheHousesMesh) {
+  app::register_all_components();
+  runtime::WorldConfig config;
+  config.content_dir = content_dir;
+  config.preferences = runtime::SqlitePreferenceStore::open(":memory:");
+  runtime::World world(std::move(config));
+  ASSERT_TRUE(world.open_scene("GamePlay"));
+  platform::GameObject* spawns = world.find("EnemySpawnPoints");
+  ASSERT_NE(spawns, nullptr);
+  std::size_t checked = 0;
+  for (std::size_t level = 0; level < spawns->child_count(); ++level) {
+    const platform::GameObject& entry = spawns->child(static_cast<std::ptrdiff_t>(level));
+    for (std::size_t i = 0; i < entry.child_count(); ++i) {
+      const platform::Vec3 p = entry.child(static_cast<std::ptrdiff_t>(i)).transform().position();
+      platform::Vec3 nearest;
+      ASSERT_TRUE(world.navigation().sample_position(p, 2.0f, nearest)) << entry.name() << " waypoint " << i;
+      EXPECT_LT(std::hypot(nearest.x - p.x, nearest.z - p.z), 0.5f)
+          << entry.name() << " waypoint " << i << " lies " << std::hypot(nearest.x - p.x, nearest.z - p.z)
+          << " from the walkable floor";
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 10u);
+}
+
 }  // namespace

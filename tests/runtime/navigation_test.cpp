@@ -228,19 +228,30 @@ TEST_F(NavigationTest, ASceneChangeBringsTheNewScenesMeshAndKeptAgentsJoinIt) {
   EXPECT_EQ(f.log_count("navigation mesh refused"), 0u);
 }
 
-TEST_F(NavigationTest, AnObjectMovedByTheGameTakesItsAgentAlongAndANudgeDoesNot) {
+TEST_F(NavigationTest, AnObjectMovedByTheGameTakesItsAgentAlong) {
   bake_and_open(walled_room(agent("Walker", {-5, 0, -8}) + agent("Outside", {30, 0, 0})));
   f.world().step();
   f.object("Walker").transform().set_position({6, 0, 6});  // a spawn point, say
   ASSERT_TRUE(agent_of("Walker").set_destination({6, 0, 2}));
   f.world().step();
-  // A body settling in the physics step: the agent keeps to its own position.
+  // Pushed aside while walking: it carries on from where the push left it.
   const Vec3 before = position_of("Walker");
-  f.object("Walker").transform().set_position(before + Vec3{0.2f, -0.05f, 0});
+  f.object("Walker").transform().set_position(before + Vec3{0.3f, 0, 0});
   f.world().step();
-  EXPECT_LT(std::abs(position_of("Walker").x - before.x), 0.05f);
+  EXPECT_NEAR(position_of("Walker").x, before.x + 0.3f, 0.05f);
   support::advance_scaled(f.world(), 3.0);
   EXPECT_LT(horizontal(position_of("Walker"), {6, 0, 2}), 0.1f);
+  // Walked by a script a step a frame (the cat sent running): the agent goes along.
+  for (int frame = 0; frame < 60; ++frame) {
+    auto& t = f.object("Walker").transform();
+    t.set_position(platform::move_towards(t.position(), {6, t.position().y, -6}, 10.0f * 0.02f));
+    f.world().step();
+  }
+  EXPECT_LT(horizontal(position_of("Walker"), {6, 0, -6}), 0.3f);
+  // Pushed through the wall: placed afresh on the far side.
+  f.object("Walker").transform().set_position({-0.7f, 0, -5});
+  f.world().step();
+  EXPECT_LT(horizontal(position_of("Walker"), {-0.7f, 0, -5}), 0.1f);
 
   // Placed off the mesh: told once; sent somewhere, it goes there once put on the mesh.
   EXPECT_EQ(f.log_count("NavigationAgent on 'Outside': position (30.00, 0.00, 0.00) is off the navigation mesh"), 1u);
