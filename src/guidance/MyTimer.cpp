@@ -19,8 +19,8 @@ std::string_view countdown_display(float seconds, char* out) {
   char* end = std::to_chars(out, out + 12, total / 60).ptr;
   const long secs = total % 60;
   *end++ = ':';
-  *end++ = static_cast<char>('0' + secs / 10);
-  *end++ = static_cast<char>('0' + secs % 10);
+  // Seconds unpadded ("1:5"), the same form as the "0:0" shown at expiry.
+  end = std::to_chars(end, end + 2, secs).ptr;
   return {out, static_cast<std::size_t>(end - out)};
 }
 

@@ -29,8 +29,8 @@ class MyTimer : public platform::Component {
   static void describe(platform::ClassBuilder<MyTimer>& c);
 };
 
-/// The countdown as a player reads a clock: rounded once to whole seconds,
-/// then minutes ":" two-digit seconds ("2:00", "1:59", "0:05"). Below zero
+/// The countdown rounded once to whole seconds, then split into minutes and
+/// seconds in the game's "m:s" form ("2:0", "1:59", "0:5"). Below zero
 /// reads as zero. Writes into `out` (at least 16 characters) and returns the text.
 std::string_view countdown_display(float seconds, char* out);
 

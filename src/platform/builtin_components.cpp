@@ -6,7 +6,9 @@
 #include "platform/character_mover.h"
 #include "platform/colliders.h"
 #include "platform/navigation_agent.h"
+#include "platform/first_person_controller.h"
 #include "platform/input_widgets.h"
+#include "platform/particle_system.h"
 #include "platform/registry.h"
 #include "platform/rigidbody.h"
 #include "platform/widgets.h"
@@ -31,6 +33,8 @@ void register_builtin_components() {
   r.add<NavigationAgent>("NavigationAgent");
   r.add<CharacterMover>("CharacterMover");
   r.add<Rigidbody>("Rigidbody");
+  r.add<FirstPersonController>("FirstPersonController");
+  r.add<ParticleSystem>("ParticleSystem");
   r.add<OnScreenStick>("OnScreenStick");
   r.add<OnScreenButton>("OnScreenButton");
 }

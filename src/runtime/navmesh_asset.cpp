@@ -7,10 +7,8 @@
 #include <system_error>
 
 #include "platform/animator.h"
-#include "platform/character_mover.h"
 #include "platform/colliders.h"
 #include "platform/component.h"
-#include "platform/navigation_agent.h"
 #include "platform/rigidbody.h"
 
 namespace runtime {
@@ -30,9 +28,11 @@ std::uint64_t fnv1a(const unsigned char* data, std::size_t size, std::uint64_t h
 }
 
 bool moves(const GameObject& object) {
-  if (object.get_component<platform::NavigationAgent>() != nullptr ||
-      object.get_component<platform::CharacterMover>() != nullptr) {
-    return true;
+  // The structure of a level is objects that are only shape. One that also
+  // carries behaviour (a key, a prop to throw, an agent) may be carried off,
+  // and leaving its footprint in the mesh would leave a hole where it lay.
+  for (const auto& c : object.components()) {
+    if (c->alive() && dynamic_cast<const platform::Collider*>(c.get()) == nullptr) return true;
   }
   // A collider that a body owns (its own object's or an ancestor's) moves
   // with the body, and one under an animator swings with it (a door leaf):

@@ -4,8 +4,8 @@
 // (content/scenes/<Name>.navmesh).
 //
 // The geometry is every solid collider that does not move: not a trigger,
-// no rigid body or animator on its object or an ancestor, not on an agent
-// or a mover.
+// on an object that carries nothing but colliders, with no rigid body or
+// animator on an ancestor.
 // Inactive objects count too: level content is switched on while playing,
 // and a mesh baked without it would not fit the level.
 //

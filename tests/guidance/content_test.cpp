@@ -151,7 +151,7 @@ TEST(LevelTwoCountdown, WakesTheEnemyAndSetsItOnThePlayerAfterThirtySeconds) {
   EXPECT_EQ(timer.timerText->text, "0:30");
   auto& enemy = *gm.anim;
   w.advance(20.5);
-  EXPECT_EQ(timer.timerText->text, "0:09");
+  EXPECT_EQ(timer.timerText->text, "0:9");
   EXPECT_TRUE(enemy.get_bool("ready"));
   EXPECT_FALSE(gm.butcher->need_component<game::EnemySightNew>().target);
   w.advance(9.5);

@@ -38,14 +38,14 @@ TEST_P(CountdownDisplay, ReadsAsAClockRoundedOnceToWholeSeconds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Times, CountdownDisplay,
-                         ::testing::Values(DisplayCase{120.0f, "2:00"}, DisplayCase{119.98f, "2:00"},  // not "1:60"
+                         ::testing::Values(DisplayCase{120.0f, "2:0"}, DisplayCase{119.98f, "2:0"},  // not "1:60"
                                            DisplayCase{119.4f, "1:59"}, DisplayCase{80.0f, "1:20"},
-                                           DisplayCase{65.0f, "1:05"}, DisplayCase{60.4f, "1:00"},
-                                           DisplayCase{59.6f, "1:00"},  // not "0:60"
+                                           DisplayCase{65.0f, "1:5"}, DisplayCase{60.4f, "1:0"},
+                                           DisplayCase{59.6f, "1:0"},  // not "0:60"
                                            DisplayCase{59.4f, "0:59"}, DisplayCase{30.0f, "0:30"},
-                                           DisplayCase{9.5f, "0:10"}, DisplayCase{0.6f, "0:01"},
-                                           DisplayCase{0.4f, "0:00"}, DisplayCase{-3.0f, "0:00"},
-                                           DisplayCase{5999.0f, "99:59"}, DisplayCase{36000.0f, "600:00"},
+                                           DisplayCase{9.5f, "0:10"}, DisplayCase{0.6f, "0:1"},
+                                           DisplayCase{0.4f, "0:0"}, DisplayCase{-3.0f, "0:0"},
+                                           DisplayCase{5999.0f, "99:59"}, DisplayCase{36000.0f, "600:0"},
                                            DisplayCase{1e12f, "16666666:40"}));
 
 // The timer on the in-level fixture ----------------------------------------------------------
@@ -96,7 +96,7 @@ TEST(LevelTimer, ANegativeStoredLevelKeepsTheDefaultAndStartsReady) {
 TEST(LevelTimer, TwoMinutesShowAsAClockFromTheFirstFrame) {
   TimerFixture f(1);
   f.start();
-  EXPECT_EQ(f.text().text, "2:00");
+  EXPECT_EQ(f.text().text, "2:0");
   f.g.advance_scaled(0.5);
   EXPECT_EQ(f.text().text, "1:59");
   EXPECT_EQ(f.text().color, white);
@@ -139,7 +139,7 @@ TEST(LevelTimer, WithLessThanHalfASecondLeftTheDisplayReadsZeroBeforeExpiry) {
   f.start();
   f.timer().textCount = 0.45f;
   f.g.world().step();
-  EXPECT_EQ(f.text().text, "0:00");
+  EXPECT_EQ(f.text().text, "0:0");
   EXPECT_FALSE(f.timer().setval);
 }
 

@@ -359,8 +359,9 @@ TEST_F(NavigationTest, AShippedMeshLoadsInTheScenesFirstFrameAndAbsentOneIsNoFau
 }
 
 TEST_F(NavigationTest, TheGeometryIsTheStaticSolidCollidersOnly) {
-  // Triggers, bodies and whatever rides on one, animated parts and agents
-  // move or let things through: none of them shapes the mesh.
+  // Triggers, bodies and whatever rides on one, animated parts, and objects
+  // with behaviour (agents, pick-ups) move or let things through: none of
+  // them shapes the mesh.
   const auto hash_of = [](const std::string& json) {
     runtime::SceneLoadResult loaded = runtime::parse_scene(json, "geometry.json");
     EXPECT_TRUE(loaded.ok()) << loaded.error_text();
@@ -375,6 +376,9 @@ TEST_F(NavigationTest, TheGeometryIsTheStaticSolidCollidersOnly) {
   const std::string door = R"(, {"name": "Door", "position": [0, 0, 8], "components": [{"class": "Animator"}],
       "children": [{"name": "Leaf", "components": [{"class": "BoxCollider", "fields": {"size": [0.1, 2, 1]}}]}]})";
   EXPECT_EQ(hash_of(walled_room(door)).hash, plain.hash);
+  const std::string key = R"(, {"name": "Key", "position": [3, 0.9, 3], "components": [{"class": "BoxCollider"},
+      {"class": "AudioSource"}]})";
+  EXPECT_EQ(hash_of(walled_room(key)).hash, plain.hash) << "a collider on an object with behaviour may be carried off";
   const std::string pillar = R"(, {"name": "Pillar", "position": [3, 1, 3], "components": [{"class": "CapsuleCollider"}]})";
   const auto with_pillar = hash_of(walled_room(pillar));
   EXPECT_NE(with_pillar.hash, plain.hash);
