@@ -62,6 +62,7 @@ void World::install() {
   s.device = &device_;
   s.settings = &settings_;
   s.routines = &routines_;
+  s.navigation = &navigation_;
   s.physics = &physics_;
   s.tweens = &tweens_;
   platform::install_services(s);
@@ -182,6 +183,7 @@ void World::step() {
   for_each_running("on_frame", [](Component& c) { c.on_frame(); });
   routines_.run_due_invocations(clock_.frame_count(), clock_.time());
   routines_.resume_due(clock_.frame_count(), clock_.time());
+  navigation_.update(clock_.delta_time());
   tweens_.update(clock_.delta_time());  // tweens, before the late steps
   for_each_running("on_late_frame", [](Component& c) { c.on_late_frame(); });
   ads_.update();

@@ -26,6 +26,7 @@
 #include "platform/services.h"
 #include "runtime/bullet_physics.h"
 #include "runtime/headless_device.h"
+#include "runtime/navigation_service.h"
 #include "runtime/recording_ad_service.h"
 #include "runtime/scene_loader.h"
 #include "runtime/services_impl.h"
@@ -110,6 +111,7 @@ class World final : public platform::ObjectHost, public platform::SceneManager {
   SettingsFile& settings() { return settings_; }
   platform::PreferenceStore& preferences() { return *preferences_; }
   platform::RoutineScheduler& routines() { return routines_; }
+  NavigationService& navigation() { return navigation_; }
   BulletPhysics& physics() { return physics_; }
   const std::filesystem::path& content_dir() const { return content_dir_; }
 
@@ -159,6 +161,7 @@ class World final : public platform::ObjectHost, public platform::SceneManager {
   HeadlessDevice device_;
   SettingsFile settings_;
   RecordingAdService ads_;
+  NavigationService navigation_{*this};
   BulletPhysics physics_;  // before the scene roots: their teardown reports to it
   TweenRunner tweens_;
 
