@@ -964,6 +964,20 @@ bool BulletPhysics::sphere_cast(Vec3 origin, float radius, Vec3 direction, float
     const Rigidbody* ignore = nullptr;
     int slot = -1;
 
+    // Filtered before Bullet sweeps against an object: the caster's own body,
+    // which the sphere starts inside, would cost a penetration solve.
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      if (!ClosestConvexResultCallback::needsCollision(proxy)) return false;
+      const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      if (const int own = object->getUserIndex(); own >= 0) {
+        const ColliderRecord& r = self->colliders_[static_cast<std::size_t>(own)];
+        if ((r.layer_bit & mask.bits) == 0 || (skip_triggers && r.trigger)) return false;
+        return ignore == nullptr || r.body < 0 || self->bodies_[static_cast<std::size_t>(r.body)].body != ignore;
+      }
+      const int body = object->getUserIndex2();
+      return body >= 0 && self->bodies_[static_cast<std::size_t>(body)].body != ignore;
+    }
+
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normal_in_world) override {
       const int child = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
       const int s = self->collider_slot_of(result.m_hitCollisionObject, child);

@@ -129,6 +129,22 @@ TEST_F(PhysicsTest, MasksAndTriggerChoiceFilterWhatRaysMeet) {
   EXPECT_FALSE(platform::physics().raycast({0, 3, 0}, {0, 0, 1}, 60, &hit, platform::LayerMask::nothing()));
 }
 
+TEST_F(PhysicsTest, CastsSeeTheGamesMovesAfterTheStepOrASync) {
+  f.open(ray_scene);
+  f.world().step();
+  f.object("Wall").transform().set_position({0, 0, 30});
+  platform::RaycastHit hit;
+  ASSERT_TRUE(platform::physics().raycast({0, 3, 0}, {0, 0, 1}, 60, &hit));
+  EXPECT_NEAR(hit.distance, 19.5f, 1e-3f) << "where the last step left it";
+  platform::physics().sync_transforms();
+  ASSERT_TRUE(platform::physics().raycast({0, 3, 0}, {0, 0, 1}, 60, &hit));
+  EXPECT_NEAR(hit.distance, 29.5f, 1e-3f);
+  f.object("Wall").transform().set_position({0, 0, 40});
+  f.world().step();
+  ASSERT_TRUE(platform::physics().raycast({0, 3, 0}, {0, 0, 1}, 60, &hit));
+  EXPECT_NEAR(hit.distance, 39.5f, 1e-3f);
+}
+
 TEST_F(PhysicsTest, SphereCastsSkipTheCastersOwnBody) {
   f.open(R"({"format": 1, "objects": [
     {"name": "Floor", "position": [0, -0.5, 0], "components": [{"class": "BoxCollider", "fields": {"size": [20, 1, 20]}}]},
