@@ -11,6 +11,7 @@
 // processes' writes to the same file are not picked up after open.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,11 +30,17 @@ class SqlitePreferenceStore final : public platform::PreferenceStore {
  public:
   /// Opens (creating if needed) the store at `path`, or an in-memory store
   /// for ":memory:". Never returns null and never throws for a bad file:
-  /// a file that is not a usable preference database is renamed to
-  /// `<path>.damaged-<N>` and replaced by a fresh store; if the path cannot be
-  /// used at all the store lives in memory only. Either event is described in
-  /// one line in `*report`, which is cleared when the open went cleanly.
+  /// a damaged file, or a store of ours that this build cannot read, is
+  /// renamed to `<path>.damaged-<N>` and replaced by a fresh store; another
+  /// program's database, a device, or a path that cannot be used at all is
+  /// left as it is and the store lives in memory only. Either event is
+  /// described in one line in `*report`, which is cleared when the open went
+  /// cleanly.
   static std::unique_ptr<SqlitePreferenceStore> open(const std::string& path, std::string* report = nullptr);
+
+  /// True when `path` is a sound SQLite database with tables but no table of
+  /// ours: another program's file, which open() leaves alone. Reads only.
+  static bool is_other_programs_database(const std::string& path);
 
   /// $XDG_DATA_HOME/haunted/preferences.sqlite, else
   /// $HOME/.local/share/haunted/preferences.sqlite, else
@@ -52,6 +59,13 @@ class SqlitePreferenceStore final : public platform::PreferenceStore {
   void set_int(std::string_view key, int value) override;
   void set_float(std::string_view key, float value) override;
   void set_string(std::string_view key, std::string_view value) override;
+  /// Copies committed writes from the WAL into the database file (a passive
+  /// checkpoint: it never waits for or blocks a reader). Writes never do this
+  /// themselves (SQLite's automatic checkpoint, which made every 1,000th write
+  /// slow, is off), except as a bound after many writes without a checkpoint.
+  void checkpoint() override;
+  /// Writes after which a write checkpoints after all, so the WAL stays bounded.
+  static constexpr std::uint32_t forced_checkpoint_writes = 20000;
 
   /// Why the most recent set_* did not reach the database; empty when it did
   /// (or had nothing to write). A failed write leaves the old value readable.
@@ -86,6 +100,7 @@ class SqlitePreferenceStore final : public platform::PreferenceStore {
   sqlite3_stmt* select_one_ = nullptr;
   Cache cache_;
   std::string last_error_;
+  std::uint32_t writes_since_checkpoint_ = 0;
 };
 
 }  // namespace runtime

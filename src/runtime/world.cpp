@@ -132,6 +132,9 @@ void World::replace_scene(std::unique_ptr<SceneData> scene) {
   for (auto& root : old_roots) graveyard_.push_back(std::move(root));
   scene_name_ = scene->name;
   ++scene_changes_;
+  // Between scenes: the store's housekeeping happens here rather than inside
+  // some later write.
+  preferences_->checkpoint();
   order_dirty_ = true;
   std::vector<Ref<GameObject>> roots;
   for (auto& root : scene->roots) {

@@ -393,6 +393,54 @@ TEST_F(SqlitePreferenceStoreTest, WritesOfAProcessThatDiesWithoutCleanupSurvive)
   }
 }
 
+// Checkpoints happen only when asked for (between scenes), and one cut short
+// by a kill loses nothing: the child reports every committed write, then that
+// a checkpoint begins, and is killed at once.
+TEST_F(SqlitePreferenceStoreTest, KillDuringACheckpointLosesNoCommittedWrite) {
+  for (const int writes_before_kill : {120, 700, 1500}) {
+    SCOPED_TRACE(writes_before_kill);
+    const std::string file = path("checkpoint-" + std::to_string(writes_before_kill) + ".sqlite");
+    int reports[2];
+    ASSERT_EQ(::pipe(reports), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(reports[0]);
+      auto store = SqlitePreferenceStore::open(file);
+      for (std::int32_t i = 1;; ++i) {
+        // Rows large enough that a checkpoint has pages to copy.
+        store->set_string("page" + std::to_string(i % 64), std::string(2000, static_cast<char>('a' + i % 26)));
+        store->set_int("count", i);
+        if (!store->last_error().empty()) ::_exit(3);
+        if (::write(reports[1], &i, sizeof i) != sizeof i) ::_exit(4);
+        if (i % 100 == 0) {
+          const std::int32_t checkpoint_begins = -1;
+          if (::write(reports[1], &checkpoint_begins, sizeof checkpoint_begins) != sizeof checkpoint_begins) ::_exit(4);
+          store->checkpoint();
+        }
+      }
+    }
+    ::close(reports[1]);
+    std::int32_t last_committed = 0;
+    for (std::int32_t report = 0; ::read(reports[0], &report, sizeof report) == sizeof report;) {
+      if (report > 0) last_committed = report;
+      if (report < 0 && last_committed >= writes_before_kill) break;
+    }
+    ::kill(pid, SIGKILL);
+    ::close(reports[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended on its own with " << WEXITSTATUS(status);
+    ASSERT_GE(last_committed, writes_before_kill);
+
+    auto store = open_clean(file);
+    EXPECT_GE(store->get_int("count", -1), last_committed);
+    for (int k = 0; k < 64; ++k) {
+      EXPECT_EQ(store->get_string("page" + std::to_string(k)).size(), 2000u) << k;
+    }
+  }
+}
+
 TEST_F(SqlitePreferenceStoreTest, UnchangedRewritesSkipTheDatabase) {
   auto store = open_clean(path());
   RawDb other(path());
@@ -539,11 +587,6 @@ TEST_F(SqlitePreferenceStoreTest, DamagedFileIsSetAsideAndReplacedByAFreshStore)
          ASSERT_GE(first_free_trunk, 2u);
          scramble_page(f, first_free_trunk);
        }},
-      {"another program's database",
-       [](const std::string& f) {
-         RawDb raw(f);
-         raw.exec("CREATE TABLE scores (player TEXT, points INTEGER); INSERT INTO scores VALUES ('ada', 3)");
-       }},
       {"newer format version",
        [](const std::string& f) {
          make_store_file(f);
@@ -587,6 +630,48 @@ TEST_F(SqlitePreferenceStoreTest, DamagedFileIsSetAsideAndReplacedByAFreshStore)
     EXPECT_FALSE(fs::exists(file + ".damaged-1-shm"));
     auto reopened = open_clean(file);
     EXPECT_EQ(reopened->get_int("fresh"), 5);
+  }
+}
+
+// Only our own file may be set aside: a sound database of another program
+// named by mistake is left exactly as it is.
+TEST_F(SqlitePreferenceStoreTest, AnotherProgramsDatabaseIsLeftAlone) {
+  const struct {
+    const char* what;
+    const char* sql;
+  } cases[] = {
+      {"tables of its own", "CREATE TABLE scores (player TEXT, points INTEGER); INSERT INTO scores VALUES ('ada', 3)"},
+      {"its own format version", "CREATE TABLE notes (body TEXT); PRAGMA user_version = 1"},
+      {"only a view", "CREATE VIEW answer AS SELECT 42"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = path("other" + std::to_string(n++) + ".sqlite");
+    RawDb(file).exec(c.sql);
+    const std::string original = read_file(file);
+    EXPECT_TRUE(SqlitePreferenceStore::is_other_programs_database(file));
+
+    std::string report;
+    auto store = SqlitePreferenceStore::open(file, &report);
+    EXPECT_EQ(store->path(), ":memory:");
+    EXPECT_EQ(report, "preferences file '" + file +
+                          "' is another program's database, so it is left alone; "
+                          "using an in-memory store, changes will not be saved");
+    store->set_int("level", 2);
+    store.reset();
+    EXPECT_TRUE(read_file(file) == original) << "the file was changed";
+    for (const char* sidecar : {"-journal", "-wal", "-shm"}) EXPECT_FALSE(fs::exists(file + sidecar)) << sidecar;
+  }
+  EXPECT_EQ(damaged_names(), std::vector<std::string>{});
+
+  // Ours, empty, damaged or absent files are no other program's.
+  make_store_file(path("ours.sqlite"));
+  write_file(path("empty.sqlite"), "");
+  write_file(path("text.sqlite"), "volume=8\n");
+  for (const std::string& file :
+       {path("ours.sqlite"), path("empty.sqlite"), path("text.sqlite"), path("absent.sqlite"), std::string(":memory:")}) {
+    EXPECT_FALSE(SqlitePreferenceStore::is_other_programs_database(file)) << file;
   }
 }
 
