@@ -402,6 +402,96 @@ game_manager = obj(GM, components=[comp(
     loading=HUD + "/Loading", infoText=HUD + "/InfoLine", bulb=[HUD + "/InfoLine/Bulb0", HUD + "/InfoLine/Bulb1"],
     sentence=INFORMATION, environment="Environment")])
 
+# --- guidance: objective lines, information zones, the countdown, the secret note ---------
+# Kept in one place and applied to the objects built above, so that the level
+# and HUD tables stay as they are.
+
+# The objectives panel's opening line per level (NewObjectives.sentence).
+OPENING_LINES = [
+    "Find the cat. Follow the paw prints.",
+    "Find the key and get out through the kitchen's back door.",
+    "Take his book to the bedroom while he sleeps. You have little time.",
+    "Burn the book in the fireplace and escape.",
+    "Find the jail key and open the jail door.",
+    "Put seven skulls in the bin.",
+    "Find the spray and destroy the dolls.",
+    "Destroy the dolls, or find out what they are.",
+    "Open the treasure box in the study.",
+    "Defeat him with the hammer.",
+]
+
+# Fixed objective lines called by each opening fly-through: (seconds into the path, operation).
+OPENING_CALLS = [
+    [],
+    [(3.0, "objectives1")],
+    [(2.0, "objectives3"), (4.5, "objectives3to1")],
+    [(3.0, "objectives4"), (6.0, "objectives4to1")],
+    [(2.0, "objectives2to1")],
+    [(3.0, "objectives5")],
+    [(3.0, "objectives6")],
+    [(2.0, "objectives2"), (4.5, "objectives7")],
+    [(3.0, "objectives9")],
+    [(4.0, "objectives9to1")],
+]
+
+SECRET_LINE = "Her diary, last page: the dolls were children of this house once. Give them rest."
+
+# Where each level's information zone sits: around the player's start, so the
+# line is typed as play begins.
+ZONE_SIZE = (3, 2.5, 3)
+
+
+def information_zone(name, pos, on_enter=(), on_exit=()):
+    """A trigger volume that types the level's information line while the player is inside."""
+    return obj(name, layer="IgnoreRaycast", pos=pos, components=[
+        comp("PlayerEvents", OnEnterEvent=list(on_enter), OnExitEvent=list(on_exit)),
+        comp("BoxCollider", isTrigger=True, size=list(ZONE_SIZE)),
+    ])
+
+
+def footprints():
+    """Level 0's paw prints from the player's start to the cat's food, with waves running along them."""
+    start, end, count = (0.0, -1.5), (2.6, 2.4), 12
+    prints = []
+    for i in range(count):
+        t = i / (count - 1)
+        x, z = start[0] + (end[0] - start[0]) * t, start[1] + (end[1] - start[1]) * t
+        side = 0.12 if i % 2 == 0 else -0.12
+        prints.append(obj("Print%d" % i, pos=(round(x + side, 3), 0.01, round(z, 3)), rot=(90, 34, 0),
+                          components=[comp("SpriteRenderer", sprite="decals/paw_print", color=[1, 1, 1, 1])]))
+    return obj("Footprints", components=[comp("Trail", MainColor=[1, 1, 1, 1], Alpha=[1, 1, 1, 0.15],
+                                               Speed=0.25, NextRound=4)], children=prints)
+
+
+def add_guidance():
+    level_objects = levels["children"]
+    for i, level in enumerate(level_objects):
+        # Appended last: the arrow aims at child 0 and the pick-ups at child 1.
+        spawn = PLAYER_SPAWNS[i][0]
+        level.setdefault("children", []).append(information_zone("InfoZone", (spawn[0], 1.25, spawn[2])))
+    level_objects[0]["children"] += [information_zone("CatZone", (3, 1.25, 3)), footprints()]
+    note = next(c for c in level_objects[7]["children"] if c["name"] == "SecretNote")
+    note["active"] = False
+    note["components"] = [comp("DollSecrets", objectivesText=HUD + "/SecretNote", sentence=[SECRET_LINE])]
+    level_objects[7]["children"].append(information_zone(
+        "DiaryZone", (-5.5, 1.25, -10.5), on_enter=[bind(HUD, "UIManager", "PopUp", "Levels/Level7/SecretNote")]))
+
+    for path, calls in zip(camera_paths["children"], OPENING_CALLS):
+        path["components"][0]["fields"]["events"] = [
+            {"time": t, "call": [bind(HUD + "/ObjectivesPanel", "NewObjectives", op)]} for t, op in calls]
+
+    for child in hud["children"]:
+        if child["name"] == "ObjectivesPanel":
+            child["components"].append(comp("NewObjectives", objectivesText=HUD + "/ObjectivesPanel/ObjectiveText",
+                                            sentence=OPENING_LINES))
+        if child["name"] == "Timer":
+            # The countdown's text sits on the timer's own object, where the timer finds it.
+            child.pop("children", None)
+            child["components"] = [comp("Text", text=""), comp("MyTimer")]
+    hud["children"].append(obj("SecretNote", components=[comp("Text", text="")]))
+
+
+add_guidance()
 # --- physics: the house's walls, doorways and the colliders of what is in it -----------
 # Walls run along every room edge that does not face the same room, with a gap
 # for each doorway; the doorways hold trigger volumes on "IgnoreRaycast" (they
@@ -545,97 +635,6 @@ def physics_content():
 
 physics_content()
 
-# --- guidance: objective lines, information zones, the countdown, the secret note ---------
-# Kept in one place and applied to the objects built above, so that the level
-# and HUD tables stay as they are.
-
-# The objectives panel's opening line per level (NewObjectives.sentence).
-OPENING_LINES = [
-    "Find the cat. Follow the paw prints.",
-    "Find the key and get out through the kitchen's back door.",
-    "Take his book to the bedroom while he sleeps. You have little time.",
-    "Burn the book in the fireplace and escape.",
-    "Find the jail key and open the jail door.",
-    "Put seven skulls in the bin.",
-    "Find the spray and destroy the dolls.",
-    "Destroy the dolls, or find out what they are.",
-    "Open the treasure box in the study.",
-    "Defeat him with the hammer.",
-]
-
-# Fixed objective lines called by each opening fly-through: (seconds into the path, operation).
-OPENING_CALLS = [
-    [],
-    [(3.0, "objectives1")],
-    [(2.0, "objectives3"), (4.5, "objectives3to1")],
-    [(3.0, "objectives4"), (6.0, "objectives4to1")],
-    [(2.0, "objectives2to1")],
-    [(3.0, "objectives5")],
-    [(3.0, "objectives6")],
-    [(2.0, "objectives2"), (4.5, "objectives7")],
-    [(3.0, "objectives9")],
-    [(4.0, "objectives9to1")],
-]
-
-SECRET_LINE = "Her diary, last page: the dolls were children of this house once. Give them rest."
-
-# Where each level's information zone sits: around the player's start, so the
-# line is typed as play begins.
-ZONE_SIZE = (3, 2.5, 3)
-
-
-def information_zone(name, pos, on_enter=(), on_exit=()):
-    """A trigger volume that types the level's information line while the player is inside."""
-    return obj(name, layer="IgnoreRaycast", pos=pos, components=[
-        comp("PlayerEvents", OnEnterEvent=list(on_enter), OnExitEvent=list(on_exit)),
-        comp("BoxCollider", isTrigger=True, size=list(ZONE_SIZE)),
-    ])
-
-
-def footprints():
-    """Level 0's paw prints from the player's start to the cat's food, with waves running along them."""
-    start, end, count = (0.0, -1.5), (2.6, 2.4), 12
-    prints = []
-    for i in range(count):
-        t = i / (count - 1)
-        x, z = start[0] + (end[0] - start[0]) * t, start[1] + (end[1] - start[1]) * t
-        side = 0.12 if i % 2 == 0 else -0.12
-        prints.append(obj("Print%d" % i, pos=(round(x + side, 3), 0.01, round(z, 3)), rot=(90, 34, 0),
-                          components=[comp("SpriteRenderer", sprite="decals/paw_print", color=[1, 1, 1, 1])]))
-    return obj("Footprints", components=[comp("Trail", MainColor=[1, 1, 1, 1], Alpha=[1, 1, 1, 0.15],
-                                               Speed=0.25, NextRound=4)], children=prints)
-
-
-def add_guidance():
-    level_objects = levels["children"]
-    for i, level in enumerate(level_objects):
-        # Appended last: the arrow aims at child 0 and the pick-ups at child 1.
-        spawn = PLAYER_SPAWNS[i][0]
-        level.setdefault("children", []).append(information_zone("InfoZone", (spawn[0], 1.25, spawn[2])))
-    level_objects[0]["children"] += [information_zone("CatZone", (3, 1.25, 3)), footprints()]
-    note = next(c for c in level_objects[7]["children"] if c["name"] == "SecretNote")
-    note["active"] = False
-    note["components"] = [comp("DollSecrets", objectivesText=HUD + "/SecretNote", sentence=[SECRET_LINE])]
-    level_objects[7]["children"].append(information_zone(
-        "DiaryZone", (-5.5, 1.25, -10.5), on_enter=[bind(HUD, "UIManager", "PopUp", "Levels/Level7/SecretNote")]))
-
-    for path, calls in zip(camera_paths["children"], OPENING_CALLS):
-        path["components"][0]["fields"]["events"] = [
-            {"time": t, "call": [bind(HUD + "/ObjectivesPanel", "NewObjectives", op)]} for t, op in calls]
-
-    for child in hud["children"]:
-        if child["name"] == "ObjectivesPanel":
-            child["components"].append(comp("NewObjectives", objectivesText=HUD + "/ObjectivesPanel/ObjectiveText",
-                                            sentence=OPENING_LINES))
-        if child["name"] == "Timer":
-            # The countdown's text sits on the timer's own object, where the timer finds it.
-            child.pop("children", None)
-            child["components"] = [comp("Text", text=""), comp("MyTimer")]
-    hud["children"].append(obj("SecretNote", components=[comp("Text", text="")]))
-
-
-add_guidance()
-
 scene = {
     "$schema": "../../docs/scene.schema.json",
     "format": 1,
@@ -658,6 +657,73 @@ scene = {
         hud,
     ],
 }
+
+# --- animator controllers ------------------------------------------------------------
+# The opening animations of the doors and boxes are controller assets under
+# content/animators. A level's final door calls Door.gameWin at the end of its
+# opening, after Door.doorSoundPlay at its start; the events reach the
+# operations of the components on the door's own object.
+
+ANIMATOR_CONTROLLERS = {
+    "Levels/Level1/BackDoor": "LockedDoorFinal",
+    "Levels/Level3/EscapeDoor": "LeftDoorLeafFinal",
+    "Levels/Level4/JailDoor": "JailDoorFinal",
+    "Levels/Level8/TreasureBox": "TreasureBox",
+    "Levels/Level8/Boxes/Box0": "Box",
+    "Levels/Level8/Boxes/Box1": "Box",
+    # the voice doll speaks as its base layer passes through these four states
+    "Levels/Level6/VentriloquistDoll": "VentriloquistDoll",
+}
+# Controllers whose events call Door's operations: their objects need a Door.
+CALLS_DOOR = {"LockedDoor", "LockedDoorFinal", "JailDoor", "JailDoorFinal", "LeftDoorLeafFinal"}
+
+
+def scene_object(path):
+    found = None
+    level = scene["objects"]
+    for name in path.split("/"):
+        found = next((o for o in level if o["name"] == name), None)
+        if found is None:
+            return None
+        level = found.get("children", [])
+    return found
+
+
+def attach_animator_controllers():
+    for path, controller in ANIMATOR_CONTROLLERS.items():
+        door = scene_object(path)
+        if door is None:
+            continue
+        components = door.setdefault("components", [])
+        anim = next((c for c in components if c["class"] == "Animator"), None)
+        if anim is None:
+            anim = comp("Animator")
+            components.append(anim)
+        anim.setdefault("fields", {})["controller"] = controller
+        if controller in CALLS_DOOR and not any(c["class"] == "Door" for c in components):
+            components.append(comp("Door"))
+
+
+attach_animator_controllers()
+
+
+# --- input widgets -----------------------------------------------------------------------
+# The on-screen stick feeds the axes "Horizontal" and "Vertical" that the
+# first-person controller walks by; the jump button holds "Jump". Both sit in
+# the on-screen controls, so hiding the controls releases them.
+
+
+def attach_input_widgets():
+    stick = scene_object(HUD + "/Controls/Joystick")
+    if stick is not None and not any(c["class"] == "OnScreenStick" for c in stick.get("components", [])):
+        stick.setdefault("components", []).append(comp("OnScreenStick", radius=90))
+    controls = scene_object(HUD + "/Controls")
+    if controls is not None and scene_object(HUD + "/Controls/Jump") is None:
+        controls.setdefault("children", []).append(
+            obj("Jump", components=[comp("Image", sprite="ui/button_jump"), comp("OnScreenButton", button="Jump")]))
+
+
+attach_input_widgets()
 
 # --- writing -------------------------------------------------------------------------
 
