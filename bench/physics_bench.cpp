@@ -174,6 +174,9 @@ void BM_HousePhysicsStepPlayerWalking(benchmark::State& state) {
     return;
   }
   runtime::BulletPhysics& physics = house.world().physics();
+  // The level's information zone types a line each time the walk crosses it:
+  // the routines it starts are the game's allocations, not the step's.
+  if (auto* zone = house.world().find("Levels/Level1/InfoZone")) zone->set_active(false);
   for (int f = 0; f < 200; ++f) {
     house.walk(f);
     physics.step(0.02f);
