@@ -73,7 +73,10 @@ constexpr const char* ray_scene = R"({"format": 1, "objects": [
   {"name": "Wall", "position": [0, 0, 20], "components": [{"class": "BoxCollider", "fields": {"size": [10, 10, 1]}}]},
   {"name": "Pillar", "position": [-3, 0, 8], "rotation": [0, 0, 90],
    "components": [{"class": "CapsuleCollider", "fields": {"radius": 0.5, "height": 3}}]},
-  {"name": "Broken", "position": [6, 0, 0], "components": [{"class": "BoxCollider", "fields": {"size": [0, 1, 1]}}]}
+  {"name": "Broken", "position": [6, 0, 0], "components": [{"class": "BoxCollider", "fields": {"size": [0, 1, 1]}}]},
+  {"name": "Cart", "position": [0, -3, 5], "components": [{"class": "Rigidbody", "fields": {"isKinematic": true}}],
+   "children": [{"name": "Wheel", "components": [{"class": "Rigidbody", "fields": {"isKinematic": true}},
+                                                 {"class": "SphereCollider", "fields": {"radius": 0.5}}]}]}
 ]})";
 
 TEST_F(PhysicsTest, RaysNameTheFirstColliderAndTheObjectOwningItsBody) {
@@ -92,6 +95,7 @@ TEST_F(PhysicsTest, RaysNameTheFirstColliderAndTheObjectOwningItsBody) {
       // and named by the crate that owns its body.
       {"start inside, ignore layer, body on parent", {0, 0, 0}, {0, 0, 1}, 60, "Crate", "Lid", 4.5f},
       {"direction need not be unit", {0, 0, 0}, {0, 0, 7}, 60, "Crate", "Lid", 4.5f},
+      {"a child with a body of its own is its own hit object", {0, -3, 0}, {0, 0, 1}, 60, "Wheel", "Wheel", 4.5f},
       {"too short", {0, 0, 0}, {0, 0, 1}, 4.4f, "", "", 0},
       {"a trigger on Default is hit", {3, 0, 0}, {0, 0, 1}, 60, "Zone", "Zone", 5},
       {"past everything to the wall", {0, 3, 0}, {0, 0, 1}, 60, "Wall", "Wall", 19.5f},
@@ -317,6 +321,14 @@ TEST_F(PhysicsTest, BodiesFollowTheGamesMovesAndKinematicSwitches) {
   const float x = crate.transform().position().x;
   f.world().step();
   EXPECT_GT(crate.transform().position().x, x + 0.03f);
+}
+
+TEST_F(PhysicsTest, ABodyWithoutMassIsLoggedOnceAndFallsWithOne) {
+  f.open(R"({"format": 1, "objects": [{"name": "Feather", "position": [0, 5, 0], "components": [
+    {"class": "Rigidbody", "fields": {"mass": 0}}, {"class": "SphereCollider"}]}]})");
+  f.world().step_seconds(0.5);
+  EXPECT_EQ(f.log_count("Rigidbody on 'Feather' has mass 0.000000; it must be above 0, 1 is used"), 1u);
+  EXPECT_LT(f.object("Feather").transform().position().y, 4.0f);
 }
 
 TEST_F(PhysicsTest, NonFiniteInputIsLoggedAndTheFrameGoesOn) {
