@@ -39,6 +39,7 @@ Quat from_bt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
 bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 // Equal, or both not a number (a NaN field is no change from step to step).
 bool same(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+bool same(Vec3 a, Vec3 b) { return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z); }
 bool finite(Quat q) { return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z); }
 
 // World position and rotation in one walk up the parent chain.
@@ -462,14 +463,14 @@ void BulletPhysics::sync_poses() {
     if (r.serial == 0 || !r.built) continue;
     Collider& c = *r.collider;
     // Shape parameters set at run time (the enemy's trigger radius).
-    bool changed = c.isTrigger != r.trigger || c.center != r.center;
+    bool changed = c.isTrigger != r.trigger || !same(c.center, r.center);
     switch (r.kind) {
       case Shape::box:
-        changed = changed || static_cast<const platform::BoxCollider&>(c).size != r.size;
+        changed = changed || !same(static_cast<const platform::BoxCollider&>(c).size, r.size);
         break;
       case Shape::sphere: {
         const float radius = static_cast<const platform::SphereCollider&>(c).radius;
-        if (radius != r.radius && r.valid && !changed && std::isfinite(radius) && radius > 0) {
+        if (!same(radius, r.radius) && r.valid && !changed && std::isfinite(radius) && radius > 0) {
           // A sphere's radius changes in place, without a new shape.
           static_cast<btSphereShape*>(r.shape.get())->setUnscaledRadius(radius);
           r.radius = radius;
@@ -481,13 +482,13 @@ void BulletPhysics::sync_poses() {
             structure_dirty_ = true;
           }
         } else {
-          changed = changed || radius != r.radius;
+          changed = changed || !same(radius, r.radius);
         }
         break;
       }
       case Shape::capsule: {
         const auto& cap = static_cast<const platform::CapsuleCollider&>(c);
-        changed = changed || cap.radius != r.radius || cap.height != r.height;
+        changed = changed || !same(cap.radius, r.radius) || !same(cap.height, r.height);
         break;
       }
     }

@@ -348,6 +348,10 @@ TEST_F(PhysicsTest, NonFiniteInputIsLoggedAndTheFrameGoesOn) {
   f.object("Floor").transform().set_position({0, nan, 0});
   f.world().step_frames(3);
   EXPECT_EQ(f.log_count("BoxCollider on 'Floor' has a position or rotation that is not finite"), 1u);
+  // A shape of no number is left out, logged once, not at every step.
+  f.component<platform::BoxCollider>("Crate").size = {nan, 1, 1};
+  f.world().step_frames(3);
+  EXPECT_EQ(f.log_count("BoxCollider on 'Crate' takes no part: its size must be above 0"), 1u);
   // The floor is still where it was.
   platform::RaycastHit hit;
   ASSERT_TRUE(platform::physics().raycast({15, 5, 15}, {0, -1, 0}, 20, &hit));
