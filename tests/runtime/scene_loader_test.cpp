@@ -472,24 +472,21 @@ INSTANTIATE_TEST_SUITE_P(
 // finder decodes keys as the parser does, stops at what it cannot read and
 // always moves on.
 TEST(LineOfPointer, TruncatedTextGivesTheTrueLineOrNone) {
-  const std::string text = "{\"format\": 1,\n"
-                           " \"obj\\u0065cts\": [\n"
-                           "  {\"name\": \"A \\\"quoted\\\" \\ud83d\\ude00\",\n"
-                           "   \"children\": [{\"name\": \"B\"},\n"
-                           "                {\"name\": \"C\", \"tag\": [1, {\"x\": -2.5e3}]}]},\n"
-                           "  {\"name\": \"D\",\n"
-                           "   \"name\": \"E\"}]}";
+  const std::string text =
+      "{\"format\": 1,\n"
+      " \"obj\\u0065cts\": [\n"
+      "  {\"name\": \"A \\\"quoted\\\" \\ud83d\\ude00\",\n"
+      "   \"children\": [{\"name\": \"B\"},\n"
+      "                {\"name\": \"C\", \"tag\": [1, {\"x\": -2.5e3}]}]},\n"
+      "  {\"name\": \"D\",\n"
+      "   \"name\": \"E\"}]}";
   const struct {
     const char* pointer;
     int occurrence;
     int line;
   } cases[] = {
-      {"/format", 1, 1},
-      {"/objects", 1, 2},
-      {"/objects/0", 1, 3},
-      {"/objects/0/children/1/tag/1/x", 1, 5},
-      {"/objects/1", 1, 6},
-      {"/objects/1/name", 2, 7},
+      {"/format", 1, 1},    {"/objects", 1, 2},        {"/objects/0", 1, 3}, {"/objects/0/children/1/tag/1/x", 1, 5},
+      {"/objects/1", 1, 6}, {"/objects/1/name", 2, 7},
   };
   for (const auto& c : cases) {
     ASSERT_EQ(runtime::line_of_pointer(text, c.pointer, c.occurrence), c.line) << c.pointer;
