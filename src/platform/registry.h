@@ -152,7 +152,9 @@ class ClassBuilder {
 /// `describe` would otherwise register a class with no fields and no
 /// operations, which only shows when a scene names one of them.
 template <class T>
-concept Described = std::derived_from<T, Component> && requires(ClassBuilder<T>& builder) { T::describe(builder); };
+concept Described = std::derived_from<T, Component> && requires(ClassBuilder<T>& builder) {
+  T::describe(builder);
+};
 
 class Registry {
  public:
@@ -163,7 +165,7 @@ class Registry {
                   "a registered class declares `static void describe(platform::ClassBuilder<T>& c)` with that exact "
                   "spelling (an empty body when it has no fields or operations)");
     auto info = std::make_unique<ClassInfo>(name, std::type_index(typeid(T)),
-                                            [] { return std::unique_ptr<Component>(std::make_unique<T>()); });
+                                            [] { return std::unique_ptr<Component>(make_component<T>()); });
     ClassInfo& ref = *info;
     ClassBuilder<T> builder(ref);
     if constexpr (Described<T>) T::describe(builder);  // keeps the static_assert the only error

@@ -134,7 +134,7 @@ void World::replace_scene(std::unique_ptr<SceneData> scene) {
   // Between scenes: the store's housekeeping happens here rather than inside
   // some later write.
   preferences_->checkpoint();
-  order_dirty_ = true;
+  order_.invalidate();
   std::vector<Ref<GameObject>> roots;
   for (auto& root : scene->roots) {
     roots.emplace_back(root.get());
@@ -178,11 +178,11 @@ void World::step() {
   run_starts();
   run_physics();
   deliver_input();
-  for_each_running("on_frame", [](Component& c) { c.on_frame(); });
+  order_.run(SceneOrder::frame, "on_frame", [](Component& c) { c.on_frame(); });
   routines_.run_due_invocations(clock_.frame_count(), clock_.time());
   routines_.resume_due(clock_.frame_count(), clock_.time());
   tweens_.update(clock_.delta_time());  // tweens, before the late steps
-  for_each_running("on_late_frame", [](Component& c) { c.on_late_frame(); });
+  order_.run(SceneOrder::late, "on_late_frame", [](Component& c) { c.on_late_frame(); });
   ads_.update();
   finish_frame();
 }
@@ -214,7 +214,7 @@ void World::run_physics() {
   const double step = GameClock::fixed_step;
   while (physics_accumulator_ >= step - 1e-9) {
     physics_accumulator_ -= step;
-    for_each_running("on_physics_step", [](Component& c) { c.on_physics_step(); });
+    order_.run(SceneOrder::physics, "on_physics_step", [](Component& c) { c.on_physics_step(); });
   }
 }
 
@@ -257,28 +257,6 @@ void World::deliver_input() {
   }
 }
 
-void World::rebuild_order() {
-  order_.clear();
-  for_each_object([&](GameObject& o) {
-    for (const auto& c : o.components()) order_.push_back(c.get());
-  });
-  order_dirty_ = false;
-}
-
-template <class F>
-void World::for_each_running(const char* step, F&& call) {
-  if (order_dirty_) rebuild_order();
-  // Structure changes during the pass mark the order dirty; the pass goes on
-  // over the order it began with (destroyed components stay in memory until
-  // the frame ends and are skipped).
-  const std::size_t count = order_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    Component* c = order_[i];
-    if (!c->alive() || !c->runs() || !c->started()) continue;
-    platform::guarded(c, step, [&] { call(*c); });
-  }
-}
-
 void World::finish_frame() {
   if (!destroy_queue_.empty()) {
     auto queue = std::move(destroy_queue_);
@@ -287,10 +265,8 @@ void World::finish_frame() {
       if (GameObject* o = ref.get()) destroy_now(*o);
     }
   }
-  if (!graveyard_.empty()) {
-    order_dirty_ = true;
-    graveyard_.clear();
-  }
+  order_.end_frame();  // nothing in the order may point at what is freed now
+  graveyard_.clear();
 }
 
 // Input ---------------------------------------------------------------------------
@@ -343,6 +319,7 @@ std::vector<Component*> World::find_components(std::string_view class_name) cons
 // ObjectHost ---------------------------------------------------------------------------
 
 void World::on_began_running(Component& component) {
+  order_.began_running(component);
   if (!component.started()) pending_starts_.emplace_back(&component);
 }
 
@@ -358,7 +335,6 @@ void World::destroy_now(GameObject& object) {
     owned = release_root(object);
   }
   if (owned) graveyard_.push_back(std::move(owned));
-  order_dirty_ = true;
 }
 
 void World::keep_across_scenes(GameObject& object) {
@@ -368,13 +344,12 @@ void World::keep_across_scenes(GameObject& object) {
   if (it == scene_roots_.end()) return;  // already kept
   kept_roots_.push_back(std::move(*it));
   scene_roots_.erase(it);
-  order_dirty_ = true;
+  order_.invalidate();  // kept roots come first in scene order
 }
 
 void World::adopt_root(std::unique_ptr<GameObject> object) {
   GameObject& ref = *object;
   scene_roots_.push_back(std::move(object));
-  order_dirty_ = true;
   if (ref.host() != this) ref.attach_to_host(this);
 }
 
@@ -384,7 +359,6 @@ std::unique_ptr<GameObject> World::release_root(GameObject& object) {
     if (it != roots->end()) {
       auto owned = std::move(*it);
       roots->erase(it);
-      order_dirty_ = true;
       return owned;
     }
   }

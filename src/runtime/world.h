@@ -27,6 +27,7 @@
 #include "runtime/headless_device.h"
 #include "runtime/recording_ad_service.h"
 #include "runtime/scene_loader.h"
+#include "runtime/scene_order.h"
 #include "runtime/services_impl.h"
 #include "runtime/settings_file.h"
 #include "runtime/tween_runner.h"
@@ -113,7 +114,10 @@ class World final : public platform::ObjectHost, public platform::SceneManager {
 
   // ObjectHost ----------------------------------------------------------------
   void on_began_running(platform::Component& component) override;
-  void on_structure_changed() override { order_dirty_ = true; }
+  void on_stopped_running(platform::Component& component) override { order_.stopped_running(component); }
+  void on_component_ended(platform::Component& component) override { order_.ended(component); }
+  void on_structure_changed() override {}
+  void on_reordered() override { order_.invalidate(); }
   void destroy_later(platform::GameObject& object) override;
   void destroy_now(platform::GameObject& object) override;
   void keep_across_scenes(platform::GameObject& object) override;
@@ -138,9 +142,6 @@ class World final : public platform::ObjectHost, public platform::SceneManager {
   void run_starts();
   void run_physics();
   void deliver_input();
-  void rebuild_order();
-  template <class F>
-  void for_each_running(const char* step, F&& call);
   void finish_frame();
 
   std::filesystem::path content_dir_;
@@ -169,8 +170,7 @@ class World final : public platform::ObjectHost, public platform::SceneManager {
   std::string pending_scene_name_;
   std::shared_ptr<Load> background_;
 
-  std::vector<platform::Component*> order_;  // components in scene order
-  bool order_dirty_ = true;
+  SceneOrder order_{kept_roots_, scene_roots_};  // running components by frame step, in scene order
   std::vector<platform::Ref<platform::Component>> pending_starts_;
   std::vector<platform::Ref<platform::Component>> starting_;
   std::vector<PointerAction> pointer_actions_;
