@@ -1,6 +1,8 @@
 #include "runtime/world.h"
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 
 #include "platform/errors.h"
 #include "platform/widgets.h"
@@ -22,7 +24,8 @@ class World::Load final : public platform::BackgroundLoad {
   bool done_ = false;
   bool failed_ = false;
   int frames_advanced_ = 0;
-  std::unique_ptr<SceneData> scene_;
+  std::string name_;                      // as requested
+  std::future<SceneLoadResult> reading_;  // read and built off the main thread
 };
 
 World::World(WorldConfig config)
@@ -94,14 +97,19 @@ void World::load(std::string_view scene_name) {
 
 std::shared_ptr<platform::BackgroundLoad> World::load_in_background(std::string_view scene_name) {
   auto load = std::make_shared<Load>();
-  std::unique_ptr<SceneData> scene = read_scene(scene_name);
-  if (!scene) {
+  // What needs no reading is refused at once, as a load at once would be.
+  if (auto refusal = refuse_scene_request(content_dir_, scene_name); !refusal.empty()) {
+    for (const auto& e : refusal) log_.write("scene load refused: " + e.message());
     load->failed_ = true;
     load->done_ = true;
     return load;
   }
-  supersede_requests(scene->name);
-  load->scene_ = std::move(scene);
+  supersede_requests(std::string(scene_name));
+  load->name_ = std::string(scene_name);
+  // The file is read, parsed and built into objects on a thread of its own;
+  // the main thread only takes the result when the load is due to be done.
+  load->reading_ =
+      std::async(std::launch::async, [dir = content_dir_, name = load->name_] { return load_scene(dir, name); });
   background_ = load;
   return load;
 }
@@ -116,8 +124,9 @@ void World::supersede_requests(const std::string& by) {
     pending_scene_.reset();
   }
   if (background_) {
-    log_.write("background load of '" + background_->scene_->name + "' dropped for '" + by + "'");
-    background_->scene_.reset();
+    log_.write("background load of '" + background_->name_ + "' dropped for '" + by + "'");
+    // Its reader may still be at work: it is left to finish, not waited for.
+    abandoned_reads_.push_back(std::move(background_->reading_));
     background_->failed_ = true;
     background_->done_ = true;
     background_.reset();
@@ -152,6 +161,11 @@ void World::apply_pending_scene() {
 }
 
 void World::advance_background_load() {
+  if (!abandoned_reads_.empty()) {
+    std::erase_if(abandoned_reads_, [](const std::future<SceneLoadResult>& read) {
+      return read.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+  }
   if (!background_) return;
   Load& load = *background_;
   if (load.frames_advanced_ < background_load_frames_) {
@@ -163,9 +177,18 @@ void World::advance_background_load() {
             : 0.9f * static_cast<float>(load.frames_advanced_) / static_cast<float>(background_load_frames_);
     return;
   }
+  // Done in this frame, as the frame count says: the reader has had the
+  // frames of the progress to finish; only if it has not is it waited for,
+  // so that the switch never depends on the machine's speed.
+  SceneLoadResult result = load.reading_.get();
   load.done_ = true;
-  pending_scene_ = std::move(load.scene_);
   background_.reset();
+  if (!result.ok()) {
+    for (const auto& e : result.errors) log_.write("scene load refused: " + e.message());
+    load.failed_ = true;
+    return;
+  }
+  pending_scene_ = std::move(result.scene);
 }
 
 // The frame loop ----------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -169,6 +170,7 @@ class World final : public platform::ObjectHost, public platform::SceneManager {
   std::unique_ptr<SceneData> pending_scene_;
   std::string pending_scene_name_;
   std::shared_ptr<Load> background_;
+  std::vector<std::future<SceneLoadResult>> abandoned_reads_;  // dropped loads whose reader may still run
 
   SceneOrder order_{kept_roots_, scene_roots_};  // running components by frame step, in scene order
   std::vector<platform::Ref<platform::Component>> pending_starts_;
