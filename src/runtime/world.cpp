@@ -5,6 +5,7 @@
 #include <future>
 
 #include "platform/errors.h"
+#include "platform/registry.h"
 #include "platform/widgets.h"
 #include "runtime/sqlite_preference_store.h"
 
@@ -144,6 +145,7 @@ void World::replace_scene(std::unique_ptr<SceneData> scene) {
   // some later write.
   preferences_->checkpoint();
   order_.invalidate();
+  by_class_.clear();
   std::vector<Ref<GameObject>> roots;
   for (auto& root : scene->roots) {
     roots.emplace_back(root.get());
@@ -330,12 +332,17 @@ GameObject* World::find(std::string_view path) const {
 }
 
 std::vector<Component*> World::find_components(std::string_view class_name) const {
+  if (auto it = by_class_.find(class_name); it != by_class_.end()) return it->second;
   std::vector<Component*> out;
   for_each_object([&](GameObject& o) {
     for (const auto& c : o.components()) {
-      if (c->alive() && c->class_name() == class_name) out.push_back(c.get());
+      if (!c->alive()) continue;
+      // The registered name by reference: no copy per component.
+      const platform::ClassInfo* info = c->class_info();
+      if (info != nullptr ? info->name() == class_name : c->class_name() == class_name) out.push_back(c.get());
     }
   });
+  by_class_.emplace(std::string(class_name), out);
   return out;
 }
 
@@ -368,11 +375,13 @@ void World::keep_across_scenes(GameObject& object) {
   kept_roots_.push_back(std::move(*it));
   scene_roots_.erase(it);
   order_.invalidate();  // kept roots come first in scene order
+  by_class_.clear();
 }
 
 void World::adopt_root(std::unique_ptr<GameObject> object) {
   GameObject& ref = *object;
   scene_roots_.push_back(std::move(object));
+  by_class_.clear();
   if (ref.host() != this) ref.attach_to_host(this);
 }
 
@@ -382,6 +391,7 @@ std::unique_ptr<GameObject> World::release_root(GameObject& object) {
     if (it != roots->end()) {
       auto owned = std::move(*it);
       roots->erase(it);
+      by_class_.clear();
       return owned;
     }
   }

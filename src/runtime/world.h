@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,9 +117,15 @@ class World final : public platform::ObjectHost, public platform::SceneManager {
   // ObjectHost ----------------------------------------------------------------
   void on_began_running(platform::Component& component) override;
   void on_stopped_running(platform::Component& component) override { order_.stopped_running(component); }
-  void on_component_ended(platform::Component& component) override { order_.ended(component); }
-  void on_structure_changed() override {}
-  void on_reordered() override { order_.invalidate(); }
+  void on_component_ended(platform::Component& component) override {
+    order_.ended(component);
+    by_class_.clear();
+  }
+  void on_structure_changed() override { by_class_.clear(); }
+  void on_reordered() override {
+    order_.invalidate();
+    by_class_.clear();
+  }
   void destroy_later(platform::GameObject& object) override;
   void destroy_now(platform::GameObject& object) override;
   void keep_across_scenes(platform::GameObject& object) override;
@@ -170,7 +177,11 @@ class World final : public platform::ObjectHost, public platform::SceneManager {
   std::unique_ptr<SceneData> pending_scene_;
   std::string pending_scene_name_;
   std::shared_ptr<Load> background_;
-  std::vector<std::future<SceneLoadResult>> abandoned_reads_;  // dropped loads whose reader may still run
+  std::vector<std::future<SceneLoadResult>> abandoned_reads_;
+  // find_components answers by class, kept until the tree changes: tools
+  // that look for the same classes every frame (the tour) walk it once.
+  mutable std::map<std::string, std::vector<platform::Component*>, std::less<>>
+      by_class_;  // dropped loads whose reader may still run
 
   SceneOrder order_{kept_roots_, scene_roots_};  // running components by frame step, in scene order
   std::vector<platform::Ref<platform::Component>> pending_starts_;
