@@ -350,6 +350,26 @@ hud = obj(HUD, components=[
     image("Loading", "ui/loading", active=False, children=[image("Spinner", "ui/spinner")]),
 ])
 
+# --- the flow buttons of the game manager ------------------------------------------
+# `skip` and `doubleCash` of GameManager are each pressed through a button of the
+# scene: skipping the opening sits on the objectives panel, the reward on the win
+# panel after its next-level and main-menu buttons (the next-level button stays
+# child 0, which level 9 hides).
+
+
+def child_named(parent, name):
+    return next(c for c in parent["children"] if c["name"] == name)
+
+
+def add_flow_buttons(hud_object):
+    child_named(hud_object, "ObjectivesPanel")["children"].append(
+        button("Skip", [bind(GM, "GameManager", "skip")]))
+    child_named(child_named(hud_object, "WinPanel"), "Buttons")["children"].append(
+        button("DoubleCash", [bind(GM, "GameManager", "doubleCash")]))
+
+
+add_flow_buttons(hud)
+
 # --- the game manager --------------------------------------------------------------
 
 INFORMATION = [
@@ -382,6 +402,239 @@ game_manager = obj(GM, components=[comp(
     loading=HUD + "/Loading", infoText=HUD + "/InfoLine", bulb=[HUD + "/InfoLine/Bulb0", HUD + "/InfoLine/Bulb1"],
     sentence=INFORMATION, environment="Environment")])
 
+# --- guidance: objective lines, information zones, the countdown, the secret note ---------
+# Kept in one place and applied to the objects built above, so that the level
+# and HUD tables stay as they are.
+
+# The objectives panel's opening line per level (NewObjectives.sentence).
+OPENING_LINES = [
+    "Find the cat. Follow the paw prints.",
+    "Find the key and get out through the kitchen's back door.",
+    "Take his book to the bedroom while he sleeps. You have little time.",
+    "Burn the book in the fireplace and escape.",
+    "Find the jail key and open the jail door.",
+    "Put seven skulls in the bin.",
+    "Find the spray and destroy the dolls.",
+    "Destroy the dolls, or find out what they are.",
+    "Open the treasure box in the study.",
+    "Defeat him with the hammer.",
+]
+
+# Fixed objective lines called by each opening fly-through: (seconds into the path, operation).
+OPENING_CALLS = [
+    [],
+    [(3.0, "objectives1")],
+    [(2.0, "objectives3"), (4.5, "objectives3to1")],
+    [(3.0, "objectives4"), (6.0, "objectives4to1")],
+    [(2.0, "objectives2to1")],
+    [(3.0, "objectives5")],
+    [(3.0, "objectives6")],
+    [(2.0, "objectives2"), (4.5, "objectives7")],
+    [(3.0, "objectives9")],
+    [(4.0, "objectives9to1")],
+]
+
+SECRET_LINE = "Her diary, last page: the dolls were children of this house once. Give them rest."
+
+# Where each level's information zone sits: around the player's start, so the
+# line is typed as play begins.
+ZONE_SIZE = (3, 2.5, 3)
+
+
+def information_zone(name, pos, on_enter=(), on_exit=()):
+    """A trigger volume that types the level's information line while the player is inside."""
+    return obj(name, layer="IgnoreRaycast", pos=pos, components=[
+        comp("PlayerEvents", OnEnterEvent=list(on_enter), OnExitEvent=list(on_exit)),
+        comp("BoxCollider", isTrigger=True, size=list(ZONE_SIZE)),
+    ])
+
+
+def footprints():
+    """Level 0's paw prints from the player's start to the cat's food, with waves running along them."""
+    start, end, count = (0.0, -1.5), (2.6, 2.4), 12
+    prints = []
+    for i in range(count):
+        t = i / (count - 1)
+        x, z = start[0] + (end[0] - start[0]) * t, start[1] + (end[1] - start[1]) * t
+        side = 0.12 if i % 2 == 0 else -0.12
+        prints.append(obj("Print%d" % i, pos=(round(x + side, 3), 0.01, round(z, 3)), rot=(90, 34, 0),
+                          components=[comp("SpriteRenderer", sprite="decals/paw_print", color=[1, 1, 1, 1])]))
+    return obj("Footprints", components=[comp("Trail", MainColor=[1, 1, 1, 1], Alpha=[1, 1, 1, 0.15],
+                                               Speed=0.25, NextRound=4)], children=prints)
+
+
+def add_guidance():
+    level_objects = levels["children"]
+    for i, level in enumerate(level_objects):
+        # Appended last: the arrow aims at child 0 and the pick-ups at child 1.
+        spawn = PLAYER_SPAWNS[i][0]
+        level.setdefault("children", []).append(information_zone("InfoZone", (spawn[0], 1.25, spawn[2])))
+    level_objects[0]["children"] += [information_zone("CatZone", (3, 1.25, 3)), footprints()]
+    note = next(c for c in level_objects[7]["children"] if c["name"] == "SecretNote")
+    note["active"] = False
+    note["components"] = [comp("DollSecrets", objectivesText=HUD + "/SecretNote", sentence=[SECRET_LINE])]
+    level_objects[7]["children"].append(information_zone(
+        "DiaryZone", (-5.5, 1.25, -10.5), on_enter=[bind(HUD, "UIManager", "PopUp", "Levels/Level7/SecretNote")]))
+
+    for path, calls in zip(camera_paths["children"], OPENING_CALLS):
+        path["components"][0]["fields"]["events"] = [
+            {"time": t, "call": [bind(HUD + "/ObjectivesPanel", "NewObjectives", op)]} for t, op in calls]
+
+    for child in hud["children"]:
+        if child["name"] == "ObjectivesPanel":
+            child["components"].append(comp("NewObjectives", objectivesText=HUD + "/ObjectivesPanel/ObjectiveText",
+                                            sentence=OPENING_LINES))
+        if child["name"] == "Timer":
+            # The countdown's text sits on the timer's own object, where the timer finds it.
+            child.pop("children", None)
+            child["components"] = [comp("Text", text=""), comp("MyTimer")]
+    hud["children"].append(obj("SecretNote", components=[comp("Text", text="")]))
+
+
+add_guidance()
+# --- physics: the house's walls, doorways and the colliders of what is in it -----------
+# Walls run along every room edge that does not face the same room, with a gap
+# for each doorway; the doorways hold trigger volumes on "IgnoreRaycast" (they
+# must not stop the gaze or the enemy's sight). Things the gaze or the spray
+# must meet get solid colliders; spots that react to who walks in get triggers.
+
+WALL_HEIGHT = 3.0
+WALL_THICKNESS = 0.2
+DOORWAY_WIDTH = 2  # metres: the gap, in whole grid cells
+ROOM_EXTENTS = {  # x0, x1, z0, z1
+    "Cellar": (-4, 4, 16, 24), "Jail": (-10, -2, 8, 16), "Corridor": (-2, 2, 4, 16), "Bedroom": (2, 10, 8, 16),
+    "LivingRoom": (-12, -4, -4, 4), "Hall": (-4, 4, -4, 4), "Kitchen": (4, 12, -4, 4),
+    "Nursery": (-12, -4, -12, -4), "Study": (-4, 4, -12, -4), "DiningRoom": (4, 12, -12, -4),
+}
+
+
+def room_at(x, z):
+    """The room holding the point (x, z), or None."""
+    for name, (x0, x1, z0, z1) in ROOM_EXTENTS.items():
+        if x0 < x < x1 and z0 < z < z1:
+            return name
+    return None
+
+
+def in_doorway(axis, line, start):
+    """Whether the unit wall edge on `line` (x = line for axis "x", z = line for
+    "z") from `start` to start + 1 lies in a doorway gap."""
+    half = DOORWAY_WIDTH / 2
+    for dx, dz in DOORWAYS.values():
+        fixed, along = (dx, dz) if axis == "x" else (dz, dx)
+        if fixed == line and along - half <= start < along + half:
+            return True
+    return False
+
+
+def wall_segments():
+    """(axis, line, start, end) of every wall, unit edges merged along their line."""
+    edges = set()
+    for name, (x0, x1, z0, z1) in ROOM_EXTENTS.items():
+        for z in range(z0, z1):  # west and east sides: lines of constant x
+            for x, outside in ((x0, x0 - 0.5), (x1, x1 + 0.5)):
+                if room_at(outside, z + 0.5) != name and not in_doorway("x", x, z):
+                    edges.add(("x", x, z))
+        for x in range(x0, x1):  # south and north sides: lines of constant z
+            for z, outside in ((z0, z0 - 0.5), (z1, z1 + 0.5)):
+                if room_at(x + 0.5, outside) != name and not in_doorway("z", z, x):
+                    edges.add(("z", z, x))
+    segments = []
+    for axis, line, start in sorted(edges):
+        if segments and segments[-1][:2] == (axis, line) and segments[-1][3] == start:
+            segments[-1] = (axis, line, segments[-1][2], start + 1)
+        else:
+            segments.append((axis, line, start, start + 1))
+    return segments
+
+
+def house_walls():
+    walls = []
+    for i, (axis, line, start, end) in enumerate(wall_segments()):
+        middle, length = (start + end) / 2, end - start
+        pos = (line, WALL_HEIGHT / 2, middle) if axis == "x" else (middle, WALL_HEIGHT / 2, line)
+        size = [WALL_THICKNESS, WALL_HEIGHT, length] if axis == "x" else [length, WALL_HEIGHT, WALL_THICKNESS]
+        walls.append(obj("Wall%d" % i, pos=pos, components=[comp("BoxCollider", size=size)]))
+    return obj("Walls", children=walls)
+
+
+def doorway_trigger(x, z):
+    """The volume of a doorway, across the wall it opens."""
+    across_x = room_at(x - 0.5, z) != room_at(x + 0.5, z)
+    size = [0.6, 2.2, DOORWAY_WIDTH] if across_x else [DOORWAY_WIDTH, 2.2, 0.6]
+    return comp("BoxCollider", isTrigger=True, center=[0, 1.1, 0], size=size)
+
+
+def find(tree, path):
+    """The object at a slash-separated path below `tree`."""
+    for name in path.split("/"):
+        tree = next(c for c in tree["children"] if c["name"] == name)
+    return tree
+
+
+def add_physics(o, *components, layer=None):
+    """Adds colliders and bodies to an object unless content gave it its own."""
+    have = {c["class"] for c in o.get("components", [])}
+    if any(c.endswith("Collider") or c == "Rigidbody" for c in have):
+        return
+    o.setdefault("components", []).extend(components)
+    if layer is not None:
+        o["layer"] = layer
+
+
+def physics_content():
+    # Floors: a slab 0.2 thick whose top is y = 0, unless the room has its own.
+    for room in find(environment, "Rooms")["children"]:
+        x0, x1, z0, z1 = ROOM_EXTENTS[room["name"]]
+        add_physics(room, comp("BoxCollider", center=[0, -0.1, 0], size=[x1 - x0, 0.2, z1 - z0]))
+    environment["children"].append(house_walls())
+    for doorway in find(environment, "Doorways")["children"]:
+        x, _, z = doorway["position"]
+        add_physics(doorway, doorway_trigger(x, z), layer="IgnoreRaycast")
+
+    # What lies in the levels, by the tag the gaze reads. A door leaf fills
+    # its doorway, across the wall it stands in.
+    def door_leaf(o):
+        x, _, z = o["position"]
+        size = [0.15, 2.2, DOORWAY_WIDTH] if room_at(x - 0.5, z) != room_at(x + 0.5, z) else [DOORWAY_WIDTH, 2.2, 0.15]
+        return comp("BoxCollider", center=[0, 1.1, 0], size=size)
+    by_tag = {
+        "pickUps": lambda o: comp("BoxCollider", size=[0.3, 0.15, 0.3]),
+        "Door": door_leaf, "JailDoor": door_leaf, "LeftDoor": door_leaf, "RightDoor": door_leaf,
+        "BOX": lambda o: comp("BoxCollider", center=[0, 0.4, 0], size=[0.8, 0.8, 0.8]),
+        "Props": lambda o: comp("SphereCollider", radius=0.15),
+    }
+
+    def visit(o):
+        if o.get("tag") in by_tag:
+            add_physics(o, by_tag[o["tag"]](o))
+        for child in o.get("children", []):
+            visit(child)
+    visit(levels)
+    # Spots that react to who enters: triggers the gaze looks through.
+    for path, size in (("Level0/CatFood", 1.5), ("Level0/CatGoal", 2), ("Level2/DropZone", 2),
+                       ("Level5/Bin/DropMarker", 1.5)):
+        add_physics(find(levels, path), comp("BoxCollider", isTrigger=True, center=[0, 1, 0], size=[size, 2, size]),
+                    layer="IgnoreRaycast")
+    for doll in dolls["children"]:
+        add_physics(doll, comp("CapsuleCollider", center=[0, 0.5, 0], radius=0.3, height=1))
+
+    # The player: a capsule body that only turns by its look.
+    add_physics(player, comp("Rigidbody", mass=70, freezeRotation=True),
+                comp("CapsuleCollider", radius=0.4, height=2))
+    # The enemy: a kinematic body (the navigation agent moves it) owning its
+    # solid capsule on a child, and the sphere that sends it investigating. The
+    # sphere sits on the enemy's own object, so that object is on "IgnoreRaycast"
+    # and the capsule, on the default layer, is what rays meet; hits on it name
+    # the enemy, which owns the body.
+    add_physics(butcher, comp("Rigidbody", isKinematic=True, useGravity=False),
+                comp("SphereCollider", isTrigger=True, center=[0, 1, 0], radius=4), layer="IgnoreRaycast")
+    butcher.setdefault("children", []).append(
+        obj("Body", components=[comp("CapsuleCollider", center=[0, 1, 0], radius=0.5, height=2)]))
+
+
+physics_content()
+
 scene = {
     "$schema": "../../docs/scene.schema.json",
     "format": 1,
@@ -404,6 +657,73 @@ scene = {
         hud,
     ],
 }
+
+# --- animator controllers ------------------------------------------------------------
+# The opening animations of the doors and boxes are controller assets under
+# content/animators. A level's final door calls Door.gameWin at the end of its
+# opening, after Door.doorSoundPlay at its start; the events reach the
+# operations of the components on the door's own object.
+
+ANIMATOR_CONTROLLERS = {
+    "Levels/Level1/BackDoor": "LockedDoorFinal",
+    "Levels/Level3/EscapeDoor": "LeftDoorLeafFinal",
+    "Levels/Level4/JailDoor": "JailDoorFinal",
+    "Levels/Level8/TreasureBox": "TreasureBox",
+    "Levels/Level8/Boxes/Box0": "Box",
+    "Levels/Level8/Boxes/Box1": "Box",
+    # the voice doll speaks as its base layer passes through these four states
+    "Levels/Level6/VentriloquistDoll": "VentriloquistDoll",
+}
+# Controllers whose events call Door's operations: their objects need a Door.
+CALLS_DOOR = {"LockedDoor", "LockedDoorFinal", "JailDoor", "JailDoorFinal", "LeftDoorLeafFinal"}
+
+
+def scene_object(path):
+    found = None
+    level = scene["objects"]
+    for name in path.split("/"):
+        found = next((o for o in level if o["name"] == name), None)
+        if found is None:
+            return None
+        level = found.get("children", [])
+    return found
+
+
+def attach_animator_controllers():
+    for path, controller in ANIMATOR_CONTROLLERS.items():
+        door = scene_object(path)
+        if door is None:
+            continue
+        components = door.setdefault("components", [])
+        anim = next((c for c in components if c["class"] == "Animator"), None)
+        if anim is None:
+            anim = comp("Animator")
+            components.append(anim)
+        anim.setdefault("fields", {})["controller"] = controller
+        if controller in CALLS_DOOR and not any(c["class"] == "Door" for c in components):
+            components.append(comp("Door"))
+
+
+attach_animator_controllers()
+
+
+# --- input widgets -----------------------------------------------------------------------
+# The on-screen stick feeds the axes "Horizontal" and "Vertical" that the
+# first-person controller walks by; the jump button holds "Jump". Both sit in
+# the on-screen controls, so hiding the controls releases them.
+
+
+def attach_input_widgets():
+    stick = scene_object(HUD + "/Controls/Joystick")
+    if stick is not None and not any(c["class"] == "OnScreenStick" for c in stick.get("components", [])):
+        stick.setdefault("components", []).append(comp("OnScreenStick", radius=90))
+    controls = scene_object(HUD + "/Controls")
+    if controls is not None and scene_object(HUD + "/Controls/Jump") is None:
+        controls.setdefault("children", []).append(
+            obj("Jump", components=[comp("Image", sprite="ui/button_jump"), comp("OnScreenButton", button="Jump")]))
+
+
+attach_input_widgets()
 
 # --- writing -------------------------------------------------------------------------
 

@@ -16,6 +16,7 @@
 #include "app/scenario_values.h"
 #include "platform/field_codec.h"
 #include "platform/registry.h"
+#include "runtime/file_reader.h"
 #include "runtime/scene_loader.h"
 
 namespace app::scenario_detail {
@@ -86,7 +87,7 @@ class Parser {
   [[noreturn]] static void fail(std::string pointer, std::string problem) {
     throw BadScenario{std::move(pointer), std::move(problem)};
   }
-  static std::string type(const json& j) { return platform::json_type_name(j); }
+  static std::string type(const json& j) { return platform::json_found(j); }
 
   static void only_keys(const json& j, const std::string& at, std::initializer_list<std::string_view> keys,
                         std::string_view what) {
@@ -163,13 +164,13 @@ class Parser {
   static const platform::ClassInfo& need_class(const json& j, const std::string& at) {
     const std::string name = need_string(j, at);
     const platform::ClassInfo* info = platform::registry().find(name);
-    if (info == nullptr) fail(at, "unknown class '" + name + "'");
+    if (info == nullptr) fail(at, "unknown class '" + name + "'" + platform::registry().suggest_class(name));
     return *info;
   }
   static const platform::FieldInfo& need_field(const platform::ClassInfo& info, const json& j, const std::string& at) {
     const std::string name = need_string(j, at);
     const platform::FieldInfo* field = info.field(name);
-    if (field == nullptr) fail(at, "class " + info.name() + " has no field '" + name + "'");
+    if (field == nullptr) fail(at, "class " + info.name() + " has no field '" + name + "'" + info.suggest_field(name));
     return *field;
   }
 
@@ -421,7 +422,9 @@ class Parser {
     step.component = info.name();
     step.operation = need_string(need_key(j, at, "operation", "a call"), at + "/operation");
     const platform::OperationInfo* op = info.operation(step.operation);
-    if (op == nullptr) fail(at + "/operation", "class " + info.name() + " has no operation '" + step.operation + "'");
+    if (op == nullptr)
+      fail(at + "/operation", "class " + info.name() + " has no operation '" + step.operation + "'" +
+                                  info.suggest_operation(step.operation));
     if (j.contains("object")) step.object = parse_object(j["object"], at + "/object");
     step.arg_kind = op->arg;
     const json arg = j.value("arg", json());
@@ -611,7 +614,7 @@ class PositionedDom : public nlohmann::detail::json_sax_dom_parser<json> {
 
 std::optional<Scenario> read_scenario(std::string_view text, std::string_view label, std::ostream& err) {
   if (text.size() > max_scenario_bytes) {
-    err << label << ": larger than " << (max_scenario_bytes >> 20) << " MiB; a scenario file is far smaller\n";
+    err << label << ": is larger than " << runtime::size_text(max_scenario_bytes) << "; a scenario file is far smaller\n";
     return std::nullopt;
   }
   if (const auto at = too_deep(text, max_scenario_depth)) {

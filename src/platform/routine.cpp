@@ -248,7 +248,9 @@ void RoutineScheduler::schedule(Component& target, std::string_view operation, d
   const ClassInfo* info = target.class_info();
   const OperationInfo* op = info != nullptr ? info->operation(operation) : nullptr;
   if (op == nullptr) {
-    report_failure(&target, operation, "cannot invoke: no such operation on " + target.class_name());
+    report_failure(&target, operation,
+                   "cannot invoke: no such operation on " + target.class_name() +
+                       (info != nullptr ? info->suggest_operation(operation) : ""));
     return;
   }
   if (op->arg != ArgKind::none) {

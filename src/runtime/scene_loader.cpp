@@ -1,16 +1,19 @@
 #include "runtime/scene_loader.h"
 
-#include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <system_error>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/component.h"
 #include "platform/field_codec.h"
 #include "platform/registry.h"
+#include "runtime/animator_controller_files.h"
+#include "runtime/file_reader.h"
 
 namespace runtime {
 
@@ -73,7 +76,14 @@ struct Failure {
 
 class Builder final : public platform::FieldContext {
  public:
-  explicit Builder(SceneData& scene) : scene_(scene) {}
+  Builder(SceneData& scene, const std::filesystem::path& content_dir) : scene_(scene), controllers_(content_dir) {
+    has_content_ = !content_dir.empty();
+  }
+
+  std::shared_ptr<const platform::AnimatorController> animator_controller(std::string_view name) const override {
+    if (!has_content_) return FieldContext::animator_controller(name);
+    return controllers_.get(name);
+  }
 
   GameObject* find_object(std::string_view path) const override {
     const auto [first, rest] = platform::split_scene_path(path);
@@ -92,7 +102,7 @@ class Builder final : public platform::FieldContext {
 
   // First pass: objects and components, without fields.
   std::unique_ptr<GameObject> build_object(const json& j, const std::string& at) {
-    if (!j.is_object()) throw Failure{at, "expected an object, found " + platform::json_type_name(j)};
+    if (!j.is_object()) throw Failure{at, "expected an object, found " + platform::json_found(j)};
     static const std::set<std::string> keys = {"name",     "tag",      "layer",      "active",
                                                "position", "rotation", "components", "children"};
     for (const auto& [key, value] : j.items()) {
@@ -143,7 +153,8 @@ class Builder final : public platform::FieldContext {
       for (const auto& [key, value] : fields.items()) {
         const std::string at = p.pointer + "/" + escape_pointer_token(key);
         const platform::FieldInfo* field = p.info->field(key);
-        if (field == nullptr) throw Failure{at, "unknown field '" + key + "' of class " + p.info->name()};
+        if (field == nullptr)
+          throw Failure{at, "unknown field '" + key + "' of class " + p.info->name() + p.info->suggest_field(key)};
         try {
           field->read(*p.component, value, *this);
         } catch (const platform::FieldError& e) {
@@ -168,8 +179,7 @@ class Builder final : public platform::FieldContext {
   }
 
   static std::string string_at(const json& j, const char* key, const std::string& at) {
-    if (!j[key].is_string())
-      throw Failure{at + "/" + key, "expected a string, found " + platform::json_type_name(j[key])};
+    if (!j[key].is_string()) throw Failure{at + "/" + key, "expected a string, found " + platform::json_found(j[key])};
     return j[key].get<std::string>();
   }
 
@@ -183,7 +193,9 @@ class Builder final : public platform::FieldContext {
     if (!j.contains("class") || !j["class"].is_string()) throw Failure{at + "/class", "a component needs a class name"};
     const auto class_name = j["class"].get<std::string>();
     const platform::ClassInfo* info = platform::registry().find(class_name);
-    if (info == nullptr) throw Failure{at + "/class", "unknown class '" + class_name + "'"};
+    if (info == nullptr)
+      throw Failure{at + "/class",
+                    "unknown class '" + class_name + "'" + platform::registry().suggest_class(class_name)};
     platform::Component& component = object.add_component(info->create(), info);
     if (j.contains("enabled")) {
       if (!j["enabled"].is_boolean()) throw Failure{at + "/enabled", "expected a bool"};
@@ -203,6 +215,8 @@ class Builder final : public platform::FieldContext {
   };
   SceneData& scene_;
   std::unordered_map<std::string_view, GameObject*> roots_by_name_;
+  mutable AnimatorControllerCache controllers_;
+  bool has_content_ = false;
   std::vector<PendingFields> pending_fields_;
   std::vector<std::pair<GameObject*, bool>> pending_active_;
 };
@@ -286,7 +300,8 @@ class StructureCheck {
 
 }  // namespace
 
-SceneLoadResult parse_scene(std::string_view text, std::string_view file_label) {
+SceneLoadResult parse_scene(std::string_view text, std::string_view file_label,
+                            const std::filesystem::path& content_dir) {
   SceneLoadResult result;
   auto fail = [&](std::string pointer, std::string problem, int line = -1) {
     if (line < 0) line = pointer.empty() ? 0 : line_of_pointer(text, pointer);
@@ -332,7 +347,7 @@ SceneLoadResult parse_scene(std::string_view text, std::string_view file_label) 
     if (!doc["name"].is_string()) return fail("/name", "expected a string");
     scene->name = doc["name"].get<std::string>();
   }
-  Builder builder(*scene);
+  Builder builder(*scene, content_dir);
   try {
     const json& objects = doc["objects"];
     for (std::size_t i = 0; i < objects.size(); ++i) {
@@ -356,7 +371,8 @@ std::vector<SceneError> refuse_scene_request(const std::filesystem::path& conten
                            "': a scene name is letters, digits, '_', '-' and ' ' only, so that it "
                            "cannot leave the content folder"}};
   }
-  if (!std::ifstream(scene_file(content_dir, name), std::ios::binary)) {
+  std::error_code error;
+  if (!std::filesystem::exists(scene_file(content_dir, name), error)) {
     return {SceneError{(content_dir / "scenes" / (std::string(name) + ".json")).string(), 0, "", "no such scene file"}};
   }
   return {};
@@ -369,14 +385,13 @@ SceneLoadResult load_scene(const std::filesystem::path& content_dir, std::string
     result.errors = refuse_scene_request(content_dir, name);
     return result;
   }
-  std::ifstream in(scene_file(content_dir, name), std::ios::binary);
-  if (!in) {
-    result.errors.push_back(SceneError{label, 0, "", "no such scene file"});
+  const FileRead read = read_regular_file(scene_file(content_dir, name), max_scene_bytes);
+  if (!read.ok()) {
+    std::string problem = read.status == FileRead::Status::missing ? "no such scene file" : read.problem;
+    result.errors.push_back(SceneError{label, 0, "", std::move(problem)});
     return result;
   }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  result = parse_scene(buffer.str(), label);
+  result = parse_scene(read.text, label, content_dir);
   if (result.ok() && result.scene->name.empty()) result.scene->name = std::string(name);
   return result;
 }

@@ -2,6 +2,7 @@
 // Scene files: JSON documents that describe a tree of scene objects and
 // their components. See docs/scene-format.md.
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,6 +16,9 @@ namespace runtime {
 inline constexpr int scene_format_version = 1;
 /// Files nested deeper than this (objects and arrays, counted together) are refused.
 inline constexpr int max_scene_nesting = 128;
+/// Larger scene files are refused unread: the largest shipped scene is a few
+/// dozen KiB, and a device such as /dev/zero would otherwise fill memory.
+inline constexpr std::size_t max_scene_bytes = 16u << 20;
 
 struct SceneData {
   std::string name;
@@ -55,7 +59,10 @@ std::vector<SceneError> refuse_scene_request(const std::filesystem::path& conten
 SceneLoadResult load_scene(const std::filesystem::path& content_dir, std::string_view name);
 
 /// Builds a scene from JSON text (`file_label` names it in errors). Never throws.
-SceneLoadResult parse_scene(std::string_view text, std::string_view file_label);
+/// Animator controllers named by the scene are read from `content_dir`
+/// (none: only inline controllers can be had).
+SceneLoadResult parse_scene(std::string_view text, std::string_view file_label,
+                            const std::filesystem::path& content_dir = {});
 
 /// `token` escaped for use in a JSON pointer ("~" → "~0", "/" → "~1").
 std::string escape_pointer_token(std::string_view token);

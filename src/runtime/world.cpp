@@ -66,6 +66,7 @@ void World::install() {
   s.device = &device_;
   s.settings = &settings_;
   s.routines = &routines_;
+  s.physics = &physics_;
   s.tweens = &tweens_;
   platform::install_services(s);
 }
@@ -240,6 +241,7 @@ void World::run_physics() {
   while (physics_accumulator_ >= step - 1e-9) {
     physics_accumulator_ -= step;
     order_.run(SceneOrder::physics, "on_physics_step", [](Component& c) { c.on_physics_step(); });
+    physics_.step(static_cast<float>(step));
   }
 }
 

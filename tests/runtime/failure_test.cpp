@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,127 @@ TEST_F(WeakRefTest, DereferencingNoneThrowsMissingReference) {
   EXPECT_THROW((void)f.object("Watcher").need_component<platform::Text>(), MissingReference);
 }
 
+// Clicks that do not reach a button ---------------------------------------------
+
+TEST(Clicks, AButtonNotShownOrNotInteractableCallsNoneOfItsBindingsAndIsLogged) {
+  register_classes();
+  support::WorldFixture f;
+  const std::string bindings = R"("onClick": [{"target": "Sink", "component": "Receiver", "operation": "Touch"},
+                                              {"target": "Sink", "component": "Receiver", "operation": "SetCount", "arg": 3}])";
+  f.open(R"({"format": 1, "objects": [
+    {"name": "Sink", "components": [{"class": "Receiver"}]},
+    {"name": "Panel", "active": false, "children": [
+      {"name": "Ok", "components": [{"class": "Button", "fields": {)" + bindings + R"(}}]}]},
+    {"name": "Shown", "children": [
+      {"name": "Ok", "components": [{"class": "Button", "fields": {)" + bindings + R"(}}]},
+      {"name": "Off", "active": false, "components": [{"class": "Button", "fields": {)" + bindings + R"(}}]},
+      {"name": "Disabled", "components": [{"class": "Button", "enabled": false, "fields": {)" + bindings + R"(}}]},
+      {"name": "Locked", "components": [{"class": "Button", "fields": {"interactable": false, )" + bindings + R"(}}]}]}]})");
+  f.world().step();
+  auto& sink = f.component<Receiver>("Sink");
+  const struct {
+    const char* button;
+    bool reaches;
+  } cases[] = {
+      {"Panel/Ok", false},  // under a hidden panel
+      {"Shown/Off", false},
+      {"Shown/Disabled", false},
+      {"Shown/Locked", false},
+      {"Shown/Ok", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    sink.calls.clear();
+    const std::size_t ignored_before = f.log_count("ignored: the button is not interactable or not shown");
+    f.world().queue_click(f.object(c.button));
+    f.world().step();
+    const std::vector<std::string> expected =
+        c.reaches ? std::vector<std::string>{"Touch", "SetCount 3"} : std::vector<std::string>{};
+    EXPECT_EQ(sink.calls, expected);
+    EXPECT_EQ(f.log_count("click on '" + std::string(c.button) + "' ignored: the button is not interactable or not shown"),
+              c.reaches ? 0u : 1u);
+    EXPECT_EQ(f.log_count("ignored: the button is not interactable or not shown"), ignored_before + (c.reaches ? 0 : 1));
+  }
+}
+
+// Missing-reference messages name the field -------------------------------------
+
+// Reference fields of every shape, for the messages that name them.
+class Butchery : public platform::Component {
+ public:
+  Ref<GameObject> butcher;
+  std::vector<Ref<GameObject>> doors;
+  Ref<platform::Text> sign;
+  static inline Ref<GameObject> shared;
+  void use() { (void)butcher->name(); }
+  static void describe(platform::ClassBuilder<Butchery>& c) {
+    c.field("butcher", &Butchery::butcher)
+        .field("doors", &Butchery::doors)
+        .field("sign", &Butchery::sign)
+        .static_field("shared", &Butchery::shared);
+    c.operation("Use", &Butchery::use);
+  }
+};
+
+TEST(MissingReferenceMessage, NamesTheFieldAndTheIndex) {
+  register_classes();
+  support::WorldFixture::register_class<Butchery>("Butchery");
+  support::WorldFixture f;
+  f.open(R"({"format": 1, "objects": [
+    {"name": "Shop", "components": [{"class": "Butchery", "fields": {"butcher": "Cleaver", "doors": ["Front", "Back"]}}]},
+    {"name": "Cleaver"}, {"name": "Front"}, {"name": "Back"}]})");
+  auto& shop = f.component<Butchery>("Shop");
+  platform::destroy_now(f.object("Cleaver"));
+  platform::destroy_now(f.object("Back"));
+  auto& coded = f.object("Front").add_component<Butchery>();  // made by code, not by a scene
+
+  const struct {
+    const char* name;
+    std::function<void()> dereference;
+    const char* message;
+  } cases[] = {
+      {"a target destroyed after loading", [&] { (void)shop.butcher->name(); }, "Butchery.butcher is none"},
+      {"an array entry", [&] { (void)shop.doors[1]->name(); }, "Butchery.doors[1] is none"},
+      {"a component reference never set", [&] { (void)shop.sign->text; }, "Butchery.sign is none"},
+      {"a static field", [&] { (void)Butchery::shared->name(); }, "Butchery.shared is none"},
+      {"a component added by code", [&] { (void)coded.butcher->name(); }, "Butchery.butcher is none"},
+      {"a field assigned by code keeps its name",
+       [&] {
+         coded.butcher = Ref<GameObject>(&f.object("Front"));
+         coded.butcher = nullptr;
+         (void)coded.butcher->name();
+       },
+       "Butchery.butcher is none"},
+      {"a copy names the field it came from",
+       [&] {
+         Ref<GameObject> copy = shop.butcher;
+         (void)copy->name();
+       },
+       "Butchery.butcher is none"},
+      {"entries keep their index when the array grows",
+       [&] {
+         for (int i = 0; i < 40; ++i) shop.doors.emplace_back(&f.object("Front"));
+         (void)shop.doors[1]->name();
+       },
+       "Butchery.doors[1] is none"},
+      {"a reference kept nowhere named", [] { (void)Ref<GameObject>()->name(); }, "a reference to GameObject is none"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      c.dereference();
+      ADD_FAILURE() << "no exception";
+    } catch (const MissingReference& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+  }
+
+  // The engine's line names the operation, the object and the field.
+  EXPECT_TRUE(platform::call_operation(shop, "Use") == false);
+  EXPECT_EQ(f.log_count("MissingReference: Butchery.Use on 'Shop': Butchery.butcher is none"), 1u)
+      << ::testing::PrintToString(f.log_lines());
+}
+
 // Failures inside engine calls --------------------------------------------------
 
 struct FailureCase {
@@ -277,6 +399,7 @@ TEST(FailureLog, ArgumentsThatDoNotFitTheOperationAreRefused) {
            Case{"SetSpeed", std::string("fast"), "SetSpeed on 'Desk': expected a number argument, found a string"},
            Case{"Focus", 7, "Focus on 'Desk': expected an object path argument, found an int"},
            Case{"Touch", 1, "Touch on 'Desk': the operation takes no argument, found an int"},
+           Case{"SetCuont", 1, "SetCuont on 'Desk': no such operation on Receiver; did you mean 'SetCount'?"},
        }) {
     receiver.calls.clear();
     f.world().log().clear();

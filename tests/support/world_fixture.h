@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,8 @@ class WorldFixture {
   /// Writes <scratch folder>/scenes/<name>.json, so that World::load(name)
   /// finds it. Throws std::logic_error when `configure` chose another content folder.
   void write_scene(std::string_view name, std::string_view json);
+  /// Writes a file of the scratch content folder ("animators/Door.json").
+  void write_content(const std::filesystem::path& relative, std::string_view text);
 
   /// The object at `path`; throws std::runtime_error when there is none.
   platform::GameObject& object(std::string_view path) const;
@@ -56,8 +59,8 @@ class WorldFixture {
   /// Registers a test component class under `name` once per process (the
   /// registry is process-wide; registering a name twice would replace it).
   template <class T>
-  static void register_class(const std::string& name) {
-    if (platform::registry().find(name) == nullptr) platform::registry().add<T>(name);
+  static void register_class(const std::string& name, std::source_location where = std::source_location::current()) {
+    if (platform::registry().find(name) == nullptr) platform::registry().add<T>(name, where);
   }
 
  private:
