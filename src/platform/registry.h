@@ -40,10 +40,10 @@ struct FieldInfo {
   std::string type;  // human-readable, for errors and docs
   std::function<void(Component&, const nlohmann::json&, const FieldContext&)> read;
   std::function<nlohmann::json(const Component&)> write;
+  bool is_static = false;  // one value for the class (a named single instance), not per component
   /// Labels the references the field holds with "Class.field" (empty for a
   /// static field, labelled once when registered).
   std::function<void(Component&)> label = {};
-  bool is_static = false;  // one value for the class (a named single instance), not per component
 };
 
 /// The name among `names` nearest to `wanted` (ignoring case, by edit
@@ -116,15 +116,16 @@ class ClassBuilder {
   template <class V>
   ClassBuilder& field(std::string name, V T::*member) {
     const std::string* label = intern_label(info_.name() + "." + name);
-    info_.add_field(
-        FieldInfo{std::move(name), FieldCodec<V>::type_name(),
-                  [member, label](Component& c, const nlohmann::json& j, const FieldContext& ctx) {
-                    V& value = static_cast<T&>(c).*member;
-                    FieldCodec<V>::read(value, j, ctx);
-                    platform::label_references(value, label);  // an array read anew has new entries
-                  },
-                  [member](const Component& c) { return FieldCodec<V>::write(static_cast<const T&>(c).*member); },
-                  [member, label](Component& c) { platform::label_references(static_cast<T&>(c).*member, label); }});
+    info_.add_field(FieldInfo{
+        std::move(name), FieldCodec<V>::type_name(),
+        [member, label](Component& c, const nlohmann::json& j, const FieldContext& ctx) {
+          V& value = static_cast<T&>(c).*member;
+          FieldCodec<V>::read(value, j, ctx);
+          platform::label_references(value, label);  // an array read anew has new entries
+        },
+        [member](const Component& c) { return FieldCodec<V>::write(static_cast<const T&>(c).*member); },
+        false,
+        [member, label](Component& c) { platform::label_references(static_cast<T&>(c).*member, label); }});
     return *this;
   }
   /// A static field (registered so that scenarios can read it).
@@ -132,15 +133,12 @@ class ClassBuilder {
   ClassBuilder& static_field(std::string name, V* variable) {
     const std::string* label = intern_label(info_.name() + "." + name);
     platform::label_references(*variable, label);
-    info_.add_field(FieldInfo{std::move(name),
-                              FieldCodec<V>::type_name(),
+    info_.add_field(FieldInfo{std::move(name), FieldCodec<V>::type_name(),
                               [variable, label](Component&, const nlohmann::json& j, const FieldContext& ctx) {
                                 FieldCodec<V>::read(*variable, j, ctx);
                                 platform::label_references(*variable, label);
                               },
-                              [variable](const Component&) { return FieldCodec<V>::write(*variable); },
-                              {},
-                              true});
+                              [variable](const Component&) { return FieldCodec<V>::write(*variable); }, true});
     return *this;
   }
 
