@@ -27,6 +27,7 @@ AdService& ads() { return need(installed.ads, "ad mediation"); }
 Device& device() { return need(installed.device, "device"); }
 const Settings& settings() { return need(installed.settings, "settings"); }
 RoutineScheduler& routines() { return need(installed.routines, "routine scheduler"); }
+Cursor& cursor() { return need(installed.cursor, "cursor"); }
 
 void log(std::string_view line) {
   if (installed.log != nullptr) installed.log->write(line);

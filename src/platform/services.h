@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/ad_service.h"
+#include "platform/cursor.h"
 #include "platform/device.h"
 #include "platform/input.h"
 #include "platform/math.h"
@@ -76,6 +77,7 @@ struct Services {
   Device* device = nullptr;
   Settings* settings = nullptr;
   RoutineScheduler* routines = nullptr;
+  Cursor* cursor = nullptr;
 };
 
 /// Installs the services the game will use (the engine calls this at start).
@@ -95,6 +97,7 @@ AdService& ads();
 Device& device();
 const Settings& settings();
 RoutineScheduler& routines();
+Cursor& cursor();
 
 /// Writes one line to the debug log.
 void log(std::string_view line);

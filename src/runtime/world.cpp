@@ -62,6 +62,7 @@ void World::install() {
   s.device = &device_;
   s.settings = &settings_;
   s.routines = &routines_;
+  s.cursor = &cursor_;
   platform::install_services(s);
 }
 

@@ -1,0 +1,26 @@
+#include "player/cameraMove.h"
+
+#include "flow/GameManager.h"
+#include "platform/services.h"
+
+namespace game {
+
+namespace {
+const platform::Vec3 kAboveTarget{0, 8, 0};
+}
+
+void cameraMove::on_physics_step() {
+  GameManager& gm = GameManager::instance.need();
+  (void)gm;  // the player's controller is switched off here once the controller exists
+  platform::Transform& self = transform();
+  const platform::Vec3 d = currentview->transform().position() - self.position() + kAboveTarget;
+  const platform::Quat target = platform::look_rotation(d, platform::axis::up, self.rotation());
+  const float t = trasitionSpeed * platform::clock().fixed_delta_time();
+  self.set_rotation(platform::slerp(self.rotation(), target, t));
+}
+
+void cameraMove::describe(platform::ClassBuilder<cameraMove>& c) {
+  c.field("trasitionSpeed", &cameraMove::trasitionSpeed).field("currentview", &cameraMove::currentview);
+}
+
+}  // namespace game
