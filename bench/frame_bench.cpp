@@ -1,32 +1,14 @@
 // One frame of a level in play: the budget is microseconds, and a steady
 // frame should not touch the heap. Allocations are counted by replacing the
-// global operator new for this binary.
+// global operator new for this binary (bench_support.cpp).
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "app/game_components.h"
+#include "bench_support.h"
 #include "platform/registry.h"
 #include "runtime/sqlite_preference_store.h"
 #include "runtime/world.h"
-
-namespace {
-std::atomic<std::uint64_t> allocations{0};
-}
-
-// The replacement pair is malloc/free on both sides; GCC cannot see that.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -44,10 +26,26 @@ void BM_LevelFrameInPlay(benchmark::State& state) {
   world.step_frames(2);
   for (auto* ui : world.find_components("UIManager")) platform::call_operation(*ui, "onCloseObjectives");
   world.step_seconds(2.0);
-  const auto before = allocations.load();
-  for (auto _ : state) world.step();
+  std::size_t running = 0;
+  std::size_t components = 0;
+  world.for_each_object([&](platform::GameObject& o) {
+    for (const auto& c : o.components()) {
+      ++components;
+      if (c->runs()) ++running;
+    }
+  });
+  bench::Samples frames;
+  const auto before = bench::allocation_count();
+  bench::Stopwatch watch;
+  for (auto _ : state) {
+    world.step();
+    frames.add(watch.lap_ns());
+  }
   state.counters["allocations/frame"] =
-      benchmark::Counter(static_cast<double>(allocations.load() - before), benchmark::Counter::kAvgIterations);
+      benchmark::Counter(static_cast<double>(bench::allocation_count() - before), benchmark::Counter::kAvgIterations);
+  state.counters["components"] = static_cast<double>(components);
+  state.counters["running"] = static_cast<double>(running);
+  frames.report(state);
 }
 BENCHMARK(BM_LevelFrameInPlay)->Arg(1)->Arg(5)->Arg(9);
 

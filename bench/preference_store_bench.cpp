@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_support.h"
 #include "runtime/sqlite_preference_store.h"
 
 namespace {
@@ -74,5 +75,26 @@ void BM_GetInt(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(store->get_int("graphics.quality"));
 }
 BENCHMARK(BM_GetInt);
+
+}  // namespace
+
+namespace {
+
+// 10,000 committed writes one by one, each timed: the tail is what a player
+// feels as a dropped frame.
+void BM_PreferenceWriteTail(benchmark::State& state) {
+  ScratchDir dir("write-tail");
+  auto store = open_file_store(state, dir);
+  bench::Samples writes(20000);
+  int value = 0;
+  for (auto _ : state) {
+    bench::Stopwatch watch;
+    store->set_int("progress.counter", ++value);
+    writes.add(watch.lap_ns());
+  }
+  if (!store->last_error().empty()) state.SkipWithError(store->last_error().c_str());
+  writes.report(state, "", true);
+}
+BENCHMARK(BM_PreferenceWriteTail)->Iterations(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -18,7 +18,6 @@
 namespace app {
 
 using nlohmann::json;
-using scenario_detail::BadScenario;
 using scenario_detail::Scenario;
 using scenario_detail::Session;
 
@@ -51,32 +50,12 @@ ScenarioOutcome ScenarioRunner::run_file(const std::filesystem::path& file) {
 ScenarioOutcome ScenarioRunner::run_text(std::string_view text, std::string_view label_view) {
   const std::string label(label_view);
   ScenarioOutcome outcome;
-  Scenario scenario;
-  if (text.size() > max_scenario_bytes) {
-    err_ << label << ": larger than " << (max_scenario_bytes >> 20) << " MiB; a scenario file is far smaller\n";
+  std::optional<Scenario> read = scenario_detail::read_scenario(text, label, err_);
+  if (!read) {
     outcome.status = ScenarioOutcome::Status::bad_file;
     return outcome;
   }
-  if (const auto at = scenario_detail::too_deep(text, max_scenario_depth)) {
-    err_ << label << ":" << scenario_detail::json_error_line(text, *at + 1) << ": nested more than "
-         << max_scenario_depth << " levels deep\n";
-    outcome.status = ScenarioOutcome::Status::bad_file;
-    return outcome;
-  }
-  try {
-    const json doc = json::parse(text.begin(), text.end());
-    scenario = scenario_detail::parse_scenario(doc);
-  } catch (const json::parse_error& e) {
-    err_ << label << ":" << scenario_detail::json_error_line(text, e.byte) << ": not valid JSON: " << e.what() << '\n';
-    outcome.status = ScenarioOutcome::Status::bad_file;
-    return outcome;
-  } catch (const BadScenario& e) {
-    const int line = e.pointer.empty() ? 0 : runtime::line_of_pointer(text, e.pointer);
-    err_ << label << (line > 0 ? ":" + std::to_string(line) : std::string()) << ": "
-         << (e.pointer.empty() ? "" : e.pointer + ": ") << e.problem << '\n';
-    outcome.status = ScenarioOutcome::Status::bad_file;
-    return outcome;
-  }
+  const Scenario& scenario = *read;
 
   runtime::WorldConfig config;
   config.content_dir = settings_.content_dir;

@@ -40,6 +40,12 @@ inline constexpr double max_frame_time = 1.0;
 inline constexpr std::size_t max_scenario_bytes = 4u << 20;
 inline constexpr int max_scenario_depth = 64;
 
+/// The longest a step may run or wait: one simulated day. A step past it
+/// would keep the tool busy for ever, so it is refused when the file is
+/// checked. Frames are counted at the default frame time (0.02 s).
+inline constexpr double max_step_seconds = 86400.0;
+inline constexpr std::uint64_t max_step_frames = 4'320'000;
+
 /// What every scenario's world is built from.
 struct ScenarioSettings {
   std::filesystem::path content_dir = "content";

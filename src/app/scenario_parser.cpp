@@ -7,6 +7,7 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <ostream>
 #include <set>
 #include <utility>
 #include <vector>
@@ -143,7 +144,17 @@ class Parser {
   static double need_seconds(const json& j, const std::string& at) {
     const double v = need_number(j, at);
     if (v < 0) fail(at, "a duration cannot be negative");
+    if (v > max_step_seconds) {
+      fail(at, "a step lasts at most " + format_number(max_step_seconds) + " seconds (one simulated day)");
+    }
     return v;
+  }
+  static std::uint64_t need_frames(const json& j, const std::string& at) {
+    const std::uint64_t n = need_count(j, at);
+    if (n > max_step_frames) {
+      fail(at, "a step lasts at most " + std::to_string(max_step_frames) + " frames (one simulated day of 0.02 s frames)");
+    }
+    return n;
   }
   static platform::Vec2 need_vec2(const json& j, const std::string& at) {
     if (!j.is_array() || j.size() != 2) fail(at, "expected [x, y], found " + type(j));
@@ -468,7 +479,7 @@ class Parser {
     switch (step.kind) {
       case Kind::frames:
         only_keys(j, at, {"frames"}, what);
-        step.frames = need_count(v, kat);
+        step.frames = need_frames(v, kat);
         break;
       case Kind::seconds:
         only_keys(j, at, {"seconds"}, what);
@@ -577,6 +588,51 @@ class Parser {
 }  // namespace
 
 Scenario parse_scenario(const json& doc) { return Parser{}.parse(doc); }
+
+namespace {
+
+// The library's document builder, noting where the parser gave up. Some of
+// its errors (a number beyond a double's range) are thrown without the
+// position the parser knew.
+class PositionedDom : public nlohmann::detail::json_sax_dom_parser<json> {
+ public:
+  explicit PositionedDom(json& doc) : json_sax_dom_parser(doc) {}
+
+  template <class Exception>
+  bool parse_error(std::size_t position, const std::string& token, const Exception& error) {
+    error_byte = position;
+    return json_sax_dom_parser::parse_error(position, token, error);
+  }
+
+  std::size_t error_byte = 0;
+};
+
+}  // namespace
+
+std::optional<Scenario> read_scenario(std::string_view text, std::string_view label, std::ostream& err) {
+  if (text.size() > max_scenario_bytes) {
+    err << label << ": larger than " << (max_scenario_bytes >> 20) << " MiB; a scenario file is far smaller\n";
+    return std::nullopt;
+  }
+  if (const auto at = too_deep(text, max_scenario_depth)) {
+    err << label << ":" << json_error_line(text, *at + 1) << ": nested more than " << max_scenario_depth
+        << " levels deep\n";
+    return std::nullopt;
+  }
+  json doc;
+  PositionedDom dom(doc);
+  try {
+    json::sax_parse(text.begin(), text.end(), &dom);
+    return parse_scenario(doc);
+  } catch (const json::exception& e) {
+    err << label << ":" << json_error_line(text, dom.error_byte) << ": not valid JSON: " << e.what() << '\n';
+  } catch (const BadScenario& e) {
+    const int line = e.pointer.empty() ? 0 : runtime::line_of_pointer(text, e.pointer);
+    err << label << (line > 0 ? ":" + std::to_string(line) : std::string()) << ": "
+        << (e.pointer.empty() ? "" : e.pointer + ": ") << e.problem << '\n';
+  }
+  return std::nullopt;
+}
 
 std::optional<std::size_t> too_deep(std::string_view text, int limit) {
   int depth = 0;

@@ -3,6 +3,7 @@
 // anything runs, so a mistake anywhere is reported as a bad file at once.
 
 #include <cstddef>
+#include <iosfwd>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -20,6 +21,11 @@ struct BadScenario {
 
 /// The scenario in `doc`; throws BadScenario for the first mistake found.
 Scenario parse_scenario(const json& doc);
+
+/// Reads and checks scenario text: the size and nesting bounds, the JSON and
+/// the scenario itself. Every mistake, whatever its kind, is written to `err`
+/// as one line "label[:line]: problem" and gives nullopt; nothing escapes.
+std::optional<Scenario> read_scenario(std::string_view text, std::string_view label, std::ostream& err);
 
 /// Copying, comparing and printing JSON values recurse, so a file nested a
 /// million deep would overflow the stack long after it parsed. This finds the

@@ -5,6 +5,7 @@
 #include "platform/camera_path.h"
 #include "platform/colliders.h"
 #include "platform/registry.h"
+#include "platform/rigidbody.h"
 #include "platform/widgets.h"
 
 namespace platform {
@@ -24,6 +25,7 @@ void register_builtin_components() {
   r.add<BoxCollider>("BoxCollider");
   r.add<SphereCollider>("SphereCollider");
   r.add<CapsuleCollider>("CapsuleCollider");
+  r.add<Rigidbody>("Rigidbody");
 }
 
 }  // namespace platform

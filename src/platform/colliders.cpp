@@ -1,8 +1,20 @@
 #include "platform/colliders.h"
 
+#include "platform/physics.h"
 #include "platform/registry.h"
+#include "platform/services.h"
 
 namespace platform {
+
+Rigidbody* Collider::attached_rigidbody() const { return game_object().get_component_in_parent<Rigidbody>(); }
+
+void Collider::on_enable() {
+  if (Physics* p = services().physics) p->add(*this);
+}
+
+void Collider::on_disable() {
+  if (Physics* p = services().physics) p->remove(*this);
+}
 
 void BoxCollider::describe(ClassBuilder<BoxCollider>& c) {
   describe_common(c);

@@ -11,6 +11,7 @@ namespace platform {
 
 template <class T>
 class ClassBuilder;
+class Rigidbody;
 
 /// What every collider shape has: trigger or solid, and an offset.
 class Collider : public Component {
@@ -18,7 +19,15 @@ class Collider : public Component {
   bool isTrigger = false;  // a trigger volume reports overlaps and does not block bodies
   Vec3 center{0, 0, 0};    // offset from the object's origin, local units
 
+  /// The body that owns this collider: the nearest one on its object or up
+  /// the parent chain, or nullptr (a static collider).
+  Rigidbody* attached_rigidbody() const;
+
  protected:
+  // A running collider is part of the physics world.
+  void on_enable() override;
+  void on_disable() override;
+
   /// Registers the shared fields on a shape's class builder.
   template <class Shape>
   static void describe_common(ClassBuilder<Shape>& c) {

@@ -10,6 +10,7 @@
 //   }
 //   registry().add<GameManager>("GameManager");
 
+#include <concepts>
 #include <functional>
 #include <map>
 #include <memory>
@@ -146,15 +147,26 @@ class ClassBuilder {
   ClassInfo& info_;
 };
 
+/// A class that can be registered: a component with its own
+/// `static void describe(ClassBuilder<T>&)`. A misspelt or inherited
+/// `describe` would otherwise register a class with no fields and no
+/// operations, which only shows when a scene names one of them.
+template <class T>
+concept Described = std::derived_from<T, Component> && requires(ClassBuilder<T>& builder) { T::describe(builder); };
+
 class Registry {
  public:
   template <class T>
   ClassInfo& add(std::string name) {
+    static_assert(std::derived_from<T, Component>, "only components can be registered");
+    static_assert(Described<T>,
+                  "a registered class declares `static void describe(platform::ClassBuilder<T>& c)` with that exact "
+                  "spelling (an empty body when it has no fields or operations)");
     auto info = std::make_unique<ClassInfo>(name, std::type_index(typeid(T)),
                                             [] { return std::unique_ptr<Component>(std::make_unique<T>()); });
     ClassInfo& ref = *info;
     ClassBuilder<T> builder(ref);
-    if constexpr (requires { T::describe(builder); }) T::describe(builder);
+    if constexpr (Described<T>) T::describe(builder);  // keeps the static_assert the only error
     by_type_[ref.type()] = &ref;
     by_name_[std::move(name)] = std::move(info);
     return ref;

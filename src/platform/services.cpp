@@ -1,6 +1,7 @@
 #include "platform/services.h"
 
 #include "platform/errors.h"
+#include "platform/physics.h"
 
 namespace platform {
 namespace {
@@ -28,6 +29,7 @@ Device& device() { return need(installed.device, "device"); }
 const Settings& settings() { return need(installed.settings, "settings"); }
 RoutineScheduler& routines() { return need(installed.routines, "routine scheduler"); }
 Cursor& cursor() { return need(installed.cursor, "cursor"); }
+Physics& physics() { return need(installed.physics, "physics"); }
 
 void log(std::string_view line) {
   if (installed.log != nullptr) installed.log->write(line);

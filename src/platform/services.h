@@ -20,6 +20,7 @@ namespace platform {
 
 class RoutineScheduler;
 class Component;
+class Physics;
 
 /// Game time. Nothing in the game reads the wall clock.
 class Clock {
@@ -78,6 +79,7 @@ struct Services {
   Settings* settings = nullptr;
   RoutineScheduler* routines = nullptr;
   Cursor* cursor = nullptr;
+  Physics* physics = nullptr;
 };
 
 /// Installs the services the game will use (the engine calls this at start).
@@ -98,6 +100,7 @@ Device& device();
 const Settings& settings();
 RoutineScheduler& routines();
 Cursor& cursor();
+Physics& physics();
 
 /// Writes one line to the debug log.
 void log(std::string_view line);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/scenario_parser.h"
 #include "platform/animator.h"
 #include "platform/builtin_components.h"
 #include "platform/registry.h"
@@ -670,6 +671,17 @@ TEST_F(ScenarioTest, BadFilesAreRefusedWithThePointerAndTheProblem) {
        "/steps/0/expect/is: expected a value of type int or null, found a string"},
       {"axis out of range", R"({"scene": "Room", "steps": [{"axes": {"Vertical": 2}}]})",
        "/steps/0/axes/Vertical: an axis value is between -1 and 1"},
+      // The JSON library throws this one without a position.
+      {"number beyond a double", "{\"scene\": \"Room\",\n\"steps\": [{\"frames\": 1e400}]}",
+       "t.json:2: not valid JSON: [json.exception.out_of_range.406] number overflow parsing '1e400'"},
+      // Steps that would keep the tool busy for ever.
+      {"frames without end", R"({"scene": "Room", "steps": [{"frames": 18446744073709551615}]})",
+       "/steps/0/frames: a step lasts at most 4320000 frames"},
+      {"seconds without end", R"({"scene": "Room", "steps": [{"seconds": 1e300}]})",
+       "/steps/0/seconds: a step lasts at most 86400 seconds"},
+      {"a wait without end",
+       R"({"scene": "Room", "steps": [{"until": {"scene": "Hall"}, "within_seconds": 1e300}]})",
+       "/steps/0/within_seconds: a step lasts at most 86400 seconds"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -729,6 +741,18 @@ TEST_F(ScenarioTest, FilesTooDeepOrTooLargeAreRefusedBeforeAnythingRuns) {
   }
 }
 
+TEST_F(ScenarioTest, StepsOfExactlyOneDayAreAccepted) {
+  std::ostringstream err;
+  const auto read = app::scenario_detail::read_scenario(
+      room(R"({"frames": 4320000}, {"seconds": 86400}, {"until": {"scene": "Room"}, "within_seconds": 86400})"),
+      "t.json", err);
+  ASSERT_TRUE(read.has_value()) << err.str();
+  ASSERT_EQ(read->steps.size(), 3u);
+  EXPECT_EQ(read->steps[0].frames, app::max_step_frames);
+  EXPECT_EQ(read->steps[1].seconds, app::max_step_seconds);
+  EXPECT_EQ(read->steps[2].seconds, app::max_step_seconds);
+}
+
 TEST_F(ScenarioTest, BadFileMessagesGiveTheLine) {
   run("{\"scene\": \"Room\",\n \"steps\": [\n  {\"frames\": 1},\n  {\"frames\": \"x\"}\n]}");
   EXPECT_EQ(err_, "t.json:4: /steps/1/frames: expected a non-negative int, found a string\n");
@@ -740,6 +764,7 @@ TEST_F(ScenarioTest, TheExitCodeIsTheWorstOutcome) {
   write(dir_ / "pass.json", room(R"({"expect": {"scene": "Room"}})"));
   write(dir_ / "fail.json", room(R"({"expect": {"scene": "Hall"}})"));
   write(dir_ / "bad.json", R"({"scene": "Room"})");
+  write(dir_ / "overflow.json", room(R"({"frames": 1e400})"));
   const struct {
     std::vector<const char*> files;
     int code;
@@ -748,6 +773,7 @@ TEST_F(ScenarioTest, TheExitCodeIsTheWorstOutcome) {
       {{"pass.json", "fail.json"}, 1},
       {{"fail.json", "bad.json", "pass.json"}, 2},
       {{"missing.json"}, 2},
+      {{"overflow.json", "pass.json"}, 2},
   };
   for (const auto& c : cases) {
     std::vector<fs::path> files;

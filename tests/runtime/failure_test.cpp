@@ -81,6 +81,7 @@ class Witness : public platform::Component {
 class Thrower : public platform::Component {
  public:
   void on_frame() override { throw std::runtime_error("boiler burst"); }
+  static void describe(platform::ClassBuilder<Thrower>&) {}
 };
 
 /// Reads an element past the end of an array field.

@@ -76,6 +76,7 @@ class StepCounter : public platform::Component {
   int frames = 0;
   void on_physics_step() override { ++physics; }
   void on_frame() override { ++frames; }
+  static void describe(platform::ClassBuilder<StepCounter>&) {}
 };
 
 class LifecycleTest : public ::testing::Test {

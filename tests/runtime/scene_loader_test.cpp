@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -432,8 +433,61 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"EscapedKey", R"({"format": 1, "objects": [
   {"name": "Hall",
    "a/b~c": 1}]})",
-                  3, "/objects/0/a~1b~0c", "unknown object key 'a/b~c'"}),
+                  3, "/objects/0/a~1b~0c", "unknown object key 'a/b~c'"},
+        // The line finder runs over text the parser never reached; these
+        // once sent it round for ever at the stray bracket.
+        ErrorCase{"DuplicateOfAKeyWrittenWithAnEscape", R"({"\u0061":1,"a"])", 1, "/a", "duplicate key 'a'"},
+        ErrorCase{"DuplicateBeforeAnUnclosedArray", R"({"\u0061":1,"a":[})", 1, "/a", "duplicate key 'a'"},
+        ErrorCase{"DuplicateOfAKeyWrittenWithEscapesGivesTheLineOfTheSecond", R"({"format": 1, "objects": [
+  {"name": "Hall",
+   "\u0074a\u0067": "Player",
+   "tag": "Enemy"}]})",
+                  4, "/objects/0/tag", "duplicate key 'tag'"}),
     [](const ::testing::TestParamInfo<ErrorCase>& p) { return std::string(p.param.name); });
+
+// Cut anywhere, a text still gives each pointer its true line or none: the
+// finder decodes keys as the parser does, stops at what it cannot read and
+// always moves on.
+TEST(LineOfPointer, TruncatedTextGivesTheTrueLineOrNone) {
+  const std::string text = "{\"format\": 1,\n"
+                           " \"obj\\u0065cts\": [\n"
+                           "  {\"name\": \"A \\\"quoted\\\" \\ud83d\\ude00\",\n"
+                           "   \"children\": [{\"name\": \"B\"},\n"
+                           "                {\"name\": \"C\", \"tag\": [1, {\"x\": -2.5e3}]}]},\n"
+                           "  {\"name\": \"D\",\n"
+                           "   \"name\": \"E\"}]}";
+  const struct {
+    const char* pointer;
+    int occurrence;
+    int line;
+  } cases[] = {
+      {"/format", 1, 1},
+      {"/objects", 1, 2},
+      {"/objects/0", 1, 3},
+      {"/objects/0/children/1/tag/1/x", 1, 5},
+      {"/objects/1", 1, 6},
+      {"/objects/1/name", 2, 7},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(runtime::line_of_pointer(text, c.pointer, c.occurrence), c.line) << c.pointer;
+    // A cut text may lose the value, and then gives the line of an ancestor
+    // (the document's for none); it never moves a line.
+    std::vector<int> allowed = {0, 1, c.line};
+    const std::string pointer = c.pointer;
+    for (std::size_t slash = pointer.find('/', 1); slash != std::string::npos; slash = pointer.find('/', slash + 1)) {
+      allowed.push_back(runtime::line_of_pointer(text, pointer.substr(0, slash)));
+    }
+    for (std::size_t n = 0; n < text.size(); ++n) {
+      const int line = runtime::line_of_pointer(std::string_view(text).substr(0, n), c.pointer, c.occurrence);
+      EXPECT_NE(std::find(allowed.begin(), allowed.end(), line), allowed.end())
+          << c.pointer << " cut at " << n << " gave line " << line;
+    }
+  }
+  for (const char* odd : {"]", "}", "{]", "{\"a\"]", "{\"a\":1]", "[}", "{\"a\":[}", "\"\\u00", "{\"\\x\":1}",
+                          "{\"a\": tru", "{\"a\": 1 2}"}) {
+    EXPECT_LE(runtime::line_of_pointer(odd, "/a/0"), 1) << odd;
+  }
+}
 
 TEST_F(SceneLoaderTest, SceneNamesThatLeaveTheContentFolderAreRefused) {
   for (const char* name : {"../secrets", "scenes/../../x", "/etc/passwd", "a/b", "..", ".hidden", "C:\\x", ""}) {

@@ -1,0 +1,45 @@
+#include "bench_support.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::atomic<std::uint64_t> allocations{0};
+}
+
+// The replacement pair is malloc/free on both sides; GCC cannot see that.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace bench {
+
+std::uint64_t allocation_count() { return allocations.load(std::memory_order_relaxed); }
+
+double Samples::quantile(double q) {
+  if (values_.empty()) return 0.0;
+  if (!sorted_) {
+    std::sort(values_.begin(), values_.end());
+    sorted_ = true;
+  }
+  const auto rank = static_cast<std::size_t>(std::ceil(q * static_cast<double>(values_.size())));
+  return values_[std::min(values_.size() - 1, rank == 0 ? 0 : rank - 1)];
+}
+
+void Samples::report(benchmark::State& state, const std::string& prefix, bool with_p999) {
+  state.counters[prefix + "p50"] = quantile(0.50);
+  state.counters[prefix + "p99"] = quantile(0.99);
+  if (with_p999) state.counters[prefix + "p99.9"] = quantile(0.999);
+  state.counters[prefix + "max"] = quantile(1.0);
+}
+
+}  // namespace bench
