@@ -5,11 +5,13 @@
 #include "player/FixedButton.h"
 #include "player/FixedTouchField.h"
 #include "player/MouseLook.h"
+#include "player/PlayerDamage.h"
 #include "player/Props.h"
 #include "player/cameraMove.h"
 #include "player/dropObjects.h"
 #include "player/hurdlesDamage.h"
 #include "player/keys.h"
+#include "player/playerControls.h"
 #include "player/rotateplayer.h"
 
 namespace game {
@@ -27,6 +29,8 @@ void register_player_components() {
   r.add<dropObjects>("dropObjects");
   r.add<hurdlesDamage>("hurdlesDamage");
   r.add<cameraMove>("cameraMove");
+  r.add<playerControls>("playerControls");
+  r.add<PlayerDamage>("PlayerDamage");
 }
 
 }  // namespace game
