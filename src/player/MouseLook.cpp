@@ -62,6 +62,14 @@ void MouseLook::LookRotation(platform::Transform& character, platform::Transform
   UpdateCursorLock();
 }
 
+void MouseLook::Init(platform::GameObject* camera) {
+  Init(transform(), platform::Ref<platform::GameObject>(camera)->transform());
+}
+
+void MouseLook::LookRotation(platform::GameObject* camera) {
+  LookRotation(transform(), platform::Ref<platform::GameObject>(camera)->transform());
+}
+
 void MouseLook::SetCursorLock(bool value) {
   lockCursor = value;
   if (!lockCursor) platform::cursor().set_locked(false);
@@ -105,6 +113,8 @@ void MouseLook::describe(platform::ClassBuilder<MouseLook>& c) {
       .field("m_CameraTargetRot", &MouseLook::m_CameraTargetRot)
       .field("m_cursorIsLocked", &MouseLook::m_cursorIsLocked)
       .field("LookAxis", &MouseLook::LookAxis)
+      .operation("Init", static_cast<void (MouseLook::*)(platform::GameObject*)>(&MouseLook::Init))
+      .operation("LookRotation", static_cast<void (MouseLook::*)(platform::GameObject*)>(&MouseLook::LookRotation))
       .operation("SetCursorLock", &MouseLook::SetCursorLock);
 }
 

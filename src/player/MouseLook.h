@@ -2,8 +2,8 @@
 // The look of the first-person player: turns each frame's look input (screen
 // pixels, written into LookAxis from outside) into the yaw of the body and the
 // pitch of its camera, with an optional vertical clamp and smoothing. It reads
-// no device input of its own. The first-person controller owns one, calls
-// Init when it starts and LookRotation every frame it looks.
+// no device input of its own. The first-person controller finds it on its own
+// object, calls "Init" when it starts and "LookRotation" every frame it looks.
 
 #include "platform/math.h"
 #include "platform/registry.h"
@@ -31,6 +31,10 @@ class MouseLook : public platform::Component {
   void Init(platform::Transform& character, platform::Transform& camera);
   /// One look step: yaw on the body, pitch on the camera, then the cursor lock.
   void LookRotation(platform::Transform& character, platform::Transform& camera);
+  /// The same two steps as the controller calls them by name: the character is
+  /// this component's own object, the argument the controller's camera object.
+  void Init(platform::GameObject* camera);
+  void LookRotation(platform::GameObject* camera);
   void SetCursorLock(bool value);
   void UpdateCursorLock();
 

@@ -63,19 +63,21 @@ json player_scene() {
   json& player = child(world, "Player");
   player["tag"] = "Player";
   player["children"] = {with_component(object("MainCamera"), "Camera")};
-  world["children"].push_back(object("Ragdoll", false));
+  json additions = json::array();
+  additions.push_back(object("Ragdoll", false));
   json dead = with_component(object("DeadCamera"), "Camera");
   dead["components"].push_back({{"class", "cameraMove"}, {"enabled", false}, {"fields", {{"trasitionSpeed", 5.0}}}});
-  world["children"].push_back(dead);
+  additions.push_back(dead);
   json box = with_component(object("TreasureBox"), "Animator", animator({{"openBox", false}}));
   box["tag"] = "BOX";
   box["position"] = {0, 0, 20};
   json lid_point = object("LookPoint");
   lid_point["position"] = {0, 1, 0};
   box["children"] = {object("Lid"), object("Hammer"), lid_point};
-  world["children"].push_back(box);
+  additions.push_back(box);
   json& arrow = child(world, "Arrow");
   arrow = with_component(arrow, "Look_At_Target");
+  for (auto& a : additions) world["children"].push_back(std::move(a));
 
   // The context buttons, the drop button and the overlays.
   for (const char* name : {"PickButton", "OpenButton", "ThrowButton", "DropButton"}) {
@@ -93,9 +95,6 @@ json player_scene() {
   ui["damageImages"] = "HUD/Damage";
   ui["beforeblood"] = "HUD/Blood";
 
-  // The ad component, so that the level-failed and completion hooks are seen.
-  scene["objects"].push_back(with_component(object("Ads"), "AdmobScript"));
-
   json& gm = component(managers, "GameManager");
   gm["setTarget"] = "World/Arrow";
   gm["mainCamera"] = "World/Player/MainCamera";
@@ -103,6 +102,9 @@ json player_scene() {
   gm["playerRagdoll"] = "World/Ragdoll";
   gm["deadCamera"] = "World/DeadCamera";
   gm["infoText"] = "HUD/Info";
+  // Last: appending a root object moves the others (the references above).
+  // The ad component, so that the level-failed and completion hooks are seen.
+  scene["objects"].push_back(with_component(object("Ads"), "AdmobScript"));
   return scene;
 }
 
