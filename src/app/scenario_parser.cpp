@@ -517,7 +517,7 @@ class Parser {
           if (!v[i].is_object()) fail(tat, "expected a touch {\"id\", \"position\"}, found " + type(v[i]));
           only_keys(v[i], tat, {"id", "position"}, "a touch");
           platform::Touch touch;
-          touch.finger_id = need_int(need_key(v[i], tat, "id", "a touch"), tat + "/id");
+          touch.pointer_id = need_int(need_key(v[i], tat, "id", "a touch"), tat + "/id");
           touch.position = need_vec2(need_key(v[i], tat, "position", "a touch"), tat + "/position");
           step.touches.push_back(touch);
         }

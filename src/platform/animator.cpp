@@ -47,10 +47,10 @@ bool Animator::get_bool(std::string_view name) const {
   const auto* p = find(name);
   return p != nullptr && p->kind == AnimatorParameter::Kind::boolean && p->flag;
 }
-void Animator::set_integer(std::string_view name, int value) {
+void Animator::set_int(std::string_view name, int value) {
   if (auto* p = find_for_write(name, AnimatorParameter::Kind::integer)) p->integer = value;
 }
-int Animator::get_integer(std::string_view name) const {
+int Animator::get_int(std::string_view name) const {
   const auto* p = find(name);
   return p != nullptr && p->kind == AnimatorParameter::Kind::integer ? p->integer : 0;
 }

@@ -32,8 +32,8 @@ class Animator : public Component {
 
   void set_bool(std::string_view name, bool value);
   bool get_bool(std::string_view name) const;
-  void set_integer(std::string_view name, int value);
-  int get_integer(std::string_view name) const;
+  void set_int(std::string_view name, int value);
+  int get_int(std::string_view name) const;
   void set_float(std::string_view name, float value);
   float get_float(std::string_view name) const;
   void set_trigger(std::string_view name);

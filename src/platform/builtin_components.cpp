@@ -4,6 +4,7 @@
 #include "platform/audio_source.h"
 #include "platform/camera_path.h"
 #include "platform/colliders.h"
+#include "platform/input_widgets.h"
 #include "platform/registry.h"
 #include "platform/rigidbody.h"
 #include "platform/widgets.h"
@@ -26,6 +27,8 @@ void register_builtin_components() {
   r.add<SphereCollider>("SphereCollider");
   r.add<CapsuleCollider>("CapsuleCollider");
   r.add<Rigidbody>("Rigidbody");
+  r.add<OnScreenStick>("OnScreenStick");
+  r.add<OnScreenButton>("OnScreenButton");
 }
 
 }  // namespace platform

@@ -9,7 +9,7 @@
 namespace platform {
 
 struct Touch {
-  int finger_id = 0;
+  int pointer_id = 0;
   Vec2 position{0, 0};  // screen pixels
 };
 
@@ -22,6 +22,12 @@ class Input {
   virtual float axis(std::string_view name) const = 0;
   /// Virtual button ("Jump") held.
   virtual bool button(std::string_view name) const = 0;
+
+  // The virtual input layer's write side, fed by the on-screen widgets
+  // (OnScreenStick, OnScreenButton) and by scripted input.
+  /// Sets a virtual axis; the value is clamped to [-1, 1] (NaN reads as 0).
+  virtual void set_axis(std::string_view name, float value) = 0;
+  virtual void set_button(std::string_view name, bool held) = 0;
 };
 
 }  // namespace platform

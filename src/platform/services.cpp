@@ -30,6 +30,7 @@ const Settings& settings() { return need(installed.settings, "settings"); }
 RoutineScheduler& routines() { return need(installed.routines, "routine scheduler"); }
 Cursor& cursor() { return need(installed.cursor, "cursor"); }
 Physics& physics() { return need(installed.physics, "physics"); }
+TweenService& tweens() { return need(installed.tweens, "tween"); }
 
 void log(std::string_view line) {
   if (installed.log != nullptr) installed.log->write(line);

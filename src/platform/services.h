@@ -15,6 +15,7 @@
 #include "platform/preference_store.h"
 #include "platform/scene_manager.h"
 #include "platform/settings.h"
+#include "platform/tweens.h"
 
 namespace platform {
 
@@ -80,6 +81,7 @@ struct Services {
   RoutineScheduler* routines = nullptr;
   Cursor* cursor = nullptr;
   Physics* physics = nullptr;
+  TweenService* tweens = nullptr;
 };
 
 /// Installs the services the game will use (the engine calls this at start).
@@ -101,6 +103,7 @@ const Settings& settings();
 RoutineScheduler& routines();
 Cursor& cursor();
 Physics& physics();
+TweenService& tweens();
 
 /// Writes one line to the debug log.
 void log(std::string_view line);

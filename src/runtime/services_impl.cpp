@@ -1,6 +1,7 @@
 #include "runtime/services_impl.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 
 namespace runtime {
@@ -41,10 +42,23 @@ bool ScriptedInput::button(std::string_view name) const {
   return it != buttons_.end() && it->second;
 }
 
+// The stick writes its axes every frame: an existing entry is updated in
+// place, so that only the first write of a name allocates.
 void ScriptedInput::set_axis(std::string_view name, float value) {
-  axes_[std::string(name)] = std::clamp(value, -1.0f, 1.0f);
+  const float clamped = std::isnan(value) ? 0.0f : std::clamp(value, -1.0f, 1.0f);
+  if (auto it = axes_.find(name); it != axes_.end()) {
+    it->second = clamped;
+  } else {
+    axes_.emplace(std::string(name), clamped);
+  }
 }
 
-void ScriptedInput::set_button(std::string_view name, bool held) { buttons_[std::string(name)] = held; }
+void ScriptedInput::set_button(std::string_view name, bool held) {
+  if (auto it = buttons_.find(name); it != buttons_.end()) {
+    it->second = held;
+  } else {
+    buttons_.emplace(std::string(name), held);
+  }
+}
 
 }  // namespace runtime

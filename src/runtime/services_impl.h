@@ -89,8 +89,8 @@ class ScriptedInput final : public platform::Input {
 
   void set_touches(std::vector<platform::Touch> touches) { touches_ = std::move(touches); }
   void set_mouse_position(platform::Vec2 p) { mouse_ = p; }
-  void set_axis(std::string_view name, float value);
-  void set_button(std::string_view name, bool held);
+  void set_axis(std::string_view name, float value) override;
+  void set_button(std::string_view name, bool held) override;
 
  private:
   std::vector<platform::Touch> touches_;

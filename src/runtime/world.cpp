@@ -63,6 +63,7 @@ void World::install() {
   s.settings = &settings_;
   s.routines = &routines_;
   s.cursor = &cursor_;
+  s.tweens = &tweens_;
   platform::install_services(s);
 }
 
@@ -178,6 +179,7 @@ void World::step() {
   for_each_running("on_frame", [](Component& c) { c.on_frame(); });
   routines_.run_due_invocations(clock_.frame_count(), clock_.time());
   routines_.resume_due(clock_.frame_count(), clock_.time());
+  tweens_.update(clock_.delta_time());  // tweens, before the late steps
   for_each_running("on_late_frame", [](Component& c) { c.on_late_frame(); });
   ads_.update();
   finish_frame();

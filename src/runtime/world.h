@@ -30,6 +30,7 @@
 #include "runtime/scene_loader.h"
 #include "runtime/services_impl.h"
 #include "runtime/settings_file.h"
+#include "runtime/tween_runner.h"
 
 namespace runtime {
 
@@ -159,6 +160,7 @@ class World final : public platform::ObjectHost, public platform::SceneManager {
   HeadlessCursor cursor_{clock_};
   SettingsFile settings_;
   RecordingAdService ads_;
+  TweenRunner tweens_;
 
   std::string scene_name_;
   std::uint64_t scene_changes_ = 0;
