@@ -27,7 +27,7 @@ void FixedTouchField::on_frame() {
     p = platform::input().mouse_position();
   } else {
     for (const platform::Touch& touch : platform::input().touches()) {
-      if (touch.finger_id == PointerId) {
+      if (touch.pointer_id == PointerId) {
         p = touch.position;
         break;
       }
