@@ -350,6 +350,26 @@ hud = obj(HUD, components=[
     image("Loading", "ui/loading", active=False, children=[image("Spinner", "ui/spinner")]),
 ])
 
+# --- the flow buttons of the game manager ------------------------------------------
+# `skip` and `doubleCash` of GameManager are each pressed through a button of the
+# scene: skipping the opening sits on the objectives panel, the reward on the win
+# panel after its next-level and main-menu buttons (the next-level button stays
+# child 0, which level 9 hides).
+
+
+def child_named(parent, name):
+    return next(c for c in parent["children"] if c["name"] == name)
+
+
+def add_flow_buttons(hud_object):
+    child_named(hud_object, "ObjectivesPanel")["children"].append(
+        button("Skip", [bind(GM, "GameManager", "skip")]))
+    child_named(child_named(hud_object, "WinPanel"), "Buttons")["children"].append(
+        button("DoubleCash", [bind(GM, "GameManager", "doubleCash")]))
+
+
+add_flow_buttons(hud)
+
 # --- the game manager --------------------------------------------------------------
 
 INFORMATION = [
@@ -381,6 +401,97 @@ game_manager = obj(GM, components=[comp(
     AIDolls="AIDolls", mysteryBox="Levels/Level8/TreasureBox", hideParticles="HideParticles",
     loading=HUD + "/Loading", infoText=HUD + "/InfoLine", bulb=[HUD + "/InfoLine/Bulb0", HUD + "/InfoLine/Bulb1"],
     sentence=INFORMATION, environment="Environment")])
+
+# --- guidance: objective lines, information zones, the countdown, the secret note ---------
+# Kept in one place and applied to the objects built above, so that the level
+# and HUD tables stay as they are.
+
+# The objectives panel's opening line per level (NewObjectives.sentence).
+OPENING_LINES = [
+    "Find the cat. Follow the paw prints.",
+    "Find the key and get out through the kitchen's back door.",
+    "Take his book to the bedroom while he sleeps. You have little time.",
+    "Burn the book in the fireplace and escape.",
+    "Find the jail key and open the jail door.",
+    "Put seven skulls in the bin.",
+    "Find the spray and destroy the dolls.",
+    "Destroy the dolls, or find out what they are.",
+    "Open the treasure box in the study.",
+    "Defeat him with the hammer.",
+]
+
+# Fixed objective lines called by each opening fly-through: (seconds into the path, operation).
+OPENING_CALLS = [
+    [],
+    [(3.0, "objectives1")],
+    [(2.0, "objectives3"), (4.5, "objectives3to1")],
+    [(3.0, "objectives4"), (6.0, "objectives4to1")],
+    [(2.0, "objectives2to1")],
+    [(3.0, "objectives5")],
+    [(3.0, "objectives6")],
+    [(2.0, "objectives2"), (4.5, "objectives7")],
+    [(3.0, "objectives9")],
+    [(4.0, "objectives9to1")],
+]
+
+SECRET_LINE = "Her diary, last page: the dolls were children of this house once. Give them rest."
+
+# Where each level's information zone sits: around the player's start, so the
+# line is typed as play begins.
+ZONE_SIZE = (3, 2.5, 3)
+
+
+def information_zone(name, pos, on_enter=(), on_exit=()):
+    """A trigger volume that types the level's information line while the player is inside."""
+    return obj(name, layer="IgnoreRaycast", pos=pos, components=[
+        comp("PlayerEvents", OnEnterEvent=list(on_enter), OnExitEvent=list(on_exit)),
+        comp("BoxCollider", isTrigger=True, size=list(ZONE_SIZE)),
+    ])
+
+
+def footprints():
+    """Level 0's paw prints from the player's start to the cat's food, with waves running along them."""
+    start, end, count = (0.0, -1.5), (2.6, 2.4), 12
+    prints = []
+    for i in range(count):
+        t = i / (count - 1)
+        x, z = start[0] + (end[0] - start[0]) * t, start[1] + (end[1] - start[1]) * t
+        side = 0.12 if i % 2 == 0 else -0.12
+        prints.append(obj("Print%d" % i, pos=(round(x + side, 3), 0.01, round(z, 3)), rot=(90, 34, 0),
+                          components=[comp("SpriteRenderer", sprite="decals/paw_print", color=[1, 1, 1, 1])]))
+    return obj("Footprints", components=[comp("Trail", MainColor=[1, 1, 1, 1], Alpha=[1, 1, 1, 0.15],
+                                               Speed=0.25, NextRound=4)], children=prints)
+
+
+def add_guidance():
+    level_objects = levels["children"]
+    for i, level in enumerate(level_objects):
+        # Appended last: the arrow aims at child 0 and the pick-ups at child 1.
+        spawn = PLAYER_SPAWNS[i][0]
+        level.setdefault("children", []).append(information_zone("InfoZone", (spawn[0], 1.25, spawn[2])))
+    level_objects[0]["children"] += [information_zone("CatZone", (3, 1.25, 3)), footprints()]
+    note = next(c for c in level_objects[7]["children"] if c["name"] == "SecretNote")
+    note["active"] = False
+    note["components"] = [comp("DollSecrets", objectivesText=HUD + "/SecretNote", sentence=[SECRET_LINE])]
+    level_objects[7]["children"].append(information_zone(
+        "DiaryZone", (-5.5, 1.25, -10.5), on_enter=[bind(HUD, "UIManager", "PopUp", "Levels/Level7/SecretNote")]))
+
+    for path, calls in zip(camera_paths["children"], OPENING_CALLS):
+        path["components"][0]["fields"]["events"] = [
+            {"time": t, "call": [bind(HUD + "/ObjectivesPanel", "NewObjectives", op)]} for t, op in calls]
+
+    for child in hud["children"]:
+        if child["name"] == "ObjectivesPanel":
+            child["components"].append(comp("NewObjectives", objectivesText=HUD + "/ObjectivesPanel/ObjectiveText",
+                                            sentence=OPENING_LINES))
+        if child["name"] == "Timer":
+            # The countdown's text sits on the timer's own object, where the timer finds it.
+            child.pop("children", None)
+            child["components"] = [comp("Text", text=""), comp("MyTimer")]
+    hud["children"].append(obj("SecretNote", components=[comp("Text", text="")]))
+
+
+add_guidance()
 
 scene = {
     "$schema": "../../docs/scene.schema.json",

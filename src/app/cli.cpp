@@ -106,12 +106,18 @@ struct GlobalOptions {
 
   /// The store sets a damaged file aside and starts afresh, which is right
   /// for its own file but not for whatever a slip on the command line names
-  /// (a scenario, a settings file): a file that is not an SQLite database at
-  /// all is refused and left as it is.
+  /// (a scenario, a settings file, another program's database): a file that
+  /// is not an SQLite database at all, or one without our table, is refused
+  /// and left as it is.
   void check_prefs() const {
     if (!prefs || *prefs == ":memory:") return;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(*prefs, ec) || std::filesystem::file_size(*prefs, ec) == 0) return;
+    const auto status = std::filesystem::status(*prefs, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+      // SQLite would read a device as an empty database and write a journal beside it.
+      throw UsageError{"--prefs '" + *prefs + "': not a regular file, so it is left alone"};
+    }
+    if (!std::filesystem::is_regular_file(status) || std::filesystem::file_size(*prefs, ec) == 0) return;
     static constexpr char header[] = "SQLite format 3";  // with its NUL: the first 16 bytes of every database
     char head[sizeof header] = {};
     std::ifstream in(*prefs, std::ios::binary);
@@ -120,6 +126,9 @@ struct GlobalOptions {
     if (in.gcount() != static_cast<std::streamsize>(sizeof head) ||
         !std::equal(std::begin(header), std::end(header), std::begin(head))) {
       throw UsageError{"--prefs '" + *prefs + "': not a preference store (an SQLite file), so it is left alone"};
+    }
+    if (runtime::SqlitePreferenceStore::is_other_programs_database(*prefs)) {
+      throw UsageError{"--prefs '" + *prefs + "': another program's database, not a preference store, so it is left alone"};
     }
   }
 
@@ -130,7 +139,10 @@ struct GlobalOptions {
     for (const auto& list : settings) {
       for (const auto& s : list) {
         const auto eq = s.find('=');
-        if (eq == std::string::npos) throw UsageError{"--setting '" + s + "': expected KEY=VALUE"};
+        if (eq == std::string::npos) {
+          // No '=' to tell the key from the value (a colon typed for it, say): none of it is shown.
+          throw UsageError{"--setting: expected KEY=VALUE, found no '=' (the argument is not shown)"};
+        }
         // Values may be secrets (the app signature): never echoed.
         if (eq == 0) throw UsageError{"--setting '=...': expected KEY=VALUE, the key is empty"};
         file.set(s.substr(0, eq), s.substr(eq + 1));
@@ -146,6 +158,57 @@ std::string one_line(std::string text) {
     if (c == '\n' || c == '\r') c = ' ';
   }
   return text;
+}
+
+// What CLI11 did not expect, without showing anything that may be a
+// setting's value (a misspelt --setting leaves KEY=VALUE unexpected): an
+// option's name up to its '=', other words only counted.
+std::string unexpected_arguments(const std::vector<std::string>& extras) {
+  std::string names;
+  std::size_t hidden = 0;
+  for (const std::string& word : extras) {
+    if (word.size() < 2 || word[0] != '-') {
+      ++hidden;
+      continue;
+    }
+    const auto eq = word.find('=');
+    if (!names.empty()) names += ", ";
+    names += eq == std::string::npos ? word : word.substr(0, eq) + "=...";
+  }
+  const std::string values = std::to_string(hidden) + (hidden == 1 ? " value" : " values");
+  if (names.empty()) return "unexpected arguments: " + values + " (not shown)";
+  if (hidden == 0) return "unexpected arguments: " + names;
+  return "unexpected arguments: " + names + " and " + values + " (not shown)";
+}
+
+// Hides from a parser message every word of the command line that may hold
+// a setting's value: the value of --setting, the words after an option the
+// tool does not know (a misspelt --setting), and whatever follows an '='.
+std::string without_setting_values(std::string message, int argc, char** argv) {
+  static constexpr std::string_view known[] = {"--content",  "--prefs",    "--seed", "--frame-time",
+                                               "--setting", "--echo-log", "--help", "-h"};
+  std::vector<std::string> hidden;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view word = argv[i];
+    const auto eq = word.find('=');
+    const std::string_view name = word.substr(0, eq);
+    const bool option = word.size() > 1 && word[0] == '-';
+    // The values of the other options are no secrets, and name what was wrong.
+    const bool secret = !option || name == "--setting" ||
+                        std::find(std::begin(known), std::end(known), name) == std::end(known);
+    if (!secret) continue;
+    if (eq != std::string_view::npos) hidden.emplace_back(option ? word.substr(eq + 1) : word);
+    if (option && eq == std::string_view::npos && i + 1 < argc) hidden.emplace_back(argv[i + 1]);
+  }
+  // Longest first, so that a shorter word inside a longer one leaves no piece of it.
+  std::sort(hidden.begin(), hidden.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
+  for (const std::string& value : hidden) {
+    if (value.empty()) continue;
+    for (auto at = message.find(value); at != std::string::npos; at = message.find(value, at + 3)) {
+      message.replace(at, value.size(), "...");
+    }
+  }
+  return message;
 }
 
 int run_tour(const GlobalOptions& options, std::ostream& out, std::ostream& err) {
@@ -188,7 +251,9 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(e, out, err);
-    std::string message = one_line(e.what());
+    std::string message = dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr
+                              ? unexpected_arguments(app.remaining(true))
+                              : without_setting_values(one_line(e.what()), argc, argv);
     if (message.rfind("haunted", 0) != 0) message = "haunted: " + message;
     err << message << " (see haunted --help)\n";
     return 2;

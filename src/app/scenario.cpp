@@ -2,15 +2,14 @@
 
 #include "app/scenario.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <ostream>
-#include <system_error>
 #include <utility>
 
 #include "app/scenario_model.h"
 #include "app/scenario_parser.h"
 #include "app/scenario_steps.h"
+#include "runtime/file_reader.h"
 #include "runtime/scene_loader.h"
 #include "runtime/sqlite_preference_store.h"
 #include "runtime/world.h"
@@ -26,25 +25,13 @@ ScenarioRunner::ScenarioRunner(ScenarioSettings settings, std::ostream& out, std
 
 ScenarioOutcome ScenarioRunner::run_file(const std::filesystem::path& file) {
   const std::string label = file.string();
-  std::error_code ec;
-  if (std::filesystem::is_directory(file, ec)) {
-    err_ << label << ": is a folder, not a scenario file\n";
+  const runtime::FileRead read = runtime::read_regular_file(file, max_scenario_bytes);
+  if (!read.ok()) {
+    err_ << label << ": " << read.problem
+         << (read.status == runtime::FileRead::Status::too_large ? "; a scenario file is far smaller" : "") << '\n';
     return {ScenarioOutcome::Status::bad_file, 0, 0};
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    err_ << label << ": cannot read the scenario file\n";
-    return {ScenarioOutcome::Status::bad_file, 0, 0};
-  }
-  // Read at most one byte past the limit: a device such as /dev/zero never ends.
-  std::string text(max_scenario_bytes + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (in.bad()) {
-    err_ << label << ": cannot read the scenario file\n";
-    return {ScenarioOutcome::Status::bad_file, 0, 0};
-  }
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  return run_text(text, label);
+  return run_text(read.text, label);
 }
 
 ScenarioOutcome ScenarioRunner::run_text(std::string_view text, std::string_view label_view) {

@@ -16,6 +16,7 @@
 #include "app/scenario_values.h"
 #include "platform/field_codec.h"
 #include "platform/registry.h"
+#include "runtime/file_reader.h"
 #include "runtime/scene_loader.h"
 
 namespace app::scenario_detail {
@@ -611,7 +612,7 @@ class PositionedDom : public nlohmann::detail::json_sax_dom_parser<json> {
 
 std::optional<Scenario> read_scenario(std::string_view text, std::string_view label, std::ostream& err) {
   if (text.size() > max_scenario_bytes) {
-    err << label << ": larger than " << (max_scenario_bytes >> 20) << " MiB; a scenario file is far smaller\n";
+    err << label << ": is larger than " << runtime::size_text(max_scenario_bytes) << "; a scenario file is far smaller\n";
     return std::nullopt;
   }
   if (const auto at = too_deep(text, max_scenario_depth)) {

@@ -7,6 +7,7 @@
 #include "guidance/Look_At_Target.h"
 #include "guidance/Objectives.h"
 #include "guidance/soryTeller.h"
+#include "guidance/typewriter.h"
 #include "platform/services.h"
 #include "player/Door.h"
 #include "player/Props.h"
@@ -54,6 +55,12 @@ void GameManager::soundsPlay() {
 }
 
 void GameManager::startGameTime() { platform::clock().set_time_scale(1.0f); }
+
+void GameManager::loadInformation(std::string InfoSentence) {
+  start_routine("loadLetter", loadLetter(std::move(InfoSentence)));
+}
+
+platform::Routine GameManager::loadLetter(std::string sentence) { return type_line(infoText, std::move(sentence)); }
 
 platform::Routine GameManager::startScene() {
   // By the next frame every component has started: the HUD manager has
@@ -313,6 +320,7 @@ void GameManager::describe(platform::ClassBuilder<GameManager>& c) {
       .field("boxOpening", &GameManager::boxOpening)
       .operation("soundsPlay", &GameManager::soundsPlay)
       .operation("startGameTime", &GameManager::startGameTime)
+      .operation("loadInformation", &GameManager::loadInformation)
       .operation("gameWinPanel", &GameManager::gameWinPanel)
       .operation("gameWin", &GameManager::gameWin)
       .operation("gameLose", &GameManager::gameLose)

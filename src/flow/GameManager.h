@@ -94,6 +94,12 @@ class GameManager : public platform::Component {
   void soundsPlay();
   void startGameTime();
 
+  /// Starts typing `InfoSentence` into `infoText` and returns at once. Starts
+  /// are not exclusive: each call types alongside any typing still running.
+  void loadInformation(std::string InfoSentence);
+  /// The typing routine for one information line, not yet started.
+  platform::Routine loadLetter(std::string sentence);
+
   // Outcomes, pause and leaving the level.
   void gameWinPanel();
   void gameWin();

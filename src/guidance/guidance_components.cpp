@@ -1,7 +1,13 @@
 #include "guidance/guidance_components.h"
 
+#include "guidance/DollSecrets.h"
 #include "guidance/Look_At_Target.h"
+#include "guidance/MyTimer.h"
+#include "guidance/NewObjectives.h"
 #include "guidance/Objectives.h"
+#include "guidance/PlayerEvents.h"
+#include "guidance/PlayerHelp.h"
+#include "guidance/Trail.h"
 #include "guidance/soryTeller.h"
 #include "platform/registry.h"
 
@@ -13,6 +19,12 @@ void register_guidance_components() {
   r.add<Objectives>("Objectives");
   r.add<soryTeller>("soryTeller");
   r.add<Look_At_Target>("Look_At_Target");
+  r.add<NewObjectives>("NewObjectives");
+  r.add<PlayerHelp>("PlayerHelp");
+  r.add<DollSecrets>("DollSecrets");
+  r.add<PlayerEvents>("PlayerEvents");
+  r.add<MyTimer>("MyTimer");
+  r.add<Trail>("Trail");
 }
 
 }  // namespace game

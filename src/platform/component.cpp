@@ -27,6 +27,9 @@ std::string Component::class_name() const {
 void Component::bind(GameObject& owner, const ClassInfo* info) {
   owner_ = &owner;
   info_ = info != nullptr ? info : registry().find(std::type_index(typeid(*this)));
+  // A missing reference then names its field, whether the component came
+  // from a scene file or from code.
+  if (info_ != nullptr && info_->type() == std::type_index(typeid(*this))) info_->label_references(*this);
 }
 
 void Component::set_enabled(bool enabled) {

@@ -4,9 +4,12 @@
 
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <typeinfo>
+#include <utility>
 
 #include "platform/component.h"
+#include "platform/ref.h"
 #include "platform/services.h"
 
 namespace platform {
@@ -18,6 +21,13 @@ std::string readable_type_name(const std::type_info& type) {
   std::string name = (status == 0 && demangled) ? demangled.get() : type.name();
   if (auto colon = name.rfind("::"); colon != std::string::npos) name = name.substr(colon + 2);
   return name;
+}
+
+const std::string* intern_label(std::string label) {
+  // Node-based: an element's address never changes. Registration runs on one
+  // thread at start-up.
+  static std::set<std::string, std::less<>> labels;
+  return &*labels.insert(std::move(label)).first;
 }
 
 void report_failure(const Component* component, std::string_view operation, std::string_view what) {

@@ -12,6 +12,12 @@ const FieldInfo* ClassInfo::field(std::string_view name) const {
   return nullptr;
 }
 
+void ClassInfo::label_references(Component& component) const {
+  for (const auto& f : fields_) {
+    if (f.label) f.label(component);
+  }
+}
+
 const OperationInfo* ClassInfo::operation(std::string_view name) const {
   for (const auto& op : operations_) {
     if (op.name == name) return &op;

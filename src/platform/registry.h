@@ -38,6 +38,9 @@ struct FieldInfo {
   std::string type;  // human-readable, for errors and docs
   std::function<void(Component&, const nlohmann::json&, const FieldContext&)> read;
   std::function<nlohmann::json(const Component&)> write;
+  /// Labels the references the field holds with "Class.field" (empty for a
+  /// static field, labelled once when registered).
+  std::function<void(Component&)> label = {};
 };
 
 class ClassInfo {
@@ -51,6 +54,9 @@ class ClassInfo {
   const OperationInfo* operation(std::string_view name) const;
   const std::vector<FieldInfo>& fields() const { return fields_; }
   const std::vector<OperationInfo>& operations() const { return operations_; }
+  /// Names every reference field of `component` (an instance of this class)
+  /// for its missing-reference messages.
+  void label_references(Component& component) const;
 
   void add_field(FieldInfo field) { fields_.push_back(std::move(field)); }
   void add_operation(OperationInfo op) { operations_.push_back(std::move(op)); }
@@ -93,20 +99,27 @@ class ClassBuilder {
 
   template <class V>
   ClassBuilder& field(std::string name, V T::*member) {
-    info_.add_field(
-        FieldInfo{std::move(name), FieldCodec<V>::type_name(),
-                  [member](Component& c, const nlohmann::json& j, const FieldContext& ctx) {
-                    FieldCodec<V>::read(static_cast<T&>(c).*member, j, ctx);
-                  },
-                  [member](const Component& c) { return FieldCodec<V>::write(static_cast<const T&>(c).*member); }});
+    const std::string* label = intern_label(info_.name() + "." + name);
+    info_.add_field(FieldInfo{
+        std::move(name), FieldCodec<V>::type_name(),
+        [member, label](Component& c, const nlohmann::json& j, const FieldContext& ctx) {
+          V& value = static_cast<T&>(c).*member;
+          FieldCodec<V>::read(value, j, ctx);
+          platform::label_references(value, label);  // an array read anew has new entries
+        },
+        [member](const Component& c) { return FieldCodec<V>::write(static_cast<const T&>(c).*member); },
+        [member, label](Component& c) { platform::label_references(static_cast<T&>(c).*member, label); }});
     return *this;
   }
   /// A static field (registered so that scenarios can read it).
   template <class V>
   ClassBuilder& static_field(std::string name, V* variable) {
+    const std::string* label = intern_label(info_.name() + "." + name);
+    platform::label_references(*variable, label);
     info_.add_field(FieldInfo{std::move(name), FieldCodec<V>::type_name(),
-                              [variable](Component&, const nlohmann::json& j, const FieldContext& ctx) {
+                              [variable, label](Component&, const nlohmann::json& j, const FieldContext& ctx) {
                                 FieldCodec<V>::read(*variable, j, ctx);
+                                platform::label_references(*variable, label);
                               },
                               [variable](const Component&) { return FieldCodec<V>::write(*variable); }});
     return *this;

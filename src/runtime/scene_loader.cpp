@@ -1,15 +1,15 @@
 #include "runtime/scene_loader.h"
 
-#include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
+#include <utility>
 #include <vector>
 
 #include "platform/component.h"
 #include "platform/field_codec.h"
 #include "platform/registry.h"
+#include "runtime/file_reader.h"
 
 namespace runtime {
 
@@ -339,14 +339,13 @@ SceneLoadResult load_scene(const std::filesystem::path& content_dir, std::string
                                            "cannot leave the content folder"});
     return result;
   }
-  std::ifstream in(scene_file(content_dir, name), std::ios::binary);
-  if (!in) {
-    result.errors.push_back(SceneError{label, 0, "", "no such scene file"});
+  const FileRead read = read_regular_file(scene_file(content_dir, name), max_scene_bytes);
+  if (!read.ok()) {
+    std::string problem = read.status == FileRead::Status::missing ? "no such scene file" : read.problem;
+    result.errors.push_back(SceneError{label, 0, "", std::move(problem)});
     return result;
   }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  result = parse_scene(buffer.str(), label);
+  result = parse_scene(read.text, label);
   if (result.ok() && result.scene->name.empty()) result.scene->name = std::string(name);
   return result;
 }

@@ -2,6 +2,7 @@
 // Scene files: JSON documents that describe a tree of scene objects and
 // their components. See docs/scene-format.md.
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,6 +16,9 @@ namespace runtime {
 inline constexpr int scene_format_version = 1;
 /// Files nested deeper than this (objects and arrays, counted together) are refused.
 inline constexpr int max_scene_nesting = 128;
+/// Larger scene files are refused unread: the largest shipped scene is a few
+/// dozen KiB, and a device such as /dev/zero would otherwise fill memory.
+inline constexpr std::size_t max_scene_bytes = 16u << 20;
 
 struct SceneData {
   std::string name;

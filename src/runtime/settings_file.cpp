@@ -1,9 +1,8 @@
 #include "runtime/settings_file.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
-#include <system_error>
+
+#include "runtime/file_reader.h"
 
 namespace runtime {
 
@@ -17,15 +16,13 @@ std::size_t line_at(const std::string& text, std::size_t offset) {
 }  // namespace
 
 bool SettingsFile::read(const std::filesystem::path& path, std::string* error) {
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return true;  // every setting falls back
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  if (!in || !(buffer << in.rdbuf())) {
-    if (error) *error = path.string() + ": the settings file cannot be read";
+  const FileRead read = read_regular_file(path, max_settings_bytes);
+  if (read.status == FileRead::Status::missing) return true;  // every setting falls back
+  if (!read.ok()) {
+    if (error) *error = path.string() + ": the settings file " + read.problem;
     return false;
   }
-  const std::string text = buffer.str();
+  const std::string& text = read.text;
   try {
     const auto doc = nlohmann::json::parse(text);
     if (!doc.is_object()) {

@@ -178,12 +178,19 @@ bool set_aside(const std::string& path, std::string& aside, std::string& error) 
   return false;
 }
 
+// A database with tables but none named as ours belongs to another program:
+// it is refused and left as it is, never set aside as damaged.
+bool is_foreign_layout(sqlite3_int64 objects, const std::string& preferences_table) {
+  return objects > 0 && preferences_table.empty();
+}
+
 }  // namespace
 
 struct SqlitePreferenceStore::Connection {
   struct Failure {
     bool damaged = false;  // the file itself is bad, as opposed to unusable
     std::string problem;
+    bool foreign = false;  // a sound database of another program: never set aside
   };
 
   // Declared first so it is closed after the statements are finalized.
@@ -279,6 +286,10 @@ SqlitePreferenceStore::Connection::open(const std::string& path) {
     s = query(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'preferences'", layout);
   }
   if (s.ok()) {
+    if (is_foreign_layout(objects, layout)) {
+      run(db, "ROLLBACK");
+      return Failure{false, "tables of another program", true};
+    }
     if (version == 0 && objects == 0) {
       s = run(db, kCreateTable);
       if (s.ok()) s = run(db, kSetFormatVersion);
@@ -369,6 +380,15 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const std::st
     return in_memory("could not open an in-memory preference store: " + std::get<Connection::Failure>(attempt).problem);
   }
   if (path.empty()) return in_memory(std::string("no preferences path given") + kNotSaved);
+  {
+    // A device or FIFO would be read as an empty database, with a journal
+    // created beside it: only a regular file (or none yet) is used.
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+      return in_memory("cannot use preferences file " + in_quotes(path) + " (not a regular file)" + kNotSaved);
+    }
+  }
 
   const fs::path parent = fs::path(path).parent_path();
   std::string dir_problem;
@@ -381,6 +401,10 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const std::st
   auto attempt = Connection::open(path);
   if (auto* c = std::get_if<Connection>(&attempt)) return finish(path, std::move(*c), {});
   const auto& failure = std::get<Connection::Failure>(attempt);
+  if (failure.foreign) {
+    return in_memory("preferences file " + in_quotes(path) + " is another program's database, so it is left alone" +
+                     kNotSaved);
+  }
   if (!failure.damaged) {
     return in_memory("cannot use preferences file " + in_quotes(path) + " (" + failure.problem + ")" + dir_problem +
                      kNotSaved);
@@ -398,6 +422,24 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const std::st
   }
   return in_memory(damage + "; moved it to " + in_quotes(aside) + " but could not create a fresh one (" +
                    std::get<Connection::Failure>(fresh).problem + ")" + kNotSaved);
+}
+
+bool SqlitePreferenceStore::is_other_programs_database(const std::string& path) {
+  if (path == kMemoryPath || path.empty()) return false;
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return false;
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  DbHandle db(raw);
+  if (rc != SQLITE_OK) return false;
+  sqlite3_int64 objects = 0;
+  std::string layout;
+  // A damaged or locked file fails these reads and is not called foreign.
+  if (!query(db.get(), "SELECT count(*) FROM sqlite_master", objects).ok()) return false;
+  if (!query(db.get(), "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'preferences'", layout).ok()) {
+    return false;
+  }
+  return is_foreign_layout(objects, layout);
 }
 
 std::string SqlitePreferenceStore::default_path() {

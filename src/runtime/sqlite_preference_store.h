@@ -29,11 +29,17 @@ class SqlitePreferenceStore final : public platform::PreferenceStore {
  public:
   /// Opens (creating if needed) the store at `path`, or an in-memory store
   /// for ":memory:". Never returns null and never throws for a bad file:
-  /// a file that is not a usable preference database is renamed to
-  /// `<path>.damaged-<N>` and replaced by a fresh store; if the path cannot be
-  /// used at all the store lives in memory only. Either event is described in
-  /// one line in `*report`, which is cleared when the open went cleanly.
+  /// a damaged file, or a store of ours that this build cannot read, is
+  /// renamed to `<path>.damaged-<N>` and replaced by a fresh store; another
+  /// program's database, a device, or a path that cannot be used at all is
+  /// left as it is and the store lives in memory only. Either event is
+  /// described in one line in `*report`, which is cleared when the open went
+  /// cleanly.
   static std::unique_ptr<SqlitePreferenceStore> open(const std::string& path, std::string* report = nullptr);
+
+  /// True when `path` is a sound SQLite database with tables but no table of
+  /// ours: another program's file, which open() leaves alone. Reads only.
+  static bool is_other_programs_database(const std::string& path);
 
   /// $XDG_DATA_HOME/haunted/preferences.sqlite, else
   /// $HOME/.local/share/haunted/preferences.sqlite, else

@@ -1,6 +1,8 @@
 #include "app/cli.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -13,6 +15,7 @@
 
 #include "platform/registry.h"
 #include "platform/services.h"
+#include "runtime/sqlite_preference_store.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -102,13 +105,14 @@ TEST_F(CliTest, BadOptionsExitWithCode2AndOneLineNamingThem) {
       {{"--frame-time", "nan", "tour"}, "--frame-time 'nan'"},
       {{"--frame-time", "1e-300", "tour"}, "--frame-time '1e-300': expected seconds from 0.001 to 1"},
       {{"--frame-time", "0.0009", "tour"}, "--frame-time '0.0009'"},
-      {{"--setting", "novalue", "tour"}, "--setting 'novalue': expected KEY=VALUE"},
+      {{"--setting", "novalue", "tour"}, "--setting: expected KEY=VALUE, found no '='"},
       {{"--setting", "=v", "tour"}, "--setting '=...': expected KEY=VALUE, the key is empty"},
       {{"--content", "/nonexistent/haunted-content", "tour"}, "--content"},
       {{"scenario", "/nonexistent/haunted.json"}, "/nonexistent/haunted.json"},
       {{"scenario"}, "FILE"},
       {{}, "subcommand"},
-      {{"tour", "extra"}, "extra"},
+      {{"tour", "extra"}, "unexpected arguments: 1 value (not shown)"},
+      {{"--bogus=1", "tour"}, "unexpected arguments: --bogus=..."},
       {{"scenario", "PASS", "--frame-time", "-2"}, "--frame-time '-2'"},
   };
   for (const auto& c : cases) {
@@ -148,6 +152,11 @@ TEST_F(CliTest, ErrorsNeverEchoASettingsValue) {
        "{\"ads.chartboost.android.app_signature\": 5ec7e75ec7e75ec7e75ec7e75ec7e75ec7e75ec7}",
        {},
        "settings.json"},
+      {"a colon typed for '='", "{}", {"--setting", "ads.key:" + secret}, "--setting: expected KEY=VALUE"},
+      {"a misspelt option before KEY=VALUE", "{}", {"--settings", "ads.key=" + secret},
+       "unexpected arguments: --settings and 1 value (not shown)"},
+      {"a misspelt option with its value", "{}", {"--settin=ads.key=" + secret}, "unexpected arguments: --settin=..."},
+      {"a value where the subcommand belongs", "{}", {"ads.key=" + secret}, "unexpected arguments: 1 value"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -156,6 +165,17 @@ TEST_F(CliTest, ErrorsNeverEchoASettingsValue) {
     EXPECT_NE(err_.find(c.names), std::string::npos) << err_;
     EXPECT_EQ(err_.find("5ec7e7"), std::string::npos) << err_;
     EXPECT_EQ(out_.find("5ec7e7"), std::string::npos) << out_;
+  }
+  // After the subcommand, a misspelt option leaves its value to be taken for a file name.
+  write("settings.json", "{}");
+  for (const std::vector<std::string>& after : {std::vector<std::string>{"--settings", "ads.key=" + secret},
+                                                std::vector<std::string>{"--settings", "ads.key:" + secret},
+                                                std::vector<std::string>{"--setting", "ads.key:" + secret}}) {
+    std::vector<std::string> args = {"--content", dir_.string(), "--prefs", ":memory:", "scenario", path("pass.json")};
+    args.insert(args.end(), after.begin(), after.end());
+    SCOPED_TRACE(after[1]);
+    EXPECT_EQ(cli(args), 2);
+    EXPECT_EQ(err_.find("5ec7e7"), std::string::npos) << err_;
   }
 }
 
@@ -232,6 +252,43 @@ TEST_F(CliTest, APrefsPathThatIsNoStoreIsRefusedAndLeftAlone) {
   EXPECT_EQ(cli({"--content", dir_.string(), "--prefs", path("empty.sqlite"), "scenario", path("pass.json")}), 0)
       << err_;
   EXPECT_EQ(err_, "");
+}
+
+TEST_F(CliTest, AnotherProgramsDatabaseAsPrefsIsRefusedAndLeftAlone) {
+  {
+    auto store = runtime::SqlitePreferenceStore::open(path("mine.sqlite"));
+    store->set_int("x", 1);
+  }
+  // Another program's database: a table that is not ours.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path("other.sqlite").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE scores (points INTEGER); INSERT INTO scores VALUES (3)", nullptr, nullptr,
+                         nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  std::ifstream in(path("other.sqlite"), std::ios::binary);
+  const std::string before(std::istreambuf_iterator<char>(in), {});
+
+  EXPECT_EQ(cli({"--content", dir_.string(), "--prefs", path("other.sqlite"), "scenario", path("pass.json")}), 2);
+  EXPECT_EQ(err_, "haunted: --prefs '" + path("other.sqlite") +
+                      "': another program's database, not a preference store, so it is left alone\n");
+  EXPECT_EQ(out_, "");
+  std::ifstream again(path("other.sqlite"), std::ios::binary);
+  EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(again), {}) == before) << "the file was changed";
+  EXPECT_FALSE(fs::exists(path("other.sqlite") + ".damaged-1"));
+  // Our own store is still used.
+  EXPECT_EQ(cli({"--content", dir_.string(), "--prefs", path("mine.sqlite"), "scenario", path("pass.json")}), 0)
+      << err_;
+}
+
+TEST_F(CliTest, APrefsPathThatIsNoRegularFileIsRefused) {
+  ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+  for (const std::string& prefs : {std::string("/dev/null"), path("pipe"), dir_.string()}) {
+    SCOPED_TRACE(prefs);
+    EXPECT_EQ(cli({"--content", dir_.string(), "--prefs", prefs, "scenario", path("pass.json")}), 2);
+    EXPECT_EQ(err_, "haunted: --prefs '" + prefs + "': not a regular file, so it is left alone\n");
+    EXPECT_EQ(out_, "") << "nothing ran";
+  }
 }
 
 TEST_F(CliTest, HelpExitsWith0) {

@@ -716,7 +716,7 @@ TEST_F(ScenarioTest, FilesTooDeepOrTooLargeAreRefusedBeforeAnythingRuns) {
        R"({"scene": "Room", "description": ")" + std::string(100, '[') + R"(", "steps": [{"frames": "x"}]})",
        "/steps/0/frames: expected a non-negative int"},
       {"too large", R"({"scene": "Room", "description": ")" + std::string(app::max_scenario_bytes, 'x') + R"("})",
-       "t.json: larger than 4 MiB"},
+       "t.json: is larger than 4 MiB"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -725,12 +725,14 @@ TEST_F(ScenarioTest, FilesTooDeepOrTooLargeAreRefusedBeforeAnythingRuns) {
     EXPECT_NE(err_.find(c.message), std::string::npos) << err_.substr(0, 300);
   }
 
+  write(dir_ / "huge.json", std::string(app::max_scenario_bytes + 1, ' '));
   const struct {
     fs::path file;
     const char* message;
   } files[] = {
-      {"/dev/zero", "/dev/zero: larger than 4 MiB"},
-      {dir_ / "scenes", "scenes: is a folder, not a scenario file"},
+      {"/dev/zero", "/dev/zero: is not a regular file"},
+      {dir_ / "huge.json", "huge.json: is larger than 4 MiB; a scenario file is far smaller"},
+      {dir_ / "scenes", "scenes: is a folder, not a file"},
   };
   for (const auto& f : files) {
     std::ostringstream out;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,84 @@ TEST_F(WeakRefTest, DereferencingNoneThrowsMissingReference) {
   EXPECT_THROW((void)platform::at(two, -1), MissingReference);
   EXPECT_THROW((void)f.object("Watcher").child(0), MissingReference);
   EXPECT_THROW((void)f.object("Watcher").need_component<platform::Text>(), MissingReference);
+}
+
+// Missing-reference messages name the field -------------------------------------
+
+// Reference fields of every shape, for the messages that name them.
+class Butchery : public platform::Component {
+ public:
+  Ref<GameObject> butcher;
+  std::vector<Ref<GameObject>> doors;
+  Ref<platform::Text> sign;
+  static inline Ref<GameObject> shared;
+  void use() { (void)butcher->name(); }
+  static void describe(platform::ClassBuilder<Butchery>& c) {
+    c.field("butcher", &Butchery::butcher)
+        .field("doors", &Butchery::doors)
+        .field("sign", &Butchery::sign)
+        .static_field("shared", &Butchery::shared);
+    c.operation("Use", &Butchery::use);
+  }
+};
+
+TEST(MissingReferenceMessage, NamesTheFieldAndTheIndex) {
+  register_classes();
+  support::WorldFixture::register_class<Butchery>("Butchery");
+  support::WorldFixture f;
+  f.open(R"({"format": 1, "objects": [
+    {"name": "Shop", "components": [{"class": "Butchery", "fields": {"butcher": "Cleaver", "doors": ["Front", "Back"]}}]},
+    {"name": "Cleaver"}, {"name": "Front"}, {"name": "Back"}]})");
+  auto& shop = f.component<Butchery>("Shop");
+  platform::destroy_now(f.object("Cleaver"));
+  platform::destroy_now(f.object("Back"));
+  auto& coded = f.object("Front").add_component<Butchery>();  // made by code, not by a scene
+
+  const struct {
+    const char* name;
+    std::function<void()> dereference;
+    const char* message;
+  } cases[] = {
+      {"a target destroyed after loading", [&] { (void)shop.butcher->name(); }, "Butchery.butcher is none"},
+      {"an array entry", [&] { (void)shop.doors[1]->name(); }, "Butchery.doors[1] is none"},
+      {"a component reference never set", [&] { (void)shop.sign->text; }, "Butchery.sign is none"},
+      {"a static field", [&] { (void)Butchery::shared->name(); }, "Butchery.shared is none"},
+      {"a component added by code", [&] { (void)coded.butcher->name(); }, "Butchery.butcher is none"},
+      {"a field assigned by code keeps its name",
+       [&] {
+         coded.butcher = Ref<GameObject>(&f.object("Front"));
+         coded.butcher = nullptr;
+         (void)coded.butcher->name();
+       },
+       "Butchery.butcher is none"},
+      {"a copy names the field it came from",
+       [&] {
+         Ref<GameObject> copy = shop.butcher;
+         (void)copy->name();
+       },
+       "Butchery.butcher is none"},
+      {"entries keep their index when the array grows",
+       [&] {
+         for (int i = 0; i < 40; ++i) shop.doors.emplace_back(&f.object("Front"));
+         (void)shop.doors[1]->name();
+       },
+       "Butchery.doors[1] is none"},
+      {"a reference kept nowhere named", [] { (void)Ref<GameObject>()->name(); }, "a reference to GameObject is none"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      c.dereference();
+      ADD_FAILURE() << "no exception";
+    } catch (const MissingReference& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+  }
+
+  // The engine's line names the operation, the object and the field.
+  EXPECT_TRUE(platform::call_operation(shop, "Use") == false);
+  EXPECT_EQ(f.log_count("MissingReference: Butchery.Use on 'Shop': Butchery.butcher is none"), 1u)
+      << ::testing::PrintToString(f.log_lines());
 }
 
 // Failures inside engine calls --------------------------------------------------

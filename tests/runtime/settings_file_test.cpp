@@ -71,7 +71,7 @@ TEST_F(SettingsFileTest, AFolderInPlaceOfTheFileIsRefused) {
   std::string error;
   std::filesystem::create_directories(dir_ / "settings.json");
   EXPECT_FALSE(settings.read(dir_ / "settings.json", &error));
-  EXPECT_NE(error.find("cannot be read"), std::string::npos) << error;
+  EXPECT_EQ(error, (dir_ / "settings.json").string() + ": the settings file is a folder, not a file");
 }
 
 }  // namespace

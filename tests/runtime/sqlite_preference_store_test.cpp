@@ -539,11 +539,6 @@ TEST_F(SqlitePreferenceStoreTest, DamagedFileIsSetAsideAndReplacedByAFreshStore)
          ASSERT_GE(first_free_trunk, 2u);
          scramble_page(f, first_free_trunk);
        }},
-      {"another program's database",
-       [](const std::string& f) {
-         RawDb raw(f);
-         raw.exec("CREATE TABLE scores (player TEXT, points INTEGER); INSERT INTO scores VALUES ('ada', 3)");
-       }},
       {"newer format version",
        [](const std::string& f) {
          make_store_file(f);
@@ -587,6 +582,48 @@ TEST_F(SqlitePreferenceStoreTest, DamagedFileIsSetAsideAndReplacedByAFreshStore)
     EXPECT_FALSE(fs::exists(file + ".damaged-1-shm"));
     auto reopened = open_clean(file);
     EXPECT_EQ(reopened->get_int("fresh"), 5);
+  }
+}
+
+// Only our own file may be set aside: a sound database of another program
+// named by mistake is left exactly as it is.
+TEST_F(SqlitePreferenceStoreTest, AnotherProgramsDatabaseIsLeftAlone) {
+  const struct {
+    const char* what;
+    const char* sql;
+  } cases[] = {
+      {"tables of its own", "CREATE TABLE scores (player TEXT, points INTEGER); INSERT INTO scores VALUES ('ada', 3)"},
+      {"its own format version", "CREATE TABLE notes (body TEXT); PRAGMA user_version = 1"},
+      {"only a view", "CREATE VIEW answer AS SELECT 42"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = path("other" + std::to_string(n++) + ".sqlite");
+    RawDb(file).exec(c.sql);
+    const std::string original = read_file(file);
+    EXPECT_TRUE(SqlitePreferenceStore::is_other_programs_database(file));
+
+    std::string report;
+    auto store = SqlitePreferenceStore::open(file, &report);
+    EXPECT_EQ(store->path(), ":memory:");
+    EXPECT_EQ(report, "preferences file '" + file +
+                          "' is another program's database, so it is left alone; "
+                          "using an in-memory store, changes will not be saved");
+    store->set_int("level", 2);
+    store.reset();
+    EXPECT_TRUE(read_file(file) == original) << "the file was changed";
+    for (const char* sidecar : {"-journal", "-wal", "-shm"}) EXPECT_FALSE(fs::exists(file + sidecar)) << sidecar;
+  }
+  EXPECT_EQ(damaged_names(), std::vector<std::string>{});
+
+  // Ours, empty, damaged or absent files are no other program's.
+  make_store_file(path("ours.sqlite"));
+  write_file(path("empty.sqlite"), "");
+  write_file(path("text.sqlite"), "volume=8\n");
+  for (const std::string& file :
+       {path("ours.sqlite"), path("empty.sqlite"), path("text.sqlite"), path("absent.sqlite"), std::string(":memory:")}) {
+    EXPECT_FALSE(SqlitePreferenceStore::is_other_programs_database(file)) << file;
   }
 }
 
