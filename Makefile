@@ -1,7 +1,7 @@
 # Entry points. `make run` and `make test` install what is missing first.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build run test test-release test-sanitize bench format clean
+.PHONY: deps build run test test-release test-sanitize bench classes-doc format clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -28,6 +28,11 @@ test: test-sanitize test-release
 
 bench: build
 	@./build/release/bench/haunted_bench
+
+# docs/classes.md is generated from the registry: run this after adding or
+# changing a component class (a test fails while the file is out of date).
+classes-doc: build
+	@./build/release/haunted classes --markdown > docs/classes.md
 
 format:
 	@clang-format -i $$(git ls-files 'src/*.h' 'src/*.cpp' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp')

@@ -81,8 +81,11 @@ BENCHMARK(BM_GetInt);
 namespace {
 
 // 10,000 committed writes one by one, each timed: the tail is what a player
-// feels as a dropped frame.
+// feels as a dropped frame. Arg 1 is the baseline of a checkpoint inside
+// every 1,000th write (what SQLite's automatic checkpoint does); arg 0 leaves
+// checkpoints to the scene changes, as the engine does.
 void BM_PreferenceWriteTail(benchmark::State& state) {
+  const bool checkpoint_in_writes = state.range(0) != 0;
   ScratchDir dir("write-tail");
   auto store = open_file_store(state, dir);
   bench::Samples writes(20000);
@@ -90,11 +93,12 @@ void BM_PreferenceWriteTail(benchmark::State& state) {
   for (auto _ : state) {
     bench::Stopwatch watch;
     store->set_int("progress.counter", ++value);
+    if (checkpoint_in_writes && value % 1000 == 0) store->checkpoint();
     writes.add(watch.lap_ns());
   }
   if (!store->last_error().empty()) state.SkipWithError(store->last_error().c_str());
   writes.report(state, "", true);
 }
-BENCHMARK(BM_PreferenceWriteTail)->Iterations(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PreferenceWriteTail)->Arg(1)->Arg(0)->Iterations(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

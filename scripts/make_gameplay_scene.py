@@ -492,6 +492,148 @@ def add_guidance():
 
 
 add_guidance()
+# --- physics: the house's walls, doorways and the colliders of what is in it -----------
+# Walls run along every room edge that does not face the same room, with a gap
+# for each doorway; the doorways hold trigger volumes on "IgnoreRaycast" (they
+# must not stop the gaze or the enemy's sight). Things the gaze or the spray
+# must meet get solid colliders; spots that react to who walks in get triggers.
+
+WALL_HEIGHT = 3.0
+WALL_THICKNESS = 0.2
+DOORWAY_WIDTH = 2  # metres: the gap, in whole grid cells
+ROOM_EXTENTS = {  # x0, x1, z0, z1
+    "Cellar": (-4, 4, 16, 24), "Jail": (-10, -2, 8, 16), "Corridor": (-2, 2, 4, 16), "Bedroom": (2, 10, 8, 16),
+    "LivingRoom": (-12, -4, -4, 4), "Hall": (-4, 4, -4, 4), "Kitchen": (4, 12, -4, 4),
+    "Nursery": (-12, -4, -12, -4), "Study": (-4, 4, -12, -4), "DiningRoom": (4, 12, -12, -4),
+}
+
+
+def room_at(x, z):
+    """The room holding the point (x, z), or None."""
+    for name, (x0, x1, z0, z1) in ROOM_EXTENTS.items():
+        if x0 < x < x1 and z0 < z < z1:
+            return name
+    return None
+
+
+def in_doorway(axis, line, start):
+    """Whether the unit wall edge on `line` (x = line for axis "x", z = line for
+    "z") from `start` to start + 1 lies in a doorway gap."""
+    half = DOORWAY_WIDTH / 2
+    for dx, dz in DOORWAYS.values():
+        fixed, along = (dx, dz) if axis == "x" else (dz, dx)
+        if fixed == line and along - half <= start < along + half:
+            return True
+    return False
+
+
+def wall_segments():
+    """(axis, line, start, end) of every wall, unit edges merged along their line."""
+    edges = set()
+    for name, (x0, x1, z0, z1) in ROOM_EXTENTS.items():
+        for z in range(z0, z1):  # west and east sides: lines of constant x
+            for x, outside in ((x0, x0 - 0.5), (x1, x1 + 0.5)):
+                if room_at(outside, z + 0.5) != name and not in_doorway("x", x, z):
+                    edges.add(("x", x, z))
+        for x in range(x0, x1):  # south and north sides: lines of constant z
+            for z, outside in ((z0, z0 - 0.5), (z1, z1 + 0.5)):
+                if room_at(x + 0.5, outside) != name and not in_doorway("z", z, x):
+                    edges.add(("z", z, x))
+    segments = []
+    for axis, line, start in sorted(edges):
+        if segments and segments[-1][:2] == (axis, line) and segments[-1][3] == start:
+            segments[-1] = (axis, line, segments[-1][2], start + 1)
+        else:
+            segments.append((axis, line, start, start + 1))
+    return segments
+
+
+def house_walls():
+    walls = []
+    for i, (axis, line, start, end) in enumerate(wall_segments()):
+        middle, length = (start + end) / 2, end - start
+        pos = (line, WALL_HEIGHT / 2, middle) if axis == "x" else (middle, WALL_HEIGHT / 2, line)
+        size = [WALL_THICKNESS, WALL_HEIGHT, length] if axis == "x" else [length, WALL_HEIGHT, WALL_THICKNESS]
+        walls.append(obj("Wall%d" % i, pos=pos, components=[comp("BoxCollider", size=size)]))
+    return obj("Walls", children=walls)
+
+
+def doorway_trigger(x, z):
+    """The volume of a doorway, across the wall it opens."""
+    across_x = room_at(x - 0.5, z) != room_at(x + 0.5, z)
+    size = [0.6, 2.2, DOORWAY_WIDTH] if across_x else [DOORWAY_WIDTH, 2.2, 0.6]
+    return comp("BoxCollider", isTrigger=True, center=[0, 1.1, 0], size=size)
+
+
+def find(tree, path):
+    """The object at a slash-separated path below `tree`."""
+    for name in path.split("/"):
+        tree = next(c for c in tree["children"] if c["name"] == name)
+    return tree
+
+
+def add_physics(o, *components, layer=None):
+    """Adds colliders and bodies to an object unless content gave it its own."""
+    have = {c["class"] for c in o.get("components", [])}
+    if any(c.endswith("Collider") or c == "Rigidbody" for c in have):
+        return
+    o.setdefault("components", []).extend(components)
+    if layer is not None:
+        o["layer"] = layer
+
+
+def physics_content():
+    # Floors: a slab 0.2 thick whose top is y = 0, unless the room has its own.
+    for room in find(environment, "Rooms")["children"]:
+        x0, x1, z0, z1 = ROOM_EXTENTS[room["name"]]
+        add_physics(room, comp("BoxCollider", center=[0, -0.1, 0], size=[x1 - x0, 0.2, z1 - z0]))
+    environment["children"].append(house_walls())
+    for doorway in find(environment, "Doorways")["children"]:
+        x, _, z = doorway["position"]
+        add_physics(doorway, doorway_trigger(x, z), layer="IgnoreRaycast")
+
+    # What lies in the levels, by the tag the gaze reads. A door leaf fills
+    # its doorway, across the wall it stands in.
+    def door_leaf(o):
+        x, _, z = o["position"]
+        size = [0.15, 2.2, DOORWAY_WIDTH] if room_at(x - 0.5, z) != room_at(x + 0.5, z) else [DOORWAY_WIDTH, 2.2, 0.15]
+        return comp("BoxCollider", center=[0, 1.1, 0], size=size)
+    by_tag = {
+        "pickUps": lambda o: comp("BoxCollider", size=[0.3, 0.15, 0.3]),
+        "Door": door_leaf, "JailDoor": door_leaf, "LeftDoor": door_leaf, "RightDoor": door_leaf,
+        "BOX": lambda o: comp("BoxCollider", center=[0, 0.4, 0], size=[0.8, 0.8, 0.8]),
+        "Props": lambda o: comp("SphereCollider", radius=0.15),
+    }
+
+    def visit(o):
+        if o.get("tag") in by_tag:
+            add_physics(o, by_tag[o["tag"]](o))
+        for child in o.get("children", []):
+            visit(child)
+    visit(levels)
+    # Spots that react to who enters: triggers the gaze looks through.
+    for path, size in (("Level0/CatFood", 1.5), ("Level0/CatGoal", 2), ("Level2/DropZone", 2),
+                       ("Level5/Bin/DropMarker", 1.5)):
+        add_physics(find(levels, path), comp("BoxCollider", isTrigger=True, center=[0, 1, 0], size=[size, 2, size]),
+                    layer="IgnoreRaycast")
+    for doll in dolls["children"]:
+        add_physics(doll, comp("CapsuleCollider", center=[0, 0.5, 0], radius=0.3, height=1))
+
+    # The player: a capsule body that only turns by its look.
+    add_physics(player, comp("Rigidbody", mass=70, freezeRotation=True),
+                comp("CapsuleCollider", radius=0.4, height=2))
+    # The enemy: a kinematic body (the navigation agent moves it) owning its
+    # solid capsule on a child, and the sphere that sends it investigating. The
+    # sphere sits on the enemy's own object, so that object is on "IgnoreRaycast"
+    # and the capsule, on the default layer, is what rays meet; hits on it name
+    # the enemy, which owns the body.
+    add_physics(butcher, comp("Rigidbody", isKinematic=True, useGravity=False),
+                comp("SphereCollider", isTrigger=True, center=[0, 1, 0], radius=4), layer="IgnoreRaycast")
+    butcher.setdefault("children", []).append(
+        obj("Body", components=[comp("CapsuleCollider", center=[0, 1, 0], radius=0.5, height=2)]))
+
+
+physics_content()
 
 scene = {
     "$schema": "../../docs/scene.schema.json",

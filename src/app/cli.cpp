@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/classes.h"
 #include "app/game_components.h"
 #include "app/scenario.h"
 #include "app/tour.h"
@@ -247,6 +248,12 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
   CLI::App* tour = app.add_subcommand("tour", "play the game headlessly from the splash scene and print a timeline");
   options.declare(*tour, 1);
 
+  CLI::App* classes = app.add_subcommand("classes", "list the registered classes, their fields and operations");
+  std::string class_name;
+  bool markdown = false;
+  classes->add_option("NAME", class_name, "only this class")->type_name("NAME");
+  classes->add_flag("--markdown", markdown, "print docs/classes.md (make classes-doc writes it)");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -261,6 +268,9 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
 
   try {
     register_all_components();
+    if (classes->parsed()) {
+      return print_classes(out, err, class_name, markdown ? ClassListFormat::markdown : ClassListFormat::text) ? 0 : 2;
+    }
     if (scenario->parsed()) {
       ScenarioSettings settings;
       settings.content_dir = options.content;

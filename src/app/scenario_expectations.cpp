@@ -46,7 +46,8 @@ Verdict evaluate(runtime::World& world, const Marks& marks, const Expectation& e
       if (c == nullptr) return v;
       const platform::FieldInfo* field = c->class_info() != nullptr ? c->class_info()->field(e.name) : nullptr;
       if (field == nullptr) {
-        v.error = c->class_name() + " on '" + c->game_object().path() + "' has no field '" + e.name + "'";
+        v.error = c->class_name() + " on '" + c->game_object().path() + "' has no field '" + e.name + "'" +
+                  (c->class_info() != nullptr ? c->class_info()->suggest_field(e.name) : "");
         return v;
       }
       const json got = field->write(*c);

@@ -37,7 +37,9 @@ platform::GameObject* referenced_object(const runtime::World& world, const platf
   const std::string label = component.class_name() + "." + std::string(field);
   const platform::ClassInfo* info = component.class_info();
   const platform::FieldInfo* field_info = info != nullptr ? info->field(field) : nullptr;
-  if (field_info == nullptr) return fail(component.class_name() + " has no field '" + std::string(field) + "'");
+  if (field_info == nullptr)
+    return fail(component.class_name() + " has no field '" + std::string(field) + "'" +
+                (info != nullptr ? info->suggest_field(field) : ""));
   // Fields only hand out their JSON form, in which a reference is the path of
   // the object it names; the path leads back to the live object.
   json value = field_info->write(component);

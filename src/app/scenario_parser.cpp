@@ -87,7 +87,7 @@ class Parser {
   [[noreturn]] static void fail(std::string pointer, std::string problem) {
     throw BadScenario{std::move(pointer), std::move(problem)};
   }
-  static std::string type(const json& j) { return platform::json_type_name(j); }
+  static std::string type(const json& j) { return platform::json_found(j); }
 
   static void only_keys(const json& j, const std::string& at, std::initializer_list<std::string_view> keys,
                         std::string_view what) {
@@ -164,13 +164,13 @@ class Parser {
   static const platform::ClassInfo& need_class(const json& j, const std::string& at) {
     const std::string name = need_string(j, at);
     const platform::ClassInfo* info = platform::registry().find(name);
-    if (info == nullptr) fail(at, "unknown class '" + name + "'");
+    if (info == nullptr) fail(at, "unknown class '" + name + "'" + platform::registry().suggest_class(name));
     return *info;
   }
   static const platform::FieldInfo& need_field(const platform::ClassInfo& info, const json& j, const std::string& at) {
     const std::string name = need_string(j, at);
     const platform::FieldInfo* field = info.field(name);
-    if (field == nullptr) fail(at, "class " + info.name() + " has no field '" + name + "'");
+    if (field == nullptr) fail(at, "class " + info.name() + " has no field '" + name + "'" + info.suggest_field(name));
     return *field;
   }
 
@@ -422,7 +422,9 @@ class Parser {
     step.component = info.name();
     step.operation = need_string(need_key(j, at, "operation", "a call"), at + "/operation");
     const platform::OperationInfo* op = info.operation(step.operation);
-    if (op == nullptr) fail(at + "/operation", "class " + info.name() + " has no operation '" + step.operation + "'");
+    if (op == nullptr)
+      fail(at + "/operation", "class " + info.name() + " has no operation '" + step.operation + "'" +
+                                  info.suggest_operation(step.operation));
     if (j.contains("object")) step.object = parse_object(j["object"], at + "/object");
     step.arg_kind = op->arg;
     const json arg = j.value("arg", json());

@@ -221,7 +221,8 @@ namespace {
 Progress call_on(Tour& t, platform::Component& component, const std::string& operation, const platform::Arg& arg) {
   const platform::ClassInfo* info = component.class_info();
   if (info == nullptr || info->operation(operation) == nullptr) {
-    return t.missing(component.class_name() + " has no operation " + operation);
+    return t.missing(component.class_name() + " has no operation " + operation +
+                     (info != nullptr ? info->suggest_operation(operation) : ""));
   }
   const std::string shown_arg = platform::describe_arg(arg);
   t.say("calling " + component.class_name() + "." + operation + "(" + shown_arg + ")");

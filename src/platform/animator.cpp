@@ -81,7 +81,7 @@ void Animator::describe(ClassBuilder<Animator>& c) {
 
 void FieldCodec<std::vector<AnimatorParameter>>::read(std::vector<AnimatorParameter>& v, const nlohmann::json& j,
                                                       const FieldContext&) {
-  if (!j.is_object()) throw FieldError("", "expected an object of parameters, found " + json_type_name(j));
+  if (!j.is_object()) throw FieldError("", "expected an object of parameters, found " + json_found(j));
   std::vector<AnimatorParameter> out;
   for (const auto& [name, value] : j.items()) {
     AnimatorParameter p;
@@ -104,8 +104,7 @@ void FieldCodec<std::vector<AnimatorParameter>>::read(std::vector<AnimatorParame
     } else if (value == "trigger") {
       p.kind = AnimatorParameter::Kind::trigger;
     } else {
-      throw FieldError("/" + name,
-                       "a parameter is a bool, an int, a float or \"trigger\", found " + json_type_name(value));
+      throw FieldError("/" + name, "a parameter is a bool, an int, a float or \"trigger\", found " + json_found(value));
     }
     out.push_back(std::move(p));
   }

@@ -4,7 +4,9 @@
 #include "platform/audio_source.h"
 #include "platform/camera_path.h"
 #include "platform/colliders.h"
+#include "platform/first_person_controller.h"
 #include "platform/input_widgets.h"
+#include "platform/particle_system.h"
 #include "platform/registry.h"
 #include "platform/rigidbody.h"
 #include "platform/widgets.h"
@@ -27,6 +29,8 @@ void register_builtin_components() {
   r.add<SphereCollider>("SphereCollider");
   r.add<CapsuleCollider>("CapsuleCollider");
   r.add<Rigidbody>("Rigidbody");
+  r.add<FirstPersonController>("FirstPersonController");
+  r.add<ParticleSystem>("ParticleSystem");
   r.add<OnScreenStick>("OnScreenStick");
   r.add<OnScreenButton>("OnScreenButton");
 }

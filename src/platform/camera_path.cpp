@@ -47,7 +47,7 @@ void CameraPathAnimator::describe(ClassBuilder<CameraPathAnimator>& c) {
 }
 
 void FieldCodec<CameraPathEvent>::read(CameraPathEvent& v, const nlohmann::json& j, const FieldContext& ctx) {
-  if (!j.is_object()) throw FieldError("", "expected {\"time\", \"call\"}, found " + json_type_name(j));
+  if (!j.is_object()) throw FieldError("", "expected {\"time\", \"call\"}, found " + json_found(j));
   for (const auto& [key, value] : j.items()) {
     if (key != "time" && key != "call") throw FieldError("/" + key, "unknown camera path event key '" + key + "'");
   }

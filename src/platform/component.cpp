@@ -11,6 +11,7 @@ namespace platform {
 
 Component::~Component() {
   for (auto& state : routines_) {
+    if (!state) continue;
     state->ended = true;
     if (state->handle) {
       state->handle.destroy();
@@ -88,12 +89,34 @@ void Component::stop_all_routines() {
   if (routines_.empty()) return;
   auto ending = std::move(routines_);
   routines_.clear();
-  for (auto& state : ending) routines().end(state);
+  live_routines_ = 0;
+  RoutineScheduler& scheduler = routines();
+  for (auto& state : ending) {
+    if (!state) continue;
+    state->owner_slot = RoutineState::no_slot;
+    scheduler.end(state);
+    scheduler.recycle(std::move(state));
+  }
 }
 
-void Component::forget_routine(const RoutineState* state) {
-  auto it = std::find_if(routines_.begin(), routines_.end(), [&](const auto& s) { return s.get() == state; });
-  if (it != routines_.end()) routines_.erase(it);
+void Component::adopt_routine(const std::shared_ptr<RoutineState>& state) {
+  state->owner_slot = routines_.size();
+  routines_.push_back(state);
+  ++live_routines_;
+}
+
+void Component::forget_routine(RoutineState* state) {
+  const std::size_t slot = state->owner_slot;
+  if (slot >= routines_.size() || routines_[slot].get() != state) return;
+  state->owner_slot = RoutineState::no_slot;
+  std::shared_ptr<RoutineState> owned = std::move(routines_[slot]);
+  --live_routines_;
+  while (!routines_.empty() && !routines_.back()) routines_.pop_back();
+  if (routines_.size() > 32 && live_routines_ * 2 < routines_.size()) {
+    std::erase(routines_, nullptr);
+    for (std::size_t i = 0; i < routines_.size(); ++i) routines_[i]->owner_slot = i;
+  }
+  routines().recycle(std::move(owned));  // the last use of `state`
 }
 
 void Component::invoke(std::string_view operation, float delay) { routines().schedule(*this, operation, delay, 0.0); }

@@ -55,7 +55,7 @@ class Component : public Object {
   RoutineHandle start_routine(std::string_view name, Routine routine);
   /// Ends every timed routine of this component (not its invocations).
   void stop_all_routines();
-  std::size_t routine_count() const { return routines_.size(); }
+  std::size_t routine_count() const { return live_routines_; }
 
   /// Calls the registered operation `operation` after `delay` seconds of
   /// scaled time, and then every `period` seconds when period > 0. Lasts as
@@ -95,7 +95,8 @@ class Component : public Object {
 
  private:
   friend class RoutineScheduler;
-  void forget_routine(const RoutineState* state);
+  void adopt_routine(const std::shared_ptr<RoutineState>& state);
+  void forget_routine(RoutineState* state);
 
   GameObject* owner_ = nullptr;
   const ClassInfo* info_ = nullptr;
@@ -103,7 +104,10 @@ class Component : public Object {
   bool running_ = false;
   bool created_ = false;
   bool started_ = false;
+  // In start order, with holes where routines ended (each knows its slot, so
+  // that ending one is constant time); compacted when holes are the majority.
   std::vector<std::shared_ptr<RoutineState>> routines_;
+  std::size_t live_routines_ = 0;
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/field_codec.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -32,6 +33,29 @@ std::string json_type_name(const nlohmann::json& j) {
   }
 }
 
+std::string json_found(const nlohmann::json& j) {
+  constexpr std::size_t longest_quote = 32;
+  switch (j.type()) {
+    case nlohmann::json::value_t::boolean:
+      return j.get<bool>() ? "the bool true" : "the bool false";
+    case nlohmann::json::value_t::number_integer:
+    case nlohmann::json::value_t::number_unsigned:
+    case nlohmann::json::value_t::number_float: {
+      const std::string text = j.dump();
+      if (text.size() > longest_quote) return json_type_name(j);
+      return (j.is_number_float() ? "the number " : "the int ") + text;
+    }
+    case nlohmann::json::value_t::string: {
+      const auto& text = j.get_ref<const std::string&>();
+      const bool plain = std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
+      if (!plain || text.size() > longest_quote) return "a string";
+      return "the string " + j.dump();
+    }
+    default:
+      return json_type_name(j);
+  }
+}
+
 bool fits_int(const nlohmann::json& j) {
   if (j.is_number_unsigned()) return j.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX);
   if (!j.is_number_integer()) return false;
@@ -40,7 +64,7 @@ bool fits_int(const nlohmann::json& j) {
 }
 
 float read_float(const nlohmann::json& j) {
-  if (!j.is_number()) throw FieldError("", "expected a number, found " + json_type_name(j));
+  if (!j.is_number()) throw FieldError("", "expected a number, found " + json_found(j));
   const double v = j.get<double>();
   if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max())) {
     throw FieldError("", "expected a number, found " + j.dump() + ", which is out of range");
@@ -50,7 +74,7 @@ float read_float(const nlohmann::json& j) {
 
 void read_floats(float* out, std::size_t n, const nlohmann::json& j) {
   if (!j.is_array() || j.size() != n) {
-    throw FieldError("", "expected an array of " + std::to_string(n) + " numbers, found " + json_type_name(j));
+    throw FieldError("", "expected an array of " + std::to_string(n) + " numbers, found " + json_found(j));
   }
   for (std::size_t i = 0; i < n; ++i) {
     try {
@@ -62,7 +86,7 @@ void read_floats(float* out, std::size_t n, const nlohmann::json& j) {
 }
 
 GameObject& resolve_path(const FieldContext& ctx, const nlohmann::json& j) {
-  if (!j.is_string()) throw FieldError("", "expected an object path, found " + json_type_name(j));
+  if (!j.is_string()) throw FieldError("", "expected an object path, found " + json_found(j));
   const auto path = j.get<std::string>();
   GameObject* object = ctx.find_object(path);
   if (object == nullptr) throw FieldError("", "unresolved reference: no object at path '" + path + "'");
@@ -71,7 +95,8 @@ GameObject& resolve_path(const FieldContext& ctx, const nlohmann::json& j) {
 
 Component& resolve_component(GameObject& object, std::string_view class_name, const std::string& pointer) {
   const ClassInfo* info = registry().find(class_name);
-  if (info == nullptr) throw FieldError(pointer, "unknown class '" + std::string(class_name) + "'");
+  if (info == nullptr)
+    throw FieldError(pointer, "unknown class '" + std::string(class_name) + "'" + registry().suggest_class(class_name));
   for (const auto& c : object.components()) {
     if (c->class_info() == info) return *c;
   }
@@ -80,8 +105,7 @@ Component& resolve_component(GameObject& object, std::string_view class_name, co
 
 Arg read_arg(ArgKind kind, const nlohmann::json& j, const FieldContext& ctx, const std::string& pointer) {
   auto mismatch = [&]() -> FieldError {
-    return FieldError(pointer,
-                      std::string("expected ") + arg_kind_name(kind) + " argument, found " + json_type_name(j));
+    return FieldError(pointer, std::string("expected ") + arg_kind_name(kind) + " argument, found " + json_found(j));
   };
   switch (kind) {
     case ArgKind::none:
@@ -134,7 +158,7 @@ void FieldCodec<AudioClip>::read(AudioClip& v, const nlohmann::json& j, const Fi
     v = {};
     return;
   }
-  if (!j.is_object()) throw FieldError("", "expected an audio clip {\"name\", \"length\"}, found " + json_type_name(j));
+  if (!j.is_object()) throw FieldError("", "expected an audio clip {\"name\", \"length\"}, found " + json_found(j));
   for (const auto& [key, value] : j.items()) {
     if (key != "name" && key != "length") throw FieldError("/" + key, "unknown audio clip key '" + key + "'");
   }
@@ -161,12 +185,12 @@ nlohmann::json FieldCodec<AudioClip>::write(const AudioClip& v) {
 
 // A binding: {"target": path, "component": class, "operation": name, "arg": value}.
 void FieldCodec<SceneEvent>::read(SceneEvent& v, const nlohmann::json& j, const FieldContext& ctx) {
-  if (!j.is_array()) throw FieldError("", "expected an array of bindings, found " + json_type_name(j));
+  if (!j.is_array()) throw FieldError("", "expected an array of bindings, found " + json_found(j));
   SceneEvent out;
   for (std::size_t i = 0; i < j.size(); ++i) {
     const std::string at = "/" + std::to_string(i);
     const auto& b = j[i];
-    if (!b.is_object()) throw FieldError(at, "expected a binding object, found " + json_type_name(b));
+    if (!b.is_object()) throw FieldError(at, "expected a binding object, found " + json_found(b));
     for (const auto& [key, value] : b.items()) {
       if (key != "target" && key != "component" && key != "operation" && key != "arg") {
         throw FieldError(at + "/" + key, "unknown binding key '" + key + "'");
@@ -187,7 +211,8 @@ void FieldCodec<SceneEvent>::read(SceneEvent& v, const nlohmann::json& j, const 
     const auto op_name = b["operation"].get<std::string>();
     const OperationInfo* op = component.class_info()->operation(op_name);
     if (op == nullptr) {
-      throw FieldError(at + "/operation", "class " + component.class_name() + " has no operation '" + op_name + "'");
+      throw FieldError(at + "/operation", "class " + component.class_name() + " has no operation '" + op_name + "'" +
+                                              component.class_info()->suggest_operation(op_name));
     }
     Binding binding{&component, op_name, {}};
     binding.arg = read_arg(op->arg, b.value("arg", nlohmann::json()), ctx, at + "/arg");

@@ -46,6 +46,11 @@ Component& resolve_component(GameObject& object, std::string_view class_name, co
 Arg read_arg(ArgKind kind, const nlohmann::json& j, const FieldContext& ctx, const std::string& pointer);
 nlohmann::json write_arg(const Arg& arg);
 std::string json_type_name(const nlohmann::json& j);
+/// What an error says was found instead: the kind, with the value quoted when
+/// it is short enough to read at a glance (`the string "ten"`, `the int 12`,
+/// `an object`). Only for scene and scenario data: settings hold secrets and
+/// never quote.
+std::string json_found(const nlohmann::json& j);
 /// Whether an integer JSON number fits an int (get<int>() would wrap it silently).
 bool fits_int(const nlohmann::json& j);
 /// The number `j` as a float, or FieldError when it is no number or lies
@@ -59,7 +64,7 @@ template <>
 struct FieldCodec<bool> {
   static const char* type_name() { return "bool"; }
   static void read(bool& v, const nlohmann::json& j, const FieldContext&) {
-    if (!j.is_boolean()) throw FieldError("", "expected a bool, found " + json_type_name(j));
+    if (!j.is_boolean()) throw FieldError("", "expected a bool, found " + json_found(j));
     v = j.get<bool>();
   }
   static nlohmann::json write(bool v) { return v; }
@@ -68,7 +73,7 @@ template <>
 struct FieldCodec<int> {
   static const char* type_name() { return "int"; }
   static void read(int& v, const nlohmann::json& j, const FieldContext&) {
-    if (!j.is_number_integer()) throw FieldError("", "expected an int, found " + json_type_name(j));
+    if (!j.is_number_integer()) throw FieldError("", "expected an int, found " + json_found(j));
     if (!fits_int(j)) throw FieldError("", "expected an int, found " + j.dump() + ", which is out of range");
     v = j.get<int>();
   }
@@ -84,7 +89,7 @@ template <>
 struct FieldCodec<std::string> {
   static const char* type_name() { return "string"; }
   static void read(std::string& v, const nlohmann::json& j, const FieldContext&) {
-    if (!j.is_string()) throw FieldError("", "expected a string, found " + json_type_name(j));
+    if (!j.is_string()) throw FieldError("", "expected a string, found " + json_found(j));
     v = j.get<std::string>();
   }
   static nlohmann::json write(const std::string& v) { return v; }
@@ -182,7 +187,7 @@ template <class V>
 struct FieldCodec<std::vector<V>> {
   static std::string type_name() { return std::string("array of ") + FieldCodec<V>::type_name(); }
   static void read(std::vector<V>& v, const nlohmann::json& j, const FieldContext& ctx) {
-    if (!j.is_array()) throw FieldError("", "expected an array, found " + json_type_name(j));
+    if (!j.is_array()) throw FieldError("", "expected an array, found " + json_found(j));
     std::vector<V> out(j.size());
     for (std::size_t i = 0; i < j.size(); ++i) {
       try {

@@ -91,6 +91,7 @@ void GameObject::refresh_running_state() {
 GameObject& GameObject::add_child(std::unique_ptr<GameObject> child) {
   GameObject& ref = *child;
   child->parent_ = this;
+  child->transform_.mark_stale();
   children_.push_back(std::move(child));
   if (host_ != nullptr) {
     host_->on_structure_changed();
@@ -109,6 +110,7 @@ std::unique_ptr<GameObject> GameObject::release_child(GameObject& child) {
   std::unique_ptr<GameObject> owned = std::move(*it);
   children_.erase(it);
   owned->parent_ = nullptr;
+  owned->transform_.mark_stale();
   if (host_ != nullptr) host_->on_structure_changed();
   return owned;
 }
@@ -130,6 +132,7 @@ void GameObject::set_parent(GameObject* new_parent) {
   ObjectHost* host = host_;
   if (new_parent != nullptr) {
     owned->parent_ = new_parent;
+    owned->transform_.mark_stale();
     new_parent->children_.push_back(std::move(owned));
   } else if (host != nullptr) {
     host->adopt_root(std::move(owned));

@@ -118,6 +118,7 @@ class GameObject final : public Object {
   void refresh_running_state();
 
  private:
+  friend class Transform;
   void attach_component(std::unique_ptr<Component> component, const ClassInfo* info);
   void set_host_recursive(ObjectHost* host);
 

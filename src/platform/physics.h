@@ -52,6 +52,10 @@ struct LayerMask {
   friend bool operator==(LayerMask, LayerMask) = default;
 };
 
+/// Whether a cast stops at trigger volumes (the default, as the game's rays
+/// expect) or passes through them (a ground probe).
+enum class TriggerHits { hit, ignore };
+
 /// What a cast hit. The pointers stay valid until the end of the frame.
 struct RaycastHit {
   Collider* collider = nullptr;    // the collider met first
@@ -70,12 +74,15 @@ class Physics {
   /// `max_distance`. Returns whether it hit; fills `hit` when given. A zero or
   /// non-finite direction, origin or distance hits nothing.
   virtual bool raycast(Vec3 origin, Vec3 direction, float max_distance, RaycastHit* hit = nullptr,
-                       LayerMask mask = LayerMask::default_raycast()) = 0;
+                       LayerMask mask = LayerMask::default_raycast(), TriggerHits triggers = TriggerHits::hit) = 0;
 
   /// Sweeps a sphere of `radius` like a ray (a ground probe, a fat gaze).
-  /// Colliders owned by `ignore` are skipped (the caster's own body).
+  /// Colliders owned by `ignore` are skipped (the caster's own body). What the
+  /// sphere already overlaps where it starts need not be reported: start
+  /// probes clear of surfaces.
   virtual bool sphere_cast(Vec3 origin, float radius, Vec3 direction, float max_distance, RaycastHit* hit = nullptr,
-                           LayerMask mask = LayerMask::default_raycast(), const Rigidbody* ignore = nullptr) = 0;
+                           LayerMask mask = LayerMask::default_raycast(), const Rigidbody* ignore = nullptr,
+                           TriggerHits triggers = TriggerHits::hit) = 0;
 
   /// Brings transforms the game set since the last physics step into the casts.
   virtual void sync_transforms() = 0;

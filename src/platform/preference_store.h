@@ -23,6 +23,11 @@ class PreferenceStore {
   virtual void set_int(std::string_view key, int value) = 0;
   virtual void set_float(std::string_view key, float value) = 0;
   virtual void set_string(std::string_view key, std::string_view value) = 0;
+
+  /// A quiet moment (a scene change): the store may tidy its files, for
+  /// instance fold a write log into the main file, so that no write has to.
+  /// Never loses or undoes a committed write.
+  virtual void checkpoint() {}
 };
 
 }  // namespace platform

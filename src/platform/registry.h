@@ -15,6 +15,8 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -38,17 +40,27 @@ struct FieldInfo {
   std::string type;  // human-readable, for errors and docs
   std::function<void(Component&, const nlohmann::json&, const FieldContext&)> read;
   std::function<nlohmann::json(const Component&)> write;
+  bool is_static = false;  // one value for the class (a named single instance), not per component
   /// Labels the references the field holds with "Class.field" (empty for a
   /// static field, labelled once when registered).
   std::function<void(Component&)> label = {};
 };
 
+/// The name among `names` nearest to `wanted` (ignoring case, by edit
+/// distance), when it is near enough to be a likely slip; ties go to the
+/// first. Used by error messages to offer a way forward.
+std::optional<std::string> nearest_name(std::string_view wanted, const std::vector<std::string>& names);
+
 class ClassInfo {
  public:
-  ClassInfo(std::string name, std::type_index type, std::function<std::unique_ptr<Component>()> make)
-      : name_(std::move(name)), type_(type), make_(std::move(make)) {}
+  ClassInfo(std::string name, std::type_index type, std::function<std::unique_ptr<Component>()> make,
+            std::string registered_in = {})
+      : name_(std::move(name)), type_(type), make_(std::move(make)), registered_in_(std::move(registered_in)) {}
   const std::string& name() const { return name_; }
   std::type_index type() const { return type_; }
+  /// The source file holding the registration line, from the source tree's
+  /// root (e.g. "src/flow/flow_components.cpp").
+  const std::string& registered_in() const { return registered_in_; }
   std::unique_ptr<Component> create() const { return make_(); }
   const FieldInfo* field(std::string_view name) const;
   const OperationInfo* operation(std::string_view name) const;
@@ -57,6 +69,9 @@ class ClassInfo {
   /// Names every reference field of `component` (an instance of this class)
   /// for its missing-reference messages.
   void label_references(Component& component) const;
+  /// "; did you mean 'x'?" naming the nearest field or operation, or "".
+  std::string suggest_field(std::string_view wanted) const;
+  std::string suggest_operation(std::string_view wanted) const;
 
   void add_field(FieldInfo field) { fields_.push_back(std::move(field)); }
   void add_operation(OperationInfo op) { operations_.push_back(std::move(op)); }
@@ -65,6 +80,7 @@ class ClassInfo {
   std::string name_;
   std::type_index type_;
   std::function<std::unique_ptr<Component>()> make_;
+  std::string registered_in_;
   std::vector<FieldInfo> fields_;
   std::vector<OperationInfo> operations_;
 };
@@ -108,6 +124,7 @@ class ClassBuilder {
           platform::label_references(value, label);  // an array read anew has new entries
         },
         [member](const Component& c) { return FieldCodec<V>::write(static_cast<const T&>(c).*member); },
+        false,
         [member, label](Component& c) { platform::label_references(static_cast<T&>(c).*member, label); }});
     return *this;
   }
@@ -121,7 +138,7 @@ class ClassBuilder {
                                 FieldCodec<V>::read(*variable, j, ctx);
                                 platform::label_references(*variable, label);
                               },
-                              [variable](const Component&) { return FieldCodec<V>::write(*variable); }});
+                              [variable](const Component&) { return FieldCodec<V>::write(*variable); }, true});
     return *this;
   }
 
@@ -165,18 +182,21 @@ class ClassBuilder {
 /// `describe` would otherwise register a class with no fields and no
 /// operations, which only shows when a scene names one of them.
 template <class T>
-concept Described = std::derived_from<T, Component> && requires(ClassBuilder<T>& builder) { T::describe(builder); };
+concept Described = std::derived_from<T, Component> && requires(ClassBuilder<T>& builder) {
+  T::describe(builder);
+};
 
 class Registry {
  public:
   template <class T>
-  ClassInfo& add(std::string name) {
+  ClassInfo& add(std::string name, std::source_location where = std::source_location::current()) {
     static_assert(std::derived_from<T, Component>, "only components can be registered");
     static_assert(Described<T>,
                   "a registered class declares `static void describe(platform::ClassBuilder<T>& c)` with that exact "
                   "spelling (an empty body when it has no fields or operations)");
-    auto info = std::make_unique<ClassInfo>(name, std::type_index(typeid(T)),
-                                            [] { return std::unique_ptr<Component>(std::make_unique<T>()); });
+    auto info = std::make_unique<ClassInfo>(
+        name, std::type_index(typeid(T)), [] { return std::unique_ptr<Component>(std::make_unique<T>()); },
+        source_file_name(where.file_name()));
     ClassInfo& ref = *info;
     ClassBuilder<T> builder(ref);
     if constexpr (Described<T>) T::describe(builder);  // keeps the static_assert the only error
@@ -190,11 +210,16 @@ class Registry {
   const ClassInfo* find() const {
     return find(std::type_index(typeid(T)));
   }
+  /// Every class, by name.
   std::vector<const ClassInfo*> classes() const;
+  /// What follows "unknown class 'X'": the nearest registered name, if any,
+  /// and where classes are registered.
+  std::string suggest_class(std::string_view wanted) const;
   /// Creates a component of a registered class, bound to nothing yet.
   std::unique_ptr<Component> create(const ClassInfo& info) const { return info.create(); }
 
  private:
+  static std::string source_file_name(std::string_view compiled_path);
   std::map<std::string, std::unique_ptr<ClassInfo>, std::less<>> by_name_;
   std::map<std::type_index, const ClassInfo*> by_type_;
 };

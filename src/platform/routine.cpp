@@ -1,6 +1,7 @@
 #include "platform/routine.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/component.h"
 #include "platform/errors.h"
@@ -36,8 +37,12 @@ void WaitRoutine::await_suspend(Routine::Handle h) const noexcept {
   // A chain of waits that leads back here (a routine waiting for itself, or
   // for one that waits for it) would never end: the routine fails instead,
   // like any step that cannot go on.
-  for (auto next = other.state().lock(); next && !next->ended;
-       next = next->wait == WaitKind::routine ? next->awaited.lock() : nullptr) {
+  auto live = [](const std::weak_ptr<RoutineState>& weak, std::uint32_t generation) {
+    auto state = weak.lock();
+    return state && !state->ended && state->generation == generation ? state : nullptr;
+  };
+  for (auto next = live(other.state(), other.generation()); next;
+       next = next->wait == WaitKind::routine ? live(next->awaited, next->awaited_generation) : nullptr) {
     if (next.get() == &s) {
       report_failure(s.owner, s.name, "the routine waits for itself to end, which never happens");
       s.ended = true;  // resume() frees it on the way out
@@ -48,6 +53,7 @@ void WaitRoutine::await_suspend(Routine::Handle h) const noexcept {
   s.wait = WaitKind::routine;
   s.wait_frame = r.frame();
   s.awaited = other.state();
+  s.awaited_generation = other.generation();
   r.enqueue(s);
 }
 
@@ -55,18 +61,39 @@ RoutineScheduler::RoutineScheduler() = default;
 RoutineScheduler::~RoutineScheduler() = default;
 
 RoutineHandle RoutineScheduler::start(Component& owner, std::string_view name, Routine routine) {
-  auto state = std::make_shared<RoutineState>();
+  std::shared_ptr<RoutineState> state;
+  if (spare_.empty()) {
+    state = std::make_shared<RoutineState>();
+  } else {
+    state = std::move(spare_.back());
+    spare_.pop_back();
+  }
   state->handle = routine.release();
   state->owner = &owner;
-  state->name = std::string(name);
+  state->name.assign(name);
+  state->ended = false;
   state->handle.promise().state = state.get();
-  owner.routines_.push_back(state);
-  RoutineHandle handle(state);
+  RoutineHandle handle(state, state->generation);
+  owner.adopt_routine(state);
   resume(state);
   return handle;
 }
 
+void RoutineScheduler::recycle(std::shared_ptr<RoutineState> state) {
+  // One still executing (it ended its own owner) is freed by resume() on the way out.
+  if (state->running || state->handle) return;
+  constexpr std::size_t kept = 1024;
+  if (spare_.size() >= kept) return;
+  ++state->generation;
+  state->owner = nullptr;
+  state->wait = WaitKind::none;
+  state->awaited.reset();
+  state->owner_slot = RoutineState::no_slot;
+  spare_.push_back(std::move(state));
+}
+
 void RoutineScheduler::end(const std::shared_ptr<RoutineState>& state) {
+  if (!state->ended && state->wait == WaitKind::seconds) ++dead_timers_;
   state->ended = true;
   // A routine that is executing right now (it switched its own owner off) is
   // freed by resume() once it reaches its next wait.
@@ -76,9 +103,27 @@ void RoutineScheduler::end(const std::shared_ptr<RoutineState>& state) {
   }
 }
 
-void RoutineScheduler::enqueue(RoutineState& state) { waiting_.push_back(state.weak_from_this()); }
+void RoutineScheduler::enqueue(RoutineState& state) {
+  state.wait_order = next_wait_order_++;
+  Wait wait{state.weak_from_this(), state.wait_order, 0.0};
+  switch (state.wait) {
+    case WaitKind::frame:
+      next_frame_.push_back(std::move(wait));
+      break;
+    case WaitKind::seconds:
+      wait.due = state.wait_since + state.wait_seconds - time_tolerance;
+      timers_.push_back(std::move(wait));
+      std::push_heap(timers_.begin(), timers_.end(), LaterDue{});
+      break;
+    case WaitKind::routine:
+      routine_waits_.push_back(std::move(wait));
+      break;
+    case WaitKind::none:
+      break;
+  }
+}
 
-void RoutineScheduler::resume(std::shared_ptr<RoutineState> state) {
+void RoutineScheduler::resume(const std::shared_ptr<RoutineState>& state) {
   if (state->ended || !state->handle) return;
   state->wait = WaitKind::none;
   state->running = true;
@@ -108,7 +153,7 @@ void RoutineScheduler::finish(RoutineState& state) {
     state.handle.destroy();
     state.handle = nullptr;
   }
-  if (state.owner != nullptr) state.owner->forget_routine(&state);  // may free `state`
+  if (state.owner != nullptr) state.owner->forget_routine(&state);  // may recycle `state`
 }
 
 bool RoutineScheduler::is_due(const RoutineState& s) const {
@@ -120,7 +165,7 @@ bool RoutineScheduler::is_due(const RoutineState& s) const {
       return time_ - s.wait_since >= s.wait_seconds - time_tolerance;
     case WaitKind::routine: {
       auto other = s.awaited.lock();
-      return !other || other->ended;
+      return !other || other->ended || other->generation != s.awaited_generation;
     }
     case WaitKind::none:
       return false;
@@ -128,24 +173,73 @@ bool RoutineScheduler::is_due(const RoutineState& s) const {
   return false;
 }
 
+void RoutineScheduler::compact_timers() {
+  std::erase_if(timers_, [](const Wait& w) {
+    auto state = w.state.lock();
+    return !state || state->ended || state->wait_order != w.order;
+  });
+  std::make_heap(timers_.begin(), timers_.end(), LaterDue{});
+  dead_timers_ = 0;
+}
+
 void RoutineScheduler::resume_due(std::uint64_t frame, double scaled_time) {
   set_clock(frame, scaled_time);
-  processing_.swap(waiting_);
-  waiting_.clear();
-  kept_.clear();
-  for (auto& entry : processing_) {
-    std::shared_ptr<RoutineState> state = entry.lock();
-    if (!state || state->ended || state->wait == WaitKind::none) continue;
-    if (is_due(*state)) {
-      resume(std::move(state));
-    } else {
-      kept_.push_back(std::move(entry));
-    }
+  // Ended timed waits stay in the heap until due; once they are the larger
+  // part it is rebuilt, so that its size follows the routines still waiting.
+  if (dead_timers_ > 64 && dead_timers_ * 2 > timers_.size()) compact_timers();
+
+  gathered_.clear();
+  scratch_.swap(next_frame_);
+  next_frame_.clear();
+  for (auto& wait : scratch_) {
+    // A wait that began earlier in this frame (before the pass) stays.
+    auto state = wait.state.lock();
+    if (!state || state->ended || state->wait_order != wait.order) continue;
+    (state->wait_frame < frame_ ? gathered_ : next_frame_).push_back(std::move(wait));
   }
-  processing_.clear();
-  kept_.insert(kept_.end(), waiting_.begin(), waiting_.end());
-  waiting_.swap(kept_);
-  kept_.clear();
+  scratch_.clear();
+
+  // The heap's order is only about right (the key rounds); the exact test
+  // decides, and what it refuses goes back in.
+  const double slack = 1e-9 * (1.0 + std::abs(time_));
+  while (!timers_.empty() && timers_.front().due <= time_ + slack) {
+    std::pop_heap(timers_.begin(), timers_.end(), LaterDue{});
+    Wait wait = std::move(timers_.back());
+    timers_.pop_back();
+    auto state = wait.state.lock();
+    if (!state || state->ended || state->wait_order != wait.order) {
+      if (dead_timers_ > 0) --dead_timers_;
+      continue;
+    }
+    (is_due(*state) ? gathered_ : scratch_).push_back(std::move(wait));
+  }
+  for (auto& wait : scratch_) {
+    timers_.push_back(std::move(wait));
+    std::push_heap(timers_.begin(), timers_.end(), LaterDue{});
+  }
+  scratch_.clear();
+
+  // Waits for another routine are decided at their turn: the other one may
+  // end earlier in this very pass.
+  for (auto& wait : routine_waits_) gathered_.push_back(std::move(wait));
+  routine_waits_.clear();
+
+  std::sort(gathered_.begin(), gathered_.end(), [](const Wait& a, const Wait& b) { return a.order < b.order; });
+  for (auto& wait : gathered_) {
+    std::shared_ptr<RoutineState> state = wait.state.lock();
+    if (!state || state->ended || state->wait_order != wait.order || state->wait == WaitKind::none) continue;
+    if (state->wait == WaitKind::routine && !is_due(*state)) {
+      scratch_.push_back(std::move(wait));
+      continue;
+    }
+    resume(state);
+  }
+  // Still waiting for their routine, ahead of the waits that began during the pass.
+  scratch_.insert(scratch_.end(), std::make_move_iterator(routine_waits_.begin()),
+                  std::make_move_iterator(routine_waits_.end()));
+  routine_waits_.swap(scratch_);
+  scratch_.clear();
+  gathered_.clear();
 }
 
 void RoutineScheduler::schedule(Component& target, std::string_view operation, double delay, double period) {
@@ -154,7 +248,9 @@ void RoutineScheduler::schedule(Component& target, std::string_view operation, d
   const ClassInfo* info = target.class_info();
   const OperationInfo* op = info != nullptr ? info->operation(operation) : nullptr;
   if (op == nullptr) {
-    report_failure(&target, operation, "cannot invoke: no such operation on " + target.class_name());
+    report_failure(&target, operation,
+                   "cannot invoke: no such operation on " + target.class_name() +
+                       (info != nullptr ? info->suggest_operation(operation) : ""));
     return;
   }
   if (op->arg != ArgKind::none) {

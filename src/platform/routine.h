@@ -61,31 +61,42 @@ class Routine {
 enum class WaitKind : std::uint8_t { none, frame, seconds, routine };
 
 struct RoutineState : std::enable_shared_from_this<RoutineState> {
+  static constexpr std::size_t no_slot = static_cast<std::size_t>(-1);
+
   Routine::Handle handle;
   Component* owner = nullptr;
   std::string name;
   WaitKind wait = WaitKind::none;
   std::uint64_t wait_frame = 0;  // frame in which the wait began
+  std::uint64_t wait_order = 0;  // when the wait began among all waits (unique)
   double wait_since = 0.0;       // scaled time at which the wait began
   double wait_seconds = 0.0;
   std::weak_ptr<RoutineState> awaited;
-  bool running = false;  // inside resume() right now
-  bool ended = false;    // finished or cancelled; never resumes again
+  std::uint32_t awaited_generation = 0;
+  // States are reused for later routines; a handle or a wait that refers to
+  // an earlier generation reads the routine it meant as ended.
+  std::uint32_t generation = 0;
+  std::size_t owner_slot = no_slot;  // index in the owner's list of routines
+  bool running = false;              // inside resume() right now
+  bool ended = false;                // finished or cancelled; never resumes again
 };
 
 /// Refers to a started routine; reads as finished once it has ended.
 class RoutineHandle {
  public:
   RoutineHandle() = default;
-  explicit RoutineHandle(std::weak_ptr<RoutineState> state) : state_(std::move(state)) {}
+  RoutineHandle(std::weak_ptr<RoutineState> state, std::uint32_t generation)
+      : state_(std::move(state)), generation_(generation) {}
   bool finished() const {
     auto s = state_.lock();
-    return !s || s->ended;
+    return !s || s->ended || s->generation != generation_;
   }
   const std::weak_ptr<RoutineState>& state() const { return state_; }
+  std::uint32_t generation() const { return generation_; }
 
  private:
   std::weak_ptr<RoutineState> state_;
+  std::uint32_t generation_ = 0;
 };
 
 /// Awaitable: resume in the routine pass of the next frame.
@@ -154,19 +165,42 @@ class RoutineScheduler {
     frame_ = frame;
     time_ = scaled_time;
   }
-  std::size_t waiting_count() const { return waiting_.size(); }
+  /// Routines waiting in any way (cancelled timed waits may still count until compacted).
+  std::size_t waiting_count() const { return next_frame_.size() + timers_.size() + routine_waits_.size(); }
+
+  /// Takes back the state of a routine that has ended and is no longer
+  /// executing, for a later start (so that a start allocates only the frame).
+  void recycle(std::shared_ptr<RoutineState> state);
 
  private:
-  void resume(std::shared_ptr<RoutineState> state);
+  struct Wait {
+    std::weak_ptr<RoutineState> state;
+    std::uint64_t order = 0;  // the state's wait_order when queued; stale once it differs
+    double due = 0.0;         // timed waits: scaled time from which it is (about) due
+  };
+  struct LaterDue {
+    bool operator()(const Wait& a, const Wait& b) const {
+      return a.due > b.due || (a.due == b.due && a.order > b.order);
+    }
+  };
+
+  void resume(const std::shared_ptr<RoutineState>& state);
   void finish(RoutineState& state);
   bool is_due(const RoutineState& state) const;
+  void compact_timers();
 
-  // Routines in the order in which they began waiting. During a pass, the
-  // ones still waiting move to kept_ and new waits land in waiting_; the two
-  // are joined in that order at the end, so the order is preserved.
-  std::vector<std::weak_ptr<RoutineState>> waiting_;
-  std::vector<std::weak_ptr<RoutineState>> processing_;
-  std::vector<std::weak_ptr<RoutineState>> kept_;
+  // Each kind of wait in its own structure, so that a pass touches only what
+  // is due: next-frame waits in a list, timed waits in a heap on their due
+  // time, waits for another routine in a list checked every pass. A pass
+  // gathers the due ones and resumes them in the order the waits began.
+  std::vector<Wait> next_frame_;
+  std::vector<Wait> timers_;  // a heap ordered by LaterDue
+  std::vector<Wait> routine_waits_;
+  std::vector<Wait> gathered_;
+  std::vector<Wait> scratch_;
+  std::size_t dead_timers_ = 0;  // timed waits in the heap whose routine has ended
+  std::uint64_t next_wait_order_ = 1;
+  std::vector<std::shared_ptr<RoutineState>> spare_;
   std::vector<Invocation> invocations_;
   std::uint64_t frame_ = 0;
   double time_ = 0.0;

@@ -13,30 +13,32 @@ std::size_t Transform::child_count() const { return owner_->child_count(); }
 
 Transform& Transform::child(std::ptrdiff_t index) const { return owner_->child(index).transform(); }
 
-Vec3 Transform::position() const {
+void Transform::refresh() const {
   const Transform* p = parent();
-  if (p == nullptr) return local_position_;
-  return p->position() + rotate(p->rotation(), local_position_);
+  if (p == nullptr) {
+    world_position_ = local_position_;
+    world_rotation_ = local_rotation_;
+  } else {
+    world_position_ = p->position() + rotate(p->rotation(), local_position_);
+    world_rotation_ = p->rotation() * local_rotation_;
+  }
+  stale_ = false;
 }
 
-Quat Transform::rotation() const {
-  const Transform* p = parent();
-  if (p == nullptr) return local_rotation_;
-  return p->rotation() * local_rotation_;
+void Transform::mark_stale() {
+  if (stale_) return;
+  stale_ = true;
+  for (const auto& child : owner_->children_) child->transform_.mark_stale();
 }
 
 void Transform::set_position(Vec3 world) {
   const Transform* p = parent();
-  if (p == nullptr) {
-    local_position_ = world;
-    return;
-  }
-  local_position_ = rotate(glm::inverse(p->rotation()), world - p->position());
+  set_local_position(p == nullptr ? world : rotate(glm::inverse(p->rotation()), world - p->position()));
 }
 
 void Transform::set_rotation(Quat world) {
   const Transform* p = parent();
-  local_rotation_ = p == nullptr ? world : glm::inverse(p->rotation()) * world;
+  set_local_rotation(p == nullptr ? world : glm::inverse(p->rotation()) * world);
 }
 
 void Transform::look_at(Vec3 target, Vec3 world_up) {

@@ -1,5 +1,10 @@
 #pragma once
 // Position and rotation of a scene object, local to its parent.
+//
+// The world position and rotation are cached: a read of an unchanged
+// transform is a load. A write (or a move to another parent) marks the
+// transform and its subtree stale; a read of a stale one recomputes it from
+// its parent's (cleaning the chain above it on the way).
 
 #include <cstddef>
 
@@ -21,11 +26,23 @@ class Transform {
 
   Vec3 local_position() const { return local_position_; }
   Quat local_rotation() const { return local_rotation_; }
-  void set_local_position(Vec3 p) { local_position_ = p; }
-  void set_local_rotation(Quat r) { local_rotation_ = r; }
+  void set_local_position(Vec3 p) {
+    local_position_ = p;
+    mark_stale();
+  }
+  void set_local_rotation(Quat r) {
+    local_rotation_ = r;
+    mark_stale();
+  }
 
-  Vec3 position() const;
-  Quat rotation() const;
+  Vec3 position() const {
+    if (stale_) refresh();
+    return world_position_;
+  }
+  Quat rotation() const {
+    if (stale_) refresh();
+    return world_rotation_;
+  }
   void set_position(Vec3 world);
   void set_rotation(Quat world);
 
@@ -37,9 +54,17 @@ class Transform {
 
  private:
   friend class GameObject;
+  /// Marks this transform and its subtree stale. A stale transform's subtree
+  /// is stale too, so the walk stops at the first stale one.
+  void mark_stale();
+  void refresh() const;
+
   GameObject* owner_;
   Vec3 local_position_{0, 0, 0};
   Quat local_rotation_{1, 0, 0, 0};
+  mutable Vec3 world_position_{0, 0, 0};
+  mutable Quat world_rotation_{1, 0, 0, 0};
+  mutable bool stale_ = true;
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "player/cameraMove.h"
 
 #include "flow/GameManager.h"
+#include "platform/first_person_controller.h"
 #include "platform/services.h"
 
 namespace game {
@@ -10,8 +11,9 @@ const platform::Vec3 kAboveTarget{0, 8, 0};
 }
 
 void cameraMove::on_physics_step() {
-  GameManager& gm = GameManager::instance.need();
-  (void)gm;  // the player's controller is switched off here once the controller exists
+  // Every step, not once: whatever switches the controller back on (the
+  // handover of a restarted routine) cannot give the dead player the view.
+  GameManager::instance->player->need_component<platform::FirstPersonController>().set_enabled(false);
   platform::Transform& self = transform();
   const platform::Vec3 d = currentview->transform().position() - self.position() + kAboveTarget;
   const platform::Quat target = platform::look_rotation(d, platform::axis::up, self.rotation());

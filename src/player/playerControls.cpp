@@ -31,7 +31,9 @@ void playerControls::on_start() {
 void playerControls::on_frame() {
   platform::RaycastHit hit;
   const platform::Transform& view = transform();
-  if (!platform::physics().raycast(view.position(), view.forward(), gazeLength, &hit) || hit.object == nullptr) {
+  // A hit at the full length counts as open space: 15 units away is too far.
+  if (!platform::physics().raycast(view.position(), view.forward(), gazeLength, &hit) || hit.object == nullptr ||
+      hit.distance >= gazeLength) {
     lookAtNothing();
     return;
   }

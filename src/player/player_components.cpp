@@ -2,9 +2,11 @@
 
 #include "platform/registry.h"
 #include "player/Door.h"
+#include "player/DropMarkerEffect.h"
 #include "player/FixedButton.h"
 #include "player/FixedTouchField.h"
 #include "player/MouseLook.h"
+#include "player/MyScript.h"
 #include "player/PlayerDamage.h"
 #include "player/Props.h"
 #include "player/cameraMove.h"
@@ -25,8 +27,10 @@ void register_player_components() {
   r.add<FixedTouchField>("FixedTouchField");
   r.add<FixedButton>("FixedButton");
   r.add<MouseLook>("MouseLook");
+  r.add<MyScript>("MyScript");
   r.add<rotateplayer>("rotateplayer");
   r.add<dropObjects>("dropObjects");
+  r.add<DropMarkerEffect>("DropMarkerEffect");
   r.add<hurdlesDamage>("hurdlesDamage");
   r.add<cameraMove>("cameraMove");
   r.add<playerControls>("playerControls");

@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <utility>
+#include <sstream>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/component.h"
@@ -77,15 +79,21 @@ class Builder final : public platform::FieldContext {
   GameObject* find_object(std::string_view path) const override {
     const auto [first, rest] = platform::split_scene_path(path);
     if (first.empty()) return nullptr;
-    for (const auto& root : scene_.roots) {
-      if (root->name() == first) return root->find_descendant(rest);
-    }
-    return nullptr;
+    const auto it = roots_by_name_.find(first);
+    return it != roots_by_name_.end() ? it->second->find_descendant(rest) : nullptr;
+  }
+
+  /// Adds a built root to the scene; false when a root of that name is there already.
+  bool add_root(std::unique_ptr<GameObject> root) {
+    // Keyed by a view of the object's own name, which the loader never changes.
+    if (!roots_by_name_.emplace(std::string_view(root->name()), root.get()).second) return false;
+    scene_.roots.push_back(std::move(root));
+    return true;
   }
 
   // First pass: objects and components, without fields.
   std::unique_ptr<GameObject> build_object(const json& j, const std::string& at) {
-    if (!j.is_object()) throw Failure{at, "expected an object, found " + platform::json_type_name(j)};
+    if (!j.is_object()) throw Failure{at, "expected an object, found " + platform::json_found(j)};
     static const std::set<std::string> keys = {"name",     "tag",      "layer",      "active",
                                                "position", "rotation", "components", "children"};
     for (const auto& [key, value] : j.items()) {
@@ -136,7 +144,8 @@ class Builder final : public platform::FieldContext {
       for (const auto& [key, value] : fields.items()) {
         const std::string at = p.pointer + "/" + escape_pointer_token(key);
         const platform::FieldInfo* field = p.info->field(key);
-        if (field == nullptr) throw Failure{at, "unknown field '" + key + "' of class " + p.info->name()};
+        if (field == nullptr)
+          throw Failure{at, "unknown field '" + key + "' of class " + p.info->name() + p.info->suggest_field(key)};
         try {
           field->read(*p.component, value, *this);
         } catch (const platform::FieldError& e) {
@@ -161,8 +170,7 @@ class Builder final : public platform::FieldContext {
   }
 
   static std::string string_at(const json& j, const char* key, const std::string& at) {
-    if (!j[key].is_string())
-      throw Failure{at + "/" + key, "expected a string, found " + platform::json_type_name(j[key])};
+    if (!j[key].is_string()) throw Failure{at + "/" + key, "expected a string, found " + platform::json_found(j[key])};
     return j[key].get<std::string>();
   }
 
@@ -176,7 +184,9 @@ class Builder final : public platform::FieldContext {
     if (!j.contains("class") || !j["class"].is_string()) throw Failure{at + "/class", "a component needs a class name"};
     const auto class_name = j["class"].get<std::string>();
     const platform::ClassInfo* info = platform::registry().find(class_name);
-    if (info == nullptr) throw Failure{at + "/class", "unknown class '" + class_name + "'"};
+    if (info == nullptr)
+      throw Failure{at + "/class",
+                    "unknown class '" + class_name + "'" + platform::registry().suggest_class(class_name)};
     platform::Component& component = object.add_component(info->create(), info);
     if (j.contains("enabled")) {
       if (!j["enabled"].is_boolean()) throw Failure{at + "/enabled", "expected a bool"};
@@ -195,6 +205,7 @@ class Builder final : public platform::FieldContext {
     std::string pointer;
   };
   SceneData& scene_;
+  std::unordered_map<std::string_view, GameObject*> roots_by_name_;
   std::vector<PendingFields> pending_fields_;
   std::vector<std::pair<GameObject*, bool>> pending_active_;
 };
@@ -211,32 +222,28 @@ class StructureCheck {
     int occurrence = 1;  // which occurrence of the pointer's last key is meant
   };
 
-  bool operator()(int, json::parse_event_t event, json& parsed) {
-    switch (event) {
-      case json::parse_event_t::object_start:
-      case json::parse_event_t::array_start:
-        begin_element();
-        if (frames_.size() >= static_cast<std::size_t>(max_scene_nesting)) {
-          throw Refusal{pointer(), "nested deeper than " + std::to_string(max_scene_nesting) + " levels"};
-        }
-        frames_.push_back(Frame{event == json::parse_event_t::object_start, 0, {}, {}});
-        break;
-      case json::parse_event_t::key: {
-        Frame& frame = frames_.back();
-        frame.key = parsed.get<std::string>();
-        if (!frame.keys.insert(frame.key).second) throw Refusal{pointer(), "duplicate key '" + frame.key + "'", 2};
-        break;
-      }
-      case json::parse_event_t::value:
-        begin_element();
-        break;
-      case json::parse_event_t::object_end:
-      case json::parse_event_t::array_end:
-        frames_.pop_back();
-        break;
-    }
+  // The SAX interface: a pass of its own ahead of the document parse (the
+  // parser's callback form walks the enclosing container at every object's
+  // end, which made wide files quadratic).
+  bool null() { return value(); }
+  bool boolean(bool) { return value(); }
+  bool number_integer(json::number_integer_t) { return value(); }
+  bool number_unsigned(json::number_unsigned_t) { return value(); }
+  bool number_float(json::number_float_t, const json::string_t&) { return value(); }
+  bool string(json::string_t&) { return value(); }
+  bool binary(json::binary_t&) { return value(); }
+  bool start_object(std::size_t) { return open(true); }
+  bool start_array(std::size_t) { return open(false); }
+  bool end_object() { return close(); }
+  bool end_array() { return close(); }
+  bool key(json::string_t& name) {
+    Frame& frame = frames_.back();
+    frame.key = name;
+    if (!frame.keys.insert(frame.key).second) throw Refusal{pointer(), "duplicate key '" + frame.key + "'", 2};
     return true;
   }
+  // Syntax errors are left to the document parse, which reports them with their place.
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
 
  private:
   struct Frame {
@@ -245,6 +252,23 @@ class StructureCheck {
     std::string key;         // objects: the current key
     std::set<std::string> keys;
   };
+
+  bool value() {
+    begin_element();
+    return true;
+  }
+  bool open(bool object) {
+    begin_element();
+    if (frames_.size() >= static_cast<std::size_t>(max_scene_nesting)) {
+      throw Refusal{pointer(), "nested deeper than " + std::to_string(max_scene_nesting) + " levels"};
+    }
+    frames_.push_back(Frame{object, 0, {}, {}});
+    return true;
+  }
+  bool close() {
+    frames_.pop_back();
+    return true;
+  }
 
   // An element of an array begins: it takes the next index.
   void begin_element() {
@@ -276,7 +300,8 @@ SceneLoadResult parse_scene(std::string_view text, std::string_view file_label) 
   json doc;
   StructureCheck check;
   try {
-    doc = json::parse(text.begin(), text.end(), std::ref(check));
+    json::sax_parse(text.begin(), text.end(), &check);
+    doc = json::parse(text.begin(), text.end());
   } catch (const StructureCheck::Refusal& r) {
     return fail(r.pointer, r.problem, line_of_pointer(text, r.pointer, r.occurrence));
   } catch (const json::parse_error& e) {
@@ -312,14 +337,12 @@ SceneLoadResult parse_scene(std::string_view text, std::string_view file_label) 
   }
   Builder builder(*scene);
   try {
-    std::set<std::string> names;
     const json& objects = doc["objects"];
     for (std::size_t i = 0; i < objects.size(); ++i) {
       const std::string at = "/objects/" + std::to_string(i);
       auto root = builder.build_object(objects[i], at);
-      if (!names.insert(root->name()).second)
-        return fail(at + "/name", "duplicate sibling name '" + root->name() + "'");
-      scene->roots.push_back(std::move(root));
+      const std::string name = root->name();
+      if (!builder.add_root(std::move(root))) return fail(at + "/name", "duplicate sibling name '" + name + "'");
     }
     builder.read_fields();
   } catch (const Failure& f) {

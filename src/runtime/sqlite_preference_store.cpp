@@ -341,6 +341,8 @@ SqlitePreferenceStore::Connection::open(const std::string& path) {
   // writes, never leave a broken file.
   if (Status p = run(db, "PRAGMA journal_mode = WAL"); !p.ok()) return fail(p);
   if (Status p = run(db, "PRAGMA synchronous = NORMAL"); !p.ok()) return fail(p);
+  // Checkpoints run at quiet moments (checkpoint()), not inside a write.
+  sqlite3_wal_autocheckpoint(db, 0);
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, static_cast<int*>(nullptr));
   return c;
 }
@@ -548,10 +550,19 @@ void SqlitePreferenceStore::write(std::string_view key, Value value) {
       cache_.emplace(std::string(key), std::move(value));
     }
     last_error_.clear();
+    if (++writes_since_checkpoint_ >= forced_checkpoint_writes) checkpoint();
     return;
   }
   last_error_ = "could not save preference \"" + std::string(key) + "\": " + error;
   reload_key(key);
+}
+
+void SqlitePreferenceStore::checkpoint() {
+  writes_since_checkpoint_ = 0;
+  if (db_ == nullptr) return;
+  // Passive: copies what no reader still needs and stops; a busy or failed
+  // checkpoint loses nothing (the writes stay in the WAL for the next one).
+  sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
 void SqlitePreferenceStore::reload_key(std::string_view key) {

@@ -11,6 +11,7 @@
 // processes' writes to the same file are not picked up after open.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -58,6 +59,13 @@ class SqlitePreferenceStore final : public platform::PreferenceStore {
   void set_int(std::string_view key, int value) override;
   void set_float(std::string_view key, float value) override;
   void set_string(std::string_view key, std::string_view value) override;
+  /// Copies committed writes from the WAL into the database file (a passive
+  /// checkpoint: it never waits for or blocks a reader). Writes never do this
+  /// themselves (SQLite's automatic checkpoint, which made every 1,000th write
+  /// slow, is off), except as a bound after many writes without a checkpoint.
+  void checkpoint() override;
+  /// Writes after which a write checkpoints after all, so the WAL stays bounded.
+  static constexpr std::uint32_t forced_checkpoint_writes = 20000;
 
   /// Why the most recent set_* did not reach the database; empty when it did
   /// (or had nothing to write). A failed write leaves the old value readable.
@@ -92,6 +100,7 @@ class SqlitePreferenceStore final : public platform::PreferenceStore {
   sqlite3_stmt* select_one_ = nullptr;
   Cache cache_;
   std::string last_error_;
+  std::uint32_t writes_since_checkpoint_ = 0;
 };
 
 }  // namespace runtime

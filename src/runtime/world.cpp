@@ -63,6 +63,7 @@ void World::install() {
   s.settings = &settings_;
   s.routines = &routines_;
   s.cursor = &cursor_;
+  s.physics = &physics_;
   s.tweens = &tweens_;
   platform::install_services(s);
 }
@@ -132,6 +133,9 @@ void World::replace_scene(std::unique_ptr<SceneData> scene) {
   for (auto& root : old_roots) graveyard_.push_back(std::move(root));
   scene_name_ = scene->name;
   ++scene_changes_;
+  // Between scenes: the store's housekeeping happens here rather than inside
+  // some later write.
+  preferences_->checkpoint();
   order_dirty_ = true;
   std::vector<Ref<GameObject>> roots;
   for (auto& root : scene->roots) {
@@ -213,6 +217,7 @@ void World::run_physics() {
   while (physics_accumulator_ >= step - 1e-9) {
     physics_accumulator_ -= step;
     for_each_running("on_physics_step", [](Component& c) { c.on_physics_step(); });
+    physics_.step(static_cast<float>(step));
   }
 }
 

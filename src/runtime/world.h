@@ -24,6 +24,7 @@
 #include "platform/routine.h"
 #include "platform/scene_manager.h"
 #include "platform/services.h"
+#include "runtime/bullet_physics.h"
 #include "runtime/headless_cursor.h"
 #include "runtime/headless_device.h"
 #include "runtime/recording_ad_service.h"
@@ -111,6 +112,7 @@ class World final : public platform::ObjectHost, public platform::SceneManager {
   SettingsFile& settings() { return settings_; }
   platform::PreferenceStore& preferences() { return *preferences_; }
   platform::RoutineScheduler& routines() { return routines_; }
+  BulletPhysics& physics() { return physics_; }
   const std::filesystem::path& content_dir() const { return content_dir_; }
 
   // ObjectHost ----------------------------------------------------------------
@@ -160,6 +162,7 @@ class World final : public platform::ObjectHost, public platform::SceneManager {
   HeadlessCursor cursor_{clock_};
   SettingsFile settings_;
   RecordingAdService ads_;
+  BulletPhysics physics_;  // before the scene roots: their teardown reports to it
   TweenRunner tweens_;
 
   std::string scene_name_;

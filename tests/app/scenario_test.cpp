@@ -626,7 +626,7 @@ TEST_F(ScenarioTest, BadFilesAreRefusedWithThePointerAndTheProblem) {
       {"negative seed", R"({"scene": "Room", "seed": -1, "steps": []})",
        "/seed: expected a non-negative int, found -1"},
       {"bool preference", R"({"scene": "Room", "preferences": {"On": true}, "steps": []})",
-       "/preferences/On: a preference is an int, a float or a string, found a bool"},
+       "/preferences/On: a preference is an int, a float or a string, found the bool true"},
       {"step without an action", R"({"scene": "Room", "steps": [{"wait": 1}]})",
        "/steps/0: a step needs one of frames"},
       {"step with two actions", R"({"scene": "Room", "steps": [{"frames": 1, "seconds": 1}]})",
@@ -636,12 +636,18 @@ TEST_F(ScenarioTest, BadFilesAreRefusedWithThePointerAndTheProblem) {
       {"negative frames", R"({"scene": "Room", "steps": [{"frames": -2}]})",
        "/steps/0/frames: expected a non-negative int"},
       {"unknown class", R"({"scene": "Room", "steps": [{"call": {"component": "Nope", "operation": "x"}}]})",
-       "/steps/0/call/component: unknown class 'Nope'"},
+       "/steps/0/call/component: unknown class 'Nope'; classes are registered in src/<folder>/<folder>_components.cpp"},
+      {"misspelt class", R"({"scene": "Room", "steps": [{"call": {"component": "TestPrboe", "operation": "x"}}]})",
+       "/steps/0/call/component: unknown class 'TestPrboe'; did you mean 'TestProbe' (registered in "
+       "tests/app/scenario_test.cpp)?"},
       {"unknown operation", R"({"scene": "Room", "steps": [{"call": {"component": "TestProbe", "operation": "x"}}]})",
-       "/steps/0/call/operation: class TestProbe has no operation 'x'"},
+       "/steps/0/call/operation: class TestProbe has no operation 'x'\n"},
+      {"misspelt operation",
+       R"({"scene": "Room", "steps": [{"call": {"component": "TestProbe", "operation": "Bump"}}]})",
+       "/steps/0/call/operation: class TestProbe has no operation 'Bump'; did you mean 'bump'?"},
       {"argument of the wrong kind",
        R"({"scene": "Room", "steps": [{"call": {"component": "TestProbe", "operation": "add", "arg": "two"}}]})",
-       "/steps/0/call/arg: expected an int argument, found a string"},
+       "/steps/0/call/arg: expected an int argument, found the string \"two\""},
       {"missing argument", R"({"scene": "Room", "steps": [{"call": {"component": "TestProbe", "operation": "add"}}]})",
        "/steps/0/call: TestProbe.add takes an int argument"},
       {"argument to an operation without one",
@@ -649,7 +655,10 @@ TEST_F(ScenarioTest, BadFilesAreRefusedWithThePointerAndTheProblem) {
        "/steps/0/call/arg: the operation takes no argument"},
       {"unknown field",
        R"({"scene": "Room", "steps": [{"expect": {"field": {"component": "TestProbe", "name": "nope"}, "is": 1}}]})",
-       "/steps/0/expect/field/name: class TestProbe has no field 'nope'"},
+       "/steps/0/expect/field/name: class TestProbe has no field 'nope'\n"},
+      {"misspelt field",
+       R"({"scene": "Room", "steps": [{"expect": {"field": {"component": "TestProbe", "name": "cuont"}, "is": 1}}]})",
+       "/steps/0/expect/field/name: class TestProbe has no field 'cuont'; did you mean 'count'?"},
       {"reference through a field that is no reference",
        R"({"scene": "Room", "steps": [{"click": {"component": "TestProbe", "field": "count"}}]})",
        "/steps/0/click/field: TestProbe.count is a int, not a reference to an object"},
@@ -668,7 +677,7 @@ TEST_F(ScenarioTest, BadFilesAreRefusedWithThePointerAndTheProblem) {
        "/steps/0/expect/ads/since_step_mark: no earlier step sets the mark 'm'"},
       {"preference of the wrong type",
        R"({"scene": "Room", "steps": [{"expect": {"preference": {"key": "A", "type": "int"}, "is": "x"}}]})",
-       "/steps/0/expect/is: expected a value of type int or null, found a string"},
+       "/steps/0/expect/is: expected a value of type int or null, found the string \"x\""},
       {"axis out of range", R"({"scene": "Room", "steps": [{"axes": {"Vertical": 2}}]})",
        "/steps/0/axes/Vertical: an axis value is between -1 and 1"},
       // The JSON library throws this one without a position.
@@ -757,7 +766,7 @@ TEST_F(ScenarioTest, StepsOfExactlyOneDayAreAccepted) {
 
 TEST_F(ScenarioTest, BadFileMessagesGiveTheLine) {
   run("{\"scene\": \"Room\",\n \"steps\": [\n  {\"frames\": 1},\n  {\"frames\": \"x\"}\n]}");
-  EXPECT_EQ(err_, "t.json:4: /steps/1/frames: expected a non-negative int, found a string\n");
+  EXPECT_EQ(err_, "t.json:4: /steps/1/frames: expected a non-negative int, found the string \"x\"\n");
 }
 
 // Several files ---------------------------------------------------------------------------

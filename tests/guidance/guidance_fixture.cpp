@@ -69,6 +69,9 @@ json guidance_scene() {
   json zone = with_component(object("Zone"), "PlayerEvents",
                              {{"OnEnterEvent", {note("entered")}}, {"OnExitEvent", {note("left")}}});
   zone = with_component(zone, "BoxCollider", {{"isTrigger", true}, {"size", {2, 2, 2}}});
+  // Apart from the bodies: the tests decide who enters and leaves, so the
+  // physics step must not report overlaps of its own.
+  zone["position"] = {50, 0, 0};
   json player_body = with_component(object("PlayerBody"), "BoxCollider");
   player_body["tag"] = "Player";
   json cat_body = with_component(object("CatBody"), "SphereCollider");

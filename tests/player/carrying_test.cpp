@@ -11,6 +11,7 @@
 #include "guidance/Look_At_Target.h"
 #include "platform/animator.h"
 #include "platform/colliders.h"
+#include "player/DropMarkerEffect.h"
 #include "player/Props.h"
 #include "player/dropObjects.h"
 #include "player/keys.h"
@@ -328,5 +329,74 @@ TEST(DropZone, WalkingOutAndBackInRaisesTheButtonAgainAndTheDropWins) {
   EXPECT_TRUE(g.active("HUD/WinPanel"));
   EXPECT_EQ(g.pref("UnlockedLevel"), 3);
 }
+
+}  // namespace
+
+namespace {
+
+// The drop marker ----------------------------------------------------------------
+
+json marker_scene(bool only_deactivate) {
+  json scene = prop_scene(1);
+  json marker = with_component(object("Marker2"), "ParticleSystem", {{"duration", 1.0}, {"lifetime", 0.5}});
+  marker = with_component(marker, "BoxCollider", {{"isTrigger", true}});
+  marker = with_component(marker, "DropMarkerEffect", {{"OnlyDeactivate", only_deactivate}});
+  marker["position"] = {30, 0, 30};  // away from everything
+  player_test::add_to_level(scene, 5, marker);
+  json body = with_component(object("Body"), "CapsuleCollider");
+  body["tag"] = "Player";
+  body["position"] = {-30, 0, -30};
+  json cat = with_component(object("Cat"), "SphereCollider");
+  cat["tag"] = "Cat";
+  cat["position"] = {-30, 0, 30};
+  player_test::add_to_root(scene, "World", body);
+  player_test::add_to_root(scene, "World", cat);
+  return scene;
+}
+
+TEST(DropMarker, SwitchesItselfOffOnceItsParticlesHaveDied) {
+  GameplayWorld g(5, 0, marker_scene(true));
+  g.world().step();
+  g.advance_scaled(1.4);  // emitting for 1 s, the last particles live 0.5 s more
+  EXPECT_TRUE(g.object(level_path(5, "Marker2")).active_self());
+  g.advance_scaled(0.7);
+  EXPECT_FALSE(g.object(level_path(5, "Marker2")).active_self());
+  EXPECT_FALSE(g.log_contains("MissingReference"));
+}
+
+TEST(DropMarker, OrIsDestroyed) {
+  GameplayWorld g(5, 0, marker_scene(false));
+  g.world().step();
+  g.advance_scaled(2.2);
+  EXPECT_EQ(g.world().find(level_path(5, "Marker2")), nullptr);
+}
+
+struct MarkerCase {
+  const char* name;
+  const char* who;
+  bool current;
+  bool carried;
+  bool raised;
+};
+
+class DropMarkerEnter : public ::testing::TestWithParam<MarkerCase> {};
+
+TEST_P(DropMarkerEnter, RaisesThrowOnlyForThePlayerCarryingAProp) {
+  const MarkerCase c = GetParam();
+  GameplayWorld g(5, 0, marker_scene(true));
+  g.world().step();
+  manager().CurrentProp = c.current ? &prop(g, 0) : nullptr;
+  manager().pickObject = c.carried;
+  auto& marker = g.object(level_path(5, "Marker2")).need_component<game::DropMarkerEffect>();
+  marker.on_trigger_enter(g.object(std::string("World/") + c.who).need_component<platform::Collider>());
+  EXPECT_EQ(hud().throwBtn->active_self(), c.raised);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DropMarkerEnter,
+                         ::testing::Values(MarkerCase{"carrying", "Body", true, true, true},
+                                           MarkerCase{"looked_at_not_carried", "Body", true, false, false},
+                                           MarkerCase{"no_prop", "Body", false, false, false},
+                                           MarkerCase{"cat", "Cat", true, true, false}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/animator.h"
 #include "platform/audio_source.h"
 #include "platform/colliders.h"
+#include "platform/first_person_controller.h"
 #include "platform/rigidbody.h"
 #include "player/PlayerDamage.h"
 #include "player/cameraMove.h"
@@ -32,8 +33,10 @@ json death_scene() {
   json scene = player_test::player_scene();
   for (auto& o : scene["objects"][0]["children"]) {
     if (o["name"] == "Player") {
-      o = with_component(o, "Rigidbody");
+      o = with_component(o, "Rigidbody", {{"useGravity", false}});  // no floor under it here
       o = with_component(o, "CapsuleCollider");
+      o = with_component(o, "FirstPersonController");
+      o = with_component(o, "MouseLook");
     }
   }
   json killer = with_component(object("Killer"), "PlayerDamage");
@@ -218,6 +221,19 @@ TEST(DeathCamera, TurnsOnPhysicsStepsTowardEightUnitsAboveItsViewAndNeverMoves) 
   p.g.world().step_frames(200);
   EXPECT_NEAR(glm::dot(dead.transform().forward(), platform::Vec3(0, 0, 1)), 1.0f, 1e-4);
   EXPECT_EQ(dead.transform().position(), platform::Vec3(0, 8, -10));
+}
+
+TEST(DeathCamera, SwitchesThePlayersControllerOffAgainOnEveryPhysicsStep) {
+  InPlay p;
+  auto& controller = p.g.object("World/Player").need_component<platform::FirstPersonController>();
+  auto& camera = p.g.object("World/DeadCamera").need_component<game::cameraMove>();
+  camera.currentview = &p.g.object("World/Killer");
+  camera.set_enabled(true);
+  p.g.world().step();
+  EXPECT_FALSE(controller.enabled());
+  controller.set_enabled(true);
+  p.g.world().step();
+  EXPECT_FALSE(controller.enabled());
 }
 
 }  // namespace

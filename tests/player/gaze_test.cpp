@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,13 +13,15 @@
 #include "flow/GameManager.h"
 #include "flow/UIManager.h"
 #include "platform/animator.h"
+#include "platform/colliders.h"
 #include "platform/widgets.h"
 #include "player/Door.h"
 #include "player/Props.h"
 #include "player/keys.h"
 #include "player/playerControls.h"
 #include "player/player_fixture.h"
-#include "player/scripted_physics.h"
+#include "platform/physics.h"
+#include "platform/services.h"
 
 namespace {
 
@@ -32,28 +36,48 @@ using player_test::with_component;
 GameManager& manager() { return *GameManager::instance; }
 UIManager& hud() { return *UIManager::instance; }
 
-json tagged(json o, const char* tag) {
-  o["tag"] = tag;
-  return o;
+// Each target stands on a ring around the origin, where the test puts the
+// player, with a small solid box; the player turns to look at one.
+json target(const std::string& name, const char* tag, int slot) {
+  json o = object(name);
+  if (tag != nullptr) o["tag"] = tag;
+  const double angle = slot * 0.5;  // radians apart, all 4 units away
+  o["position"] = {4 * std::sin(angle), 0, 4 * std::cos(angle)};
+  return with_component(o, "BoxCollider", {{"size", {0.4, 0.4, 0.4}}});
 }
 
 json gaze_scene(int level) {
   json scene = player_test::player_scene();
   const std::string base = "World/Levels/Level" + std::to_string(level) + "/";
+  int slot = 0;
   auto add = [&](json o) { player_test::add_to_level(scene, level, std::move(o)); };
-  add(tagged(with_component(object("Key"), "keys"), "pickUps"));
-  add(tagged(with_component(object("OtherKey"), "keys"), "pickUps"));
-  add(tagged(object("BareKey"), "pickUps"));
-  add(tagged(with_component(with_component(object("Door"), "Door", {{"Key", base + "Key"}}), "Animator",
-                            animator({{"doorOpened", false}})),
-             "Door"));
-  add(tagged(with_component(object("Jail"), "Door", {{"Key", base + "Key"}}), "JailDoor"));
-  add(tagged(with_component(object("Unkeyed"), "Door"), "Door"));
-  add(tagged(with_component(with_component(object("Leaf"), "keys"), "Animator", animator({{"left", false}})),
-             "LeftDoor"));
-  add(tagged(with_component(object("Crate"), "keys"), "BOX"));
-  add(tagged(with_component(object("Skull"), "Props"), "Props"));
-  add(object("Wall"));
+  auto add_target = [&](const std::string& name, const char* tag, std::initializer_list<json> components) {
+    json o = target(name, tag, slot++);
+    for (const json& c : components) o["components"].push_back(c);
+    add(std::move(o));
+  };
+  auto c = [](const char* cls, json fields = json::object()) { return json{{"class", cls}, {"fields", fields}}; };
+  add_target("Key", "pickUps", {c("keys")});
+  add_target("OtherKey", "pickUps", {c("keys")});
+  add_target("BareKey", "pickUps", {});
+  add_target("Door", "Door", {c("Door", {{"Key", base + "Key"}}), c("Animator", animator({{"doorOpened", false}}))});
+  add_target("Jail", "JailDoor", {c("Door", {{"Key", base + "Key"}})});
+  add_target("Unkeyed", "Door", {c("Door")});
+  add_target("Leaf", "LeftDoor", {c("keys"), c("Animator", animator({{"left", false}}))});
+  add_target("Crate", "BOX", {c("keys")});
+  add_target("Skull", "Props", {c("Props")});
+  add_target("Wall", nullptr, {});
+  // A key whose collider sits on a child: the body on the key names the key.
+  json bodied = target("BodiedKey", "pickUps", slot++);
+  bodied["components"] = {c("keys"), c("Rigidbody", {{"isKinematic", true}, {"useGravity", false}})};
+  json mesh = with_component(object("Mesh"), "BoxCollider", {{"size", {0.4, 0.4, 0.4}}});
+  bodied["children"] = {mesh};
+  add(bodied);
+  // A key that the distance test moves along the view.
+  json far = with_component(object("FarKey"), "keys");
+  far["tag"] = "pickUps";
+  far["position"] = {0, -50, 0};
+  add(with_component(far, "BoxCollider", {{"size", {0.2, 0.2, 0.2}}}));
   // The gaze sits on the player's camera.
   for (auto& o : scene["objects"][0]["children"]) {
     if (o["name"] != "Player") continue;
@@ -66,20 +90,23 @@ json gaze_scene(int level) {
 class Gaze {
  public:
   explicit Gaze(int level) : g_(level, 0, gaze_scene(level)) {
-    physics_ = std::make_unique<player_test::ScriptedPhysics>();
     g_.world().step();
     g_.object("World/Player").set_active(true);  // the handover
     g_.world().step();
     base_ = "World/Levels/Level" + std::to_string(level) + "/";
+    g_.object("World/Player").transform().set_position({0, 0, 0});
   }
   GameplayWorld& g() { return g_; }
-  player_test::ScriptedPhysics& physics() { return *physics_; }
   platform::GameObject& at(const std::string& name) { return g_.object(base_ + name); }
-  /// One frame with the gaze on `name` ("" for open space).
-  void look(const std::string& name, float distance = 2.0f) {
-    physics_->aim(name.empty() ? nullptr : &at(name), distance);
+  /// Turns the view to `object` (nullptr: straight up, at open space) and runs one frame.
+  void look_at(platform::GameObject* object) {
+    platform::Transform& view = g_.object("World/Player").transform();
+    const platform::Vec3 to = object != nullptr ? object->transform().position() - view.position() : platform::axis::up;
+    view.set_rotation(platform::look_rotation(to));
     g_.world().step();
   }
+  /// One frame with the gaze on `name` ("" for open space).
+  void look(const std::string& name) { look_at(name.empty() ? nullptr : &at(name)); }
   game::keys* key(const std::string& name) { return at(name).get_component<game::keys>(); }
   game::playerControls& controls() {
     return g_.object("World/Player/MainCamera").need_component<game::playerControls>();
@@ -89,23 +116,35 @@ class Gaze {
 
  private:
   GameplayWorld g_;
-  std::unique_ptr<player_test::ScriptedPhysics> physics_;
   std::string base_;
 };
 
-TEST(GazeRay, IsCastFromTheViewAlongItsForwardAtMostFifteenUnits) {
+struct ReachCase {
+  float surface;  // distance from the view to the key's near face
+  bool raised;
+};
+
+class GazeReach : public ::testing::TestWithParam<ReachCase> {};
+
+TEST_P(GazeReach, AKeyRaisesPickOnlyNearerThanFifteenUnits) {
   Gaze z(1);
-  z.g().object("World/Player").transform().set_position({1, 2, 3});
-  z.g().object("World/Player").transform().set_rotation(platform::euler({0, 90, 0}));
   z.look("");
-  EXPECT_EQ(z.physics().last_length, 15.0f);
-  EXPECT_EQ(z.physics().last_origin, platform::Vec3(1, 2, 3));
-  EXPECT_NEAR(z.physics().last_direction.x, 1.0f, 1e-5);
-  z.look("Key", 14.9f);
+  // Straight down, where nothing else stands. The key's box is 0.2 wide: its
+  // near face is 0.1 before its centre.
+  z.at("FarKey").transform().set_position({0, -(GetParam().surface + 0.1f), 0});
+  z.look_at(&z.at("FarKey"));
+  EXPECT_EQ(z.shown("PickButton"), GetParam().raised);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GazeReach,
+                         ::testing::Values(ReachCase{14.9f, true}, ReachCase{15.0f, false}, ReachCase{15.5f, false},
+                                           ReachCase{1.0f, true}));
+
+TEST(GazeRay, AColliderOnAChildOfABodyIsJudgedByTheBodysObject) {
+  Gaze z(1);
+  z.look("BodiedKey");
   EXPECT_TRUE(z.shown("PickButton"));
-  z.look("");
-  z.look("Key", 15.1f);
-  EXPECT_FALSE(z.shown("PickButton"));
+  EXPECT_EQ(manager().Currentkey.get(), z.key("BodiedKey"));
 }
 
 TEST(GazeOpenSpace, LowersPickAndOpenResetsTheBarClearsTheLineAndLeavesThrowUp) {
@@ -274,9 +313,13 @@ TEST(GazeTreasureBox, RaisesOpenForTheTreasureBoxWithoutTouchingTheCurrentKey) {
   Gaze z(8);
   z.look("Key");
   z.look("");
-  z.physics().aim(&z.g().object("World/TreasureBox/Lid"));  // a part of the box
-  z.g().object("World/TreasureBox/Lid").set_tag("BOX");
+  // The box's collider sits on its lid, a part of the box tagged like it.
+  auto& lid = z.g().object("World/TreasureBox/Lid");
+  lid.set_tag("BOX");
+  lid.add_component<platform::BoxCollider>().size = {0.5f, 0.5f, 0.5f};
+  z.g().object("World/TreasureBox").transform().set_position({-4, 0, 0});
   z.g().world().step();
+  z.look_at(&lid);
   EXPECT_TRUE(z.shown("OpenButton"));
   EXPECT_EQ(manager().Currentkey.get(), z.key("Key"));
   EXPECT_TRUE(manager().openTreasureBox);

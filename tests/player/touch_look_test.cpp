@@ -288,3 +288,53 @@ TEST_F(Look, WithoutCursorManagementTheLookLeavesTheCursorAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// The whole look path: the touch field's delta, the bridge, the controller's look.
+constexpr const char* kLookPathScene = R"({"format": 1, "objects": [
+  {"name": "Field", "components": [{"class": "FixedTouchField"}]},
+  {"name": "Player", "components": [
+    {"class": "Rigidbody", "fields": {"useGravity": false}},
+    {"class": "CapsuleCollider"},
+    {"class": "FirstPersonController"},
+    {"class": "MouseLook", "fields": {"XSensitivity": 0.5, "YSensitivity": 0.5}},
+    {"class": "MyScript", "fields": {"touchField": "Field"}}],
+   "children": [{"name": "Camera", "components": [{"class": "Camera"}]}]}]})";
+
+class LookPath : public ::testing::Test {
+ protected:
+  LookPath() {
+    app::register_all_components();
+    f.open(kLookPathScene);
+    f.world().step();
+    f.world().input().set_touches({{0, {100, 100}}});
+    f.world().queue_pointer_down(f.object("Field"), PointerEvent{0, {100, 100}});
+    f.world().step();
+  }
+  void drag_to(Vec2 p) {
+    f.world().input().set_touches({{0, p}});
+    f.world().step();
+  }
+  support::WorldFixture f;
+};
+
+TEST_F(LookPath, AFingerDragTurnsThePlayerByItsTravelTimesTheSensitivity) {
+  for (int i = 1; i <= 10; ++i) drag_to({100.0f + 6.0f * static_cast<float>(i), 100});
+  // 60 pixels at 0.5 degrees each, whatever the order of the three steps in a frame.
+  drag_to({160, 100});
+  EXPECT_NEAR(yaw(f.object("Player").transform()), 30.0f, 1e-3);
+  EXPECT_FALSE(f.log_count("MissingReference") > 0);
+}
+
+TEST_F(LookPath, DragsDuringAPauseAreNotStoredUp) {
+  f.world().clock().set_time_scale(0);
+  for (int i = 1; i <= 10; ++i) drag_to({100.0f + 10.0f * static_cast<float>(i), 100});
+  EXPECT_NEAR(yaw(f.object("Player").transform()), 0.0f, 1e-3);
+  f.world().clock().set_time_scale(1);
+  drag_to({200, 100});  // the finger holds still after the pause
+  drag_to({200, 100});
+  EXPECT_NEAR(yaw(f.object("Player").transform()), 0.0f, 1e-3);
+}
+
+}  // namespace

@@ -356,6 +356,7 @@ TEST(FailureLog, ArgumentsThatDoNotFitTheOperationAreRefused) {
            Case{"SetSpeed", std::string("fast"), "SetSpeed on 'Desk': expected a number argument, found a string"},
            Case{"Focus", 7, "Focus on 'Desk': expected an object path argument, found an int"},
            Case{"Touch", 1, "Touch on 'Desk': the operation takes no argument, found an int"},
+           Case{"SetCuont", 1, "SetCuont on 'Desk': no such operation on Receiver; did you mean 'SetCount'?"},
        }) {
     receiver.calls.clear();
     f.world().log().clear();

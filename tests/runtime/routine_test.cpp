@@ -427,7 +427,7 @@ namespace {
 TEST_F(RoutineTest, InvokingAnOperationTheClassLacksIsReportedWhenAsked) {
   host().invoke("Pnig", 0.1f);
   EXPECT_EQ(f.log_count("RoutineHost.Pnig"), 1u);
-  EXPECT_EQ(f.log_count("no such operation"), 1u);
+  EXPECT_EQ(f.log_count("no such operation on RoutineHost; did you mean 'Ping'?"), 1u);
   f.world().step_frames(10);
   EXPECT_TRUE(host().pings.empty());
   EXPECT_EQ(f.log_count("RoutineHost.Pnig"), 1u) << "reported again when it came due";

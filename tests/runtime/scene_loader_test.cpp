@@ -217,22 +217,38 @@ INSTANTIATE_TEST_SUITE_P(
   {"name": "Hall",
    "components": [{"class": "Ghost"}]}
 ]})",
-                  3, "/objects/0/components/0/class", "unknown class 'Ghost'"},
+                  3, "/objects/0/components/0/class",
+                  "unknown class 'Ghost'; classes are registered in src/<folder>/<folder>_components.cpp "
+                  "(`haunted classes` lists them)"},
+        ErrorCase{"UnknownClassNearARegisteredOne", R"({"format": 1, "objects": [
+  {"name": "Hall", "components": [{"class": "codecProbes"}]}]})",
+                  2, "/objects/0/components/0/class",
+                  "unknown class 'codecProbes'; did you mean 'CodecProbe' (registered in "
+                  "tests/runtime/scene_loader_test.cpp)?"},
         ErrorCase{"UnknownField", R"({"format": 1, "objects": [
   {"name": "Hall", "components": [{"class": "CodecProbe", "fields": {
     "count": 1,
     "colour": [1, 1, 1, 1]}}]}
 ]})",
                   4, "/objects/0/components/0/fields/colour", "unknown field 'colour' of class CodecProbe"},
+        ErrorCase{"UnknownFieldNearARegisteredOne", R"({"format": 1, "objects": [
+  {"name": "Hall", "components": [{"class": "CodecProbe", "fields": {"Count": 1}}]}]})",
+                  2, "/objects/0/components/0/fields/Count",
+                  "unknown field 'Count' of class CodecProbe; did you mean 'count'?"},
         ErrorCase{"WrongType", R"({"format": 1, "objects": [
   {"name": "Hall", "components": [{"class": "CodecProbe", "fields": {
     "flag": true,
     "count": "seven"}}]}
 ]})",
-                  4, "/objects/0/components/0/fields/count", "expected an int, found a string"},
+                  4, "/objects/0/components/0/fields/count", "expected an int, found the string \"seven\""},
+        ErrorCase{"LongValuesAreNotQuoted", R"({"format": 1, "objects": [
+  {"name": "Hall", "components": [{"class": "CodecProbe", "fields": {
+    "count": "seven, or perhaps eight, it depends on the night"}}]}
+]})",
+                  3, "/objects/0/components/0/fields/count", "expected an int, found a string"},
         ErrorCase{"FractionForAnInt", R"({"format": 1, "objects": [
   {"name": "Hall", "components": [{"class": "CodecProbe", "fields": {"count": 1.5}}]}]})",
-                  2, "/objects/0/components/0/fields/count", "expected an int, found a number"},
+                  2, "/objects/0/components/0/fields/count", "expected an int, found the number 1.5"},
         ErrorCase{"IntOutOfRange", R"({"format": 1, "objects": [
   {"name": "Hall", "components": [{"class": "CodecProbe", "fields": {
     "count": 3000000000}}]}
@@ -249,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
     "counts": [1,
                2.5]}}]}
 ]})",
-                  4, "/objects/0/components/0/fields/counts/1", "expected an int, found a number"},
+                  4, "/objects/0/components/0/fields/counts/1", "expected an int, found the number 2.5"},
         ErrorCase{"ShortVector", R"({"format": 1, "objects": [
   {"name": "Hall", "components": [{"class": "CodecProbe", "fields": {
 
@@ -281,12 +297,19 @@ INSTANTIATE_TEST_SUITE_P(
      "operation": "Close"}]}}]}
 ]})",
                   4, "/objects/0/components/0/fields/onUse/0/operation", "class CodecProbe has no operation 'Close'"},
+        ErrorCase{"BindingToAnOperationNearARegisteredOne", R"({"format": 1, "objects": [
+  {"name": "Hall", "components": [{"class": "CodecProbe", "fields": {"onUse": [
+    {"target": "Hall", "component": "CodecProbe", "operation": "SetCont"}]}}]}
+]})",
+                  3, "/objects/0/components/0/fields/onUse/0/operation",
+                  "class CodecProbe has no operation 'SetCont'; did you mean 'SetCount'?"},
         ErrorCase{"BindingArgumentOfTheWrongKind", R"({"format": 1, "objects": [
   {"name": "Hall", "components": [{"class": "CodecProbe", "fields": {"onUse": [
     {"target": "Hall", "component": "CodecProbe", "operation": "SetCount",
      "arg": "twelve"}]}}]}
 ]})",
-                  4, "/objects/0/components/0/fields/onUse/0/arg", "expected an int argument, found a string"},
+                  4, "/objects/0/components/0/fields/onUse/0/arg",
+                  "expected an int argument, found the string \"twelve\""},
         ErrorCase{"BindingArgumentForAnOperationWithout", R"({"format": 1, "objects": [
   {"name": "Hall", "components": [{"class": "CodecProbe", "fields": {"onUse": [
     {"target": "Hall", "component": "CodecProbe", "operation": "Open", "arg": 1}]}}]}
@@ -373,7 +396,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"PositionElementNotANumber", R"({"format": 1, "objects": [
   {"name": "Hall",
    "position": [0, "up", 0]}]})",
-                  3, "/objects/0/position/1", "expected a number, found a string"},
+                  3, "/objects/0/position/1", "expected a number, found the string \"up\""},
         ErrorCase{"ShortPosition", R"({"format": 1, "objects": [
   {"name": "Hall",
    "position": [0, 1]}]})",
@@ -389,7 +412,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"TagNotAString", R"({"format": 1, "objects": [
   {"name": "Hall",
    "tag": 3}]})",
-                  3, "/objects/0/tag", "expected a string, found an int"},
+                  3, "/objects/0/tag", "expected a string, found the int 3"},
         ErrorCase{"DuplicateKeyPointsAtTheSecond", R"({"format": 1, "objects": [
   {"name": "Hall",
    "tag": "Player",
@@ -511,7 +534,9 @@ TEST_F(SceneLoaderTest, FileErrorsNameTheFileOnDisk) {
   const runtime::SceneLoadResult broken = runtime::load_scene(f.world().content_dir(), "broken");
   ASSERT_EQ(broken.errors.size(), 1u);
   EXPECT_EQ(broken.errors[0].message(),
-            (scenes_dir / "broken.json").string() + ":2: /objects/0/components/0/class: unknown class 'Nope'");
+            (scenes_dir / "broken.json").string() +
+                ":2: /objects/0/components/0/class: unknown class 'Nope'; classes are registered in "
+                "src/<folder>/<folder>_components.cpp (`haunted classes` lists them)");
   const runtime::SceneLoadResult missing = runtime::load_scene(f.world().content_dir(), "absent");
   ASSERT_EQ(missing.errors.size(), 1u);
   EXPECT_EQ(missing.errors[0].message(), (scenes_dir / "absent.json").string() + ": no such scene file");

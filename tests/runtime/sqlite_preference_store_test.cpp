@@ -393,6 +393,54 @@ TEST_F(SqlitePreferenceStoreTest, WritesOfAProcessThatDiesWithoutCleanupSurvive)
   }
 }
 
+// Checkpoints happen only when asked for (between scenes), and one cut short
+// by a kill loses nothing: the child reports every committed write, then that
+// a checkpoint begins, and is killed at once.
+TEST_F(SqlitePreferenceStoreTest, KillDuringACheckpointLosesNoCommittedWrite) {
+  for (const int writes_before_kill : {120, 700, 1500}) {
+    SCOPED_TRACE(writes_before_kill);
+    const std::string file = path("checkpoint-" + std::to_string(writes_before_kill) + ".sqlite");
+    int reports[2];
+    ASSERT_EQ(::pipe(reports), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(reports[0]);
+      auto store = SqlitePreferenceStore::open(file);
+      for (std::int32_t i = 1;; ++i) {
+        // Rows large enough that a checkpoint has pages to copy.
+        store->set_string("page" + std::to_string(i % 64), std::string(2000, static_cast<char>('a' + i % 26)));
+        store->set_int("count", i);
+        if (!store->last_error().empty()) ::_exit(3);
+        if (::write(reports[1], &i, sizeof i) != sizeof i) ::_exit(4);
+        if (i % 100 == 0) {
+          const std::int32_t checkpoint_begins = -1;
+          if (::write(reports[1], &checkpoint_begins, sizeof checkpoint_begins) != sizeof checkpoint_begins) ::_exit(4);
+          store->checkpoint();
+        }
+      }
+    }
+    ::close(reports[1]);
+    std::int32_t last_committed = 0;
+    for (std::int32_t report = 0; ::read(reports[0], &report, sizeof report) == sizeof report;) {
+      if (report > 0) last_committed = report;
+      if (report < 0 && last_committed >= writes_before_kill) break;
+    }
+    ::kill(pid, SIGKILL);
+    ::close(reports[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended on its own with " << WEXITSTATUS(status);
+    ASSERT_GE(last_committed, writes_before_kill);
+
+    auto store = open_clean(file);
+    EXPECT_GE(store->get_int("count", -1), last_committed);
+    for (int k = 0; k < 64; ++k) {
+      EXPECT_EQ(store->get_string("page" + std::to_string(k)).size(), 2000u) << k;
+    }
+  }
+}
+
 TEST_F(SqlitePreferenceStoreTest, UnchangedRewritesSkipTheDatabase) {
   auto store = open_clean(path());
   RawDb other(path());

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,8 +57,8 @@ class WorldFixture {
   /// Registers a test component class under `name` once per process (the
   /// registry is process-wide; registering a name twice would replace it).
   template <class T>
-  static void register_class(const std::string& name) {
-    if (platform::registry().find(name) == nullptr) platform::registry().add<T>(name);
+  static void register_class(const std::string& name, std::source_location where = std::source_location::current()) {
+    if (platform::registry().find(name) == nullptr) platform::registry().add<T>(name, where);
   }
 
  private:

@@ -1,0 +1,211 @@
+// Physics in the GamePlay house, level 1 in play (the player, the enemy, the
+// doorway and spot triggers): ray casts beside stock Bullet on the same world,
+// one physics step with the player walking, and a whole frame's allocations.
+//
+// The rays are those the game casts: gaze and sight rays from eye height at
+// every spawn point and waypoint, in 32 headings, up to 60 units. Stock is
+// btCollisionWorld::rayTest with ClosestRayResultCallback on the very same
+// Bullet world, timed ray by ray in the same loop.
+
+#include <benchmark/benchmark.h>
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "app/game_components.h"
+#include "bench_support.h"
+#include "platform/physics.h"
+#include "platform/registry.h"
+#include "runtime/sqlite_preference_store.h"
+#include "runtime/world.h"
+
+namespace {
+
+using platform::Vec3;
+
+struct Ray {
+  Vec3 origin;
+  Vec3 direction;
+};
+
+class House {
+ public:
+  House() {
+    app::register_all_components();
+    runtime::WorldConfig config;
+    config.content_dir = HAUNTED_CONTENT_DIR;
+    config.preferences = runtime::SqlitePreferenceStore::open(":memory:");
+    config.preferences->set_int("CurrentLevel", 1);
+    world_ = std::make_unique<runtime::World>(std::move(config));
+    if (!world_->open_scene("GamePlay")) return;
+    world_->step_frames(2);
+    for (auto* ui : world_->find_components("UIManager")) platform::call_operation(*ui, "onCloseObjectives");
+    world_->step_seconds(2.0);
+    player_ = world_->find("Player");
+    ok_ = player_ != nullptr && player_->active_in_hierarchy();
+  }
+  bool ok() const { return ok_; }
+  runtime::World& world() { return *world_; }
+  platform::GameObject& player() { return *player_; }
+
+  /// The rays: from eye height at every spawn point and waypoint, 32 headings.
+  std::vector<Ray> rays() const {
+    std::vector<Ray> out;
+    std::vector<Vec3> origins;
+    for (const char* group : {"PlayerSpawnPoints", "EnemySpawnPoints"}) {
+      world_->for_each_object([&](platform::GameObject& o) {
+        if (o.child_count() == 0 && o.path().rfind(group, 0) == 0) origins.push_back(o.transform().position());
+      });
+    }
+    for (const Vec3& at : origins) {
+      for (int k = 0; k < 32; ++k) {
+        const float a = static_cast<float>(k) * 6.2831853f / 32.0f;
+        out.push_back({Vec3(at.x, 1.6f, at.z), Vec3(std::sin(a), -0.05f, std::cos(a))});
+      }
+    }
+    return out;
+  }
+
+  /// How many of the running colliders are triggers.
+  std::size_t triggers() const {
+    std::size_t n = 0;
+    world_->for_each_object([&](platform::GameObject& o) {
+      if (!o.active_in_hierarchy()) return;
+      for (const auto& c : o.components()) {
+        if (auto* col = dynamic_cast<platform::Collider*>(c.get()); col != nullptr && col->runs() && col->isTrigger)
+          ++n;
+      }
+    });
+    return n;
+  }
+
+  /// Walks the player in a circle, as the controller would set its body's velocity.
+  void walk(int frame) {
+    auto* body = player_->get_component<platform::Rigidbody>();
+    const float a = static_cast<float>(frame % 400) * 6.2831853f / 400.0f;
+    body->velocity.x = 3.0f * std::cos(a);
+    body->velocity.z = 3.0f * std::sin(a);
+  }
+
+ private:
+  std::unique_ptr<runtime::World> world_;
+  platform::GameObject* player_ = nullptr;
+  bool ok_ = false;
+};
+
+void BM_HouseRaysBesideStockBullet(benchmark::State& state) {
+  House house;
+  if (!house.ok()) {
+    state.SkipWithError("the GamePlay house does not come up");
+    return;
+  }
+  runtime::BulletPhysics& physics = house.world().physics();
+  btCollisionWorld& stock = physics.bullet_world();
+  const std::vector<Ray> rays = house.rays();
+  bench::Samples ours;
+  bench::Samples theirs;
+  double ours_total = 0;
+  double theirs_total = 0;
+  std::size_t same = 0;
+  std::size_t hits = 0;
+  std::size_t i = 0;
+  bench::Stopwatch watch;
+  for (auto _ : state) {
+    const Ray& r = rays[i++ % rays.size()];
+    const Vec3 unit = r.direction / std::sqrt(r.direction.x * r.direction.x + r.direction.y * r.direction.y +
+                                              r.direction.z * r.direction.z);
+    platform::RaycastHit hit;
+    watch.lap_ns();
+    const bool ours_hit = physics.raycast(r.origin, r.direction, 60.0f, &hit, platform::LayerMask::default_raycast(),
+                                          platform::TriggerHits::hit);
+    const double t_ours = watch.lap_ns();
+    const btVector3 from(r.origin.x, r.origin.y, r.origin.z);
+    const btVector3 to(from + btVector3(unit.x, unit.y, unit.z) * 60.0f);
+    btCollisionWorld::ClosestRayResultCallback callback(from, to);
+    callback.m_collisionFilterGroup = runtime::BulletPhysics::query_group;
+    callback.m_collisionFilterMask = runtime::BulletPhysics::query_mask;
+    watch.lap_ns();
+    stock.rayTest(from, to, callback);
+    const double t_theirs = watch.lap_ns();
+    benchmark::DoNotOptimize(callback.m_hitPointWorld);
+    ours.add(t_ours);
+    theirs.add(t_theirs);
+    ours_total += t_ours;
+    theirs_total += t_theirs;
+    hits += ours_hit ? 1 : 0;
+    // Where stock meets a solid wall first, ours should meet it at the same distance.
+    if (ours_hit && callback.hasHit() && std::abs(hit.distance - (callback.m_hitPointWorld - from).length()) < 1e-3f)
+      ++same;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["rays"] = static_cast<double>(rays.size());
+  state.counters["hit_share"] = static_cast<double>(hits) / n;
+  state.counters["same_hit_share"] = static_cast<double>(same) / n;
+  state.counters["ratio_mean"] = theirs_total / ours_total;
+  state.counters["ratio_p50"] = theirs.quantile(0.5) / ours.quantile(0.5);
+  state.counters["ratio_p99"] = theirs.quantile(0.99) / ours.quantile(0.99);
+  ours.report(state, "ours_");
+  theirs.report(state, "stock_");
+}
+BENCHMARK(BM_HouseRaysBesideStockBullet)->Iterations(200000);
+
+void BM_HousePhysicsStepPlayerWalking(benchmark::State& state) {
+  House house;
+  if (!house.ok()) {
+    state.SkipWithError("the GamePlay house does not come up");
+    return;
+  }
+  runtime::BulletPhysics& physics = house.world().physics();
+  for (int f = 0; f < 200; ++f) {
+    house.walk(f);
+    physics.step(0.02f);
+  }
+  bench::Samples steps;
+  int frame = 200;
+  const auto before = bench::allocation_count();
+  bench::Stopwatch watch;
+  for (auto _ : state) {
+    house.walk(frame++);
+    watch.lap_ns();
+    physics.step(0.02f);
+    steps.add(watch.lap_ns());
+  }
+  state.counters["allocations/step"] =
+      benchmark::Counter(static_cast<double>(bench::allocation_count() - before), benchmark::Counter::kAvgIterations);
+  state.counters["colliders"] = static_cast<double>(physics.collider_count());
+  state.counters["triggers"] = static_cast<double>(house.triggers());
+  steps.report(state);
+}
+BENCHMARK(BM_HousePhysicsStepPlayerWalking)->Iterations(50000);
+
+void BM_HouseFramePlayerWalking(benchmark::State& state) {
+  House house;
+  if (!house.ok()) {
+    state.SkipWithError("the GamePlay house does not come up");
+    return;
+  }
+  house.world().set_frame_time(0.02);
+  for (int f = 0; f < 200; ++f) {
+    house.walk(f);
+    house.world().step();
+  }
+  bench::Samples frames;
+  int frame = 200;
+  const auto before = bench::allocation_count();
+  bench::Stopwatch watch;
+  for (auto _ : state) {
+    house.walk(frame++);
+    watch.lap_ns();
+    house.world().step();
+    frames.add(watch.lap_ns());
+  }
+  state.counters["allocations/frame"] =
+      benchmark::Counter(static_cast<double>(bench::allocation_count() - before), benchmark::Counter::kAvgIterations);
+  frames.report(state);
+}
+BENCHMARK(BM_HouseFramePlayerWalking)->Iterations(20000);
+
+}  // namespace

@@ -1,0 +1,1002 @@
+#include "runtime/bullet_physics.h"
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
+
+#include "platform/errors.h"
+#include "platform/game_object.h"
+#include "platform/services.h"
+
+namespace runtime {
+
+using platform::Collider;
+using platform::Component;
+using platform::GameObject;
+using platform::Quat;
+using platform::Rigidbody;
+using platform::Vec3;
+
+namespace {
+
+// Collision groups. Two static solids never need a contact; everything else
+// pairs (a trigger reports every collider it overlaps, static ones included).
+constexpr int group_static = 1 << 6;
+constexpr int group_body = 1 << 7;
+constexpr int group_trigger = 1 << 8;
+constexpr int mask_static = group_body | group_trigger;
+constexpr int mask_all = group_static | group_body | group_trigger;
+static_assert(BulletPhysics::query_group == (group_body | group_trigger) && BulletPhysics::query_mask == mask_all);
+
+btVector3 bt(Vec3 v) { return {v.x, v.y, v.z}; }
+btQuaternion bt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+Vec3 from_bt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+Quat from_bt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(Quat q) { return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z); }
+
+// World position and rotation in one walk up the parent chain.
+void world_pose(const platform::Transform& t, Vec3& position, Quat& rotation) {
+  position = t.local_position();
+  rotation = t.local_rotation();
+  for (const platform::Transform* p = t.parent(); p != nullptr; p = p->parent()) {
+    position = platform::rotate(p->local_rotation(), position) + p->local_position();
+    rotation = p->local_rotation() * rotation;
+  }
+}
+
+enum class Shape { box, sphere, capsule };
+
+std::string describe_collider(const Collider& c) { return c.class_name() + " on '" + c.game_object().path() + "'"; }
+
+}  // namespace
+
+// Bullet's world and its parts, kept out of the header.
+struct BulletPhysics::Bullet {
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher{&configuration};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  btEmptyShape empty;
+};
+
+struct BulletPhysics::ColliderRecord {
+  Collider* collider = nullptr;
+  std::uint32_t serial = 0;  // 0: a free slot
+  Shape kind = Shape::box;
+  bool built = false;
+  bool valid = false;  // its shape parameters made a Bullet shape
+  bool trigger = false;
+  int body = -1;   // slot of the owning body, -1 for a static collider
+  int child = -1;  // index in the body's compound (solid colliders of a body)
+  bool wake = false;
+  bool bad_pose_logged = false;
+  // What the Bullet shape was built from, to see run-time changes.
+  Vec3 size{0, 0, 0};
+  float radius = 0.0f;
+  float height = 0.0f;
+  Vec3 center{0, 0, 0};
+  std::string layer_name;
+  std::uint32_t layer_bit = 1;
+  Vec3 position{0, 0, 0};
+  Quat rotation{1, 0, 0, 0};
+  std::unique_ptr<btConvexInternalShape> shape;
+  std::unique_ptr<btCollisionObject> object;  // its own object: static solids and triggers
+};
+
+struct BulletPhysics::BodyRecord {
+  Rigidbody* body = nullptr;
+  std::uint32_t serial = 0;
+  bool dirty = true;  // the compound must be rebuilt
+  bool in_world = false;
+  bool kinematic = false;
+  bool bad_state_logged = false;
+  float mass = 1.0f;
+  float drag = 0.0f;
+  bool use_gravity = true;
+  bool freeze = false;
+  std::vector<int> solids;  // collider slots, in compound order
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btRigidBody> rigid;
+  Vec3 position{0, 0, 0};  // pose and velocity as last written back
+  Quat rotation{1, 0, 0, 0};
+  Vec3 velocity{0, 0, 0};
+};
+
+BulletPhysics::BulletPhysics() : bt_(std::make_unique<Bullet>()) {
+  bt_->world.setGravity(bt(gravity_));
+  // Only objects that moved get their bounds refreshed: the house's static
+  // colliders sleep and cost nothing per step.
+  bt_->world.setForceUpdateAllAabbs(false);
+  stack_.reserve(256);
+  overlaps_.reserve(64);
+  current_.reserve(64);
+  events_.reserve(64);
+  deferred_.reserve(16);
+}
+
+BulletPhysics::~BulletPhysics() {
+  for (int i = 0; i < static_cast<int>(colliders_.size()); ++i) {
+    if (colliders_[static_cast<std::size_t>(i)].serial != 0) unbuild(i);
+  }
+  for (auto& b : bodies_) {
+    if (b.in_world) bt_->world.removeRigidBody(b.rigid.get());
+  }
+}
+
+btDiscreteDynamicsWorld& BulletPhysics::bullet_world() {
+  resolve();
+  return bt_->world;
+}
+
+std::size_t BulletPhysics::collider_count() const {
+  std::size_t n = 0;
+  for (const auto& r : colliders_) n += r.serial != 0 && r.valid ? 1 : 0;
+  return n;
+}
+
+void BulletPhysics::set_gravity(Vec3 gravity) {
+  if (!finite(gravity)) {
+    platform::log("physics: gravity must be finite; it stays as it was");
+    return;
+  }
+  gravity_ = gravity;
+  bt_->world.setGravity(bt(gravity));
+  for (auto& b : bodies_) {
+    if (b.rigid) b.rigid->setGravity(b.use_gravity ? bt(gravity) : btVector3(0, 0, 0));
+  }
+}
+
+// Registration -------------------------------------------------------------------
+
+void BulletPhysics::add(Collider& collider) {
+  if (collider_slots_.contains(&collider)) return;
+  int slot;
+  if (!free_colliders_.empty()) {
+    slot = free_colliders_.back();
+    free_colliders_.pop_back();
+  } else {
+    slot = static_cast<int>(colliders_.size());
+    colliders_.emplace_back();
+  }
+  ColliderRecord& r = colliders_[static_cast<std::size_t>(slot)];
+  r = ColliderRecord{};
+  r.collider = &collider;
+  r.serial = next_serial_++;
+  collider_slots_.emplace(&collider, slot);
+  structure_dirty_ = true;
+}
+
+void BulletPhysics::remove(Collider& collider) {
+  auto it = collider_slots_.find(&collider);
+  if (it == collider_slots_.end()) return;
+  const int slot = it->second;
+  collider_slots_.erase(it);
+  // Out of the world first, so that what the leave reports do sees it gone.
+  unbuild(slot);
+  ColliderRecord& r = colliders_[static_cast<std::size_t>(slot)];
+  const std::uint32_t serial = r.serial;
+  r.serial = 0;
+  r.collider = nullptr;
+  free_colliders_.push_back(slot);
+  // Leave reports for every pair it was part of.
+  for (;;) {
+    auto pair = std::find_if(overlaps_.begin(), overlaps_.end(),
+                             [&](const Overlap& o) { return o.serial_a == serial || o.serial_b == serial; });
+    if (pair == overlaps_.end()) break;
+    const Overlap o = *pair;
+    overlaps_.erase(pair);
+    if (!o.entered) continue;  // its enter is still to come in this step: neither goes out
+    Collider* a = o.serial_a == serial ? &collider : colliders_[static_cast<std::size_t>(o.slot_a)].collider;
+    Collider* b = o.serial_b == serial ? &collider : colliders_[static_cast<std::size_t>(o.slot_b)].collider;
+    // The collider's own object hears it only when the collider alone was
+    // switched off; an object being switched off or destroyed hears nothing.
+    const bool own_side_hears = !collider.enabled() && collider.game_object().active_in_hierarchy();
+    dispatch(Event{false, o, a, b}, own_side_hears ? nullptr : &collider);
+  }
+}
+
+void BulletPhysics::add(Rigidbody& body) {
+  if (body_slots_.contains(&body)) return;
+  int slot;
+  if (!free_bodies_.empty()) {
+    slot = free_bodies_.back();
+    free_bodies_.pop_back();
+  } else {
+    slot = static_cast<int>(bodies_.size());
+    bodies_.emplace_back();
+  }
+  BodyRecord& b = bodies_[static_cast<std::size_t>(slot)];
+  b = BodyRecord{};
+  b.body = &body;
+  b.serial = next_serial_++;
+  body_slots_.emplace(&body, slot);
+  structure_dirty_ = true;
+}
+
+void BulletPhysics::remove(Rigidbody& body) {
+  auto it = body_slots_.find(&body);
+  if (it == body_slots_.end()) return;
+  const int slot = it->second;
+  body_slots_.erase(it);
+  BodyRecord& b = bodies_[static_cast<std::size_t>(slot)];
+  // Its colliders stay; they become static or join a body further up.
+  for (int s : b.solids) {
+    ColliderRecord& r = colliders_[static_cast<std::size_t>(s)];
+    r.child = -1;
+    r.built = false;
+  }
+  for (auto& r : colliders_) {
+    if (r.serial != 0 && r.body == slot) r.body = -1;
+  }
+  if (b.in_world) bt_->world.removeRigidBody(b.rigid.get());
+  b = BodyRecord{};
+  free_bodies_.push_back(slot);
+  structure_dirty_ = true;
+}
+
+int BulletPhysics::owner_slot(const Collider& collider) const {
+  for (const GameObject* o = &collider.game_object(); o != nullptr; o = o->parent()) {
+    if (const Rigidbody* body = o->get_component<Rigidbody>()) {
+      auto it = body_slots_.find(body);
+      return it == body_slots_.end() ? -1 : it->second;
+    }
+  }
+  return -1;
+}
+
+// Building Bullet objects --------------------------------------------------------------
+
+void BulletPhysics::resolve() {
+  if (!structure_dirty_) return;
+  structure_dirty_ = false;
+  for (int i = 0; i < static_cast<int>(colliders_.size()); ++i) {
+    ColliderRecord& r = colliders_[static_cast<std::size_t>(i)];
+    if (r.serial == 0) continue;
+    const int owner = owner_slot(*r.collider);
+    if (r.built && owner == r.body) continue;
+    if (r.built && r.trigger) {
+      // A trigger keeps its own object whoever owns it.
+      r.body = owner;
+      continue;
+    }
+    unbuild(i);
+    r.body = owner;
+    build(i);
+  }
+  for (int i = 0; i < static_cast<int>(bodies_.size()); ++i) {
+    BodyRecord& b = bodies_[static_cast<std::size_t>(i)];
+    if (b.serial != 0 && b.dirty) rebuild_body(i);
+  }
+}
+
+void BulletPhysics::build(int slot) {
+  ColliderRecord& r = colliders_[static_cast<std::size_t>(slot)];
+  Collider& c = *r.collider;
+  r.built = true;
+  r.valid = false;
+  r.trigger = c.isTrigger;
+  r.center = c.center;
+  r.layer_name = c.game_object().layer();
+  r.layer_bit = 1u << platform::layer_index(r.layer_name);
+  std::string problem;
+  if (auto* box = dynamic_cast<platform::BoxCollider*>(&c)) {
+    r.kind = Shape::box;
+    r.size = box->size;
+    if (!finite(r.size) || r.size.x <= 0 || r.size.y <= 0 || r.size.z <= 0) {
+      problem = "its size must be above 0 on every axis";
+    } else {
+      r.shape = std::make_unique<btBoxShape>(bt(r.size * 0.5f));
+    }
+  } else if (auto* sphere = dynamic_cast<platform::SphereCollider*>(&c)) {
+    r.kind = Shape::sphere;
+    r.radius = sphere->radius;
+    if (!std::isfinite(r.radius) || r.radius <= 0) {
+      problem = "its radius must be above 0";
+    } else {
+      r.shape = std::make_unique<btSphereShape>(r.radius);
+    }
+  } else if (auto* capsule = dynamic_cast<platform::CapsuleCollider*>(&c)) {
+    r.kind = Shape::capsule;
+    r.radius = capsule->radius;
+    r.height = capsule->height;
+    if (!std::isfinite(r.radius) || r.radius <= 0 || !std::isfinite(r.height) || r.height <= 0) {
+      problem = "its radius and height must be above 0";
+    } else {
+      // A height below the diameter leaves a sphere, as the caps meet.
+      r.shape = std::make_unique<btCapsuleShape>(r.radius, std::max(0.0f, r.height - 2 * r.radius));
+    }
+  } else {
+    problem = "it is no box, sphere or capsule";
+  }
+  if (problem.empty() && !finite(r.center)) problem = "its center must be finite";
+  if (!problem.empty()) {
+    r.shape.reset();
+    platform::log("physics: " + describe_collider(c) + " takes no part: " + problem);
+    return;
+  }
+  r.valid = true;
+  world_pose(c.transform(), r.position, r.rotation);
+  if (r.body >= 0 && !r.trigger) {
+    BodyRecord& b = bodies_[static_cast<std::size_t>(r.body)];
+    b.solids.push_back(slot);
+    b.dirty = true;
+    return;
+  }
+  r.object = std::make_unique<btCollisionObject>();
+  r.object->setCollisionShape(r.shape.get());
+  r.object->setUserIndex(slot);
+  r.object->setUserIndex2(-1);
+  int flags = btCollisionObject::CF_STATIC_OBJECT;
+  if (r.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  r.object->setCollisionFlags(flags);
+  r.object->setWorldTransform(btTransform(bt(r.rotation), bt(r.position + platform::rotate(r.rotation, r.center))));
+  r.wake = true;
+  bt_->world.addCollisionObject(r.object.get(), r.trigger ? group_trigger : group_static,
+                                r.trigger ? mask_all : mask_static);
+}
+
+void BulletPhysics::unbuild(int slot) {
+  ColliderRecord& r = colliders_[static_cast<std::size_t>(slot)];
+  if (r.object) {
+    bt_->world.removeCollisionObject(r.object.get());
+    r.object.reset();
+  }
+  if (r.child >= 0 || (r.body >= 0 && r.valid && !r.trigger)) {
+    // A solid child of a body: its compound is rebuilt without it; the shape
+    // must outlive the compound that still points at it.
+    if (r.body >= 0) {
+      BodyRecord& b = bodies_[static_cast<std::size_t>(r.body)];
+      std::erase(b.solids, slot);
+      b.dirty = true;
+      if (b.in_world) {
+        bt_->world.removeRigidBody(b.rigid.get());
+        b.in_world = false;
+      }
+      if (b.compound) {
+        b.compound->removeChildShape(r.shape.get());
+      }
+      structure_dirty_ = true;
+    }
+    r.child = -1;
+  }
+  r.shape.reset();
+  r.built = false;
+  r.valid = false;
+}
+
+void BulletPhysics::rebuild_body(int body_slot) {
+  BodyRecord& b = bodies_[static_cast<std::size_t>(body_slot)];
+  Rigidbody& body = *b.body;
+  b.dirty = false;
+  if (b.in_world) {
+    bt_->world.removeRigidBody(b.rigid.get());
+    b.in_world = false;
+  }
+  Vec3 pos;
+  Quat rot;
+  world_pose(body.transform(), pos, rot);
+  const Quat inverse = glm::inverse(rot);
+  b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));
+  for (std::size_t i = 0; i < b.solids.size(); ++i) {
+    ColliderRecord& r = colliders_[static_cast<std::size_t>(b.solids[i])];
+    Vec3 cp;
+    Quat cr;
+    world_pose(r.collider->transform(), cp, cr);
+    const Quat local_rot = inverse * cr;
+    const Vec3 local_pos = platform::rotate(inverse, cp - pos) + platform::rotate(local_rot, r.center);
+    b.compound->addChildShape(btTransform(bt(local_rot), bt(local_pos)), r.shape.get());
+    r.child = static_cast<int>(i);
+  }
+  btCollisionShape* shape = b.solids.empty() ? static_cast<btCollisionShape*>(&bt_->empty) : b.compound.get();
+  if (!b.rigid) {
+    btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, shape);
+    b.rigid = std::make_unique<btRigidBody>(info);
+    b.rigid->setUserIndex(-1);
+    b.rigid->setUserIndex2(body_slot);
+    b.rigid->setActivationState(DISABLE_DEACTIVATION);
+    b.rigid->setFlags(b.rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    b.velocity = finite(body.velocity) ? body.velocity : Vec3(0, 0, 0);
+    b.rigid->setLinearVelocity(bt(b.velocity));
+  }
+  b.rigid->setCollisionShape(shape);
+  b.kinematic = body.isKinematic;
+  b.mass = std::isfinite(body.mass) && body.mass > 0 ? body.mass : 1.0f;
+  if (!(std::isfinite(body.mass) && body.mass > 0)) {
+    platform::log("physics: Rigidbody on '" + body.game_object().path() + "' has mass " + std::to_string(body.mass) +
+                  "; it must be above 0, 1 is used");
+  }
+  b.drag = body.drag;
+  b.use_gravity = body.useGravity;
+  b.freeze = body.freezeRotation;
+  int flags = b.rigid->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT);
+  if (b.kinematic) {
+    flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    b.rigid->setMassProps(0, btVector3(0, 0, 0));
+  } else {
+    btVector3 inertia(0, 0, 0);
+    if (!b.solids.empty()) shape->calculateLocalInertia(b.mass, inertia);
+    b.rigid->setMassProps(b.mass, inertia);
+  }
+  b.rigid->setCollisionFlags(flags);
+  b.rigid->setAngularFactor(b.freeze ? 0.0f : 1.0f);
+  b.rigid->setDamping(std::clamp(std::isfinite(b.drag) ? b.drag : 0.0f, 0.0f, 1.0f), 0.05f);
+  b.rigid->setGravity(b.use_gravity ? bt(gravity_) : btVector3(0, 0, 0));
+  b.rigid->updateInertiaTensor();
+  const btTransform pose(bt(rot), bt(pos));
+  b.rigid->setWorldTransform(pose);
+  b.rigid->setInterpolationWorldTransform(pose);
+  b.position = pos;
+  b.rotation = rot;
+  const int group = b.solids.empty() ? 0 : group_body;
+  bt_->world.addRigidBody(b.rigid.get(), group, b.solids.empty() ? 0 : mask_all);
+  b.in_world = true;
+}
+
+// Per step ------------------------------------------------------------------------------
+
+void BulletPhysics::sync_transforms() {
+  resolve();
+  sync_poses();
+}
+
+void BulletPhysics::sync_poses() {
+  for (int i = 0; i < static_cast<int>(colliders_.size()); ++i) {
+    ColliderRecord& r = colliders_[static_cast<std::size_t>(i)];
+    if (r.serial == 0 || !r.built) continue;
+    Collider& c = *r.collider;
+    // Shape parameters set at run time (the enemy's trigger radius).
+    bool changed = c.isTrigger != r.trigger || c.center != r.center;
+    switch (r.kind) {
+      case Shape::box:
+        changed = changed || static_cast<const platform::BoxCollider&>(c).size != r.size;
+        break;
+      case Shape::sphere: {
+        const float radius = static_cast<const platform::SphereCollider&>(c).radius;
+        if (radius != r.radius && r.valid && !changed && std::isfinite(radius) && radius > 0) {
+          // A sphere's radius changes in place, without a new shape.
+          static_cast<btSphereShape*>(r.shape.get())->setUnscaledRadius(radius);
+          r.radius = radius;
+          if (r.object) {
+            bt_->world.updateSingleAabb(r.object.get());
+            r.wake = true;
+          } else if (r.body >= 0) {
+            bodies_[static_cast<std::size_t>(r.body)].dirty = true;
+            structure_dirty_ = true;
+          }
+        } else {
+          changed = changed || radius != r.radius;
+        }
+        break;
+      }
+      case Shape::capsule: {
+        const auto& cap = static_cast<const platform::CapsuleCollider&>(c);
+        changed = changed || cap.radius != r.radius || cap.height != r.height;
+        break;
+      }
+    }
+    if (!changed && r.layer_name != c.game_object().layer()) {
+      r.layer_name = c.game_object().layer();
+      r.layer_bit = 1u << platform::layer_index(r.layer_name);
+    }
+    if (changed) {
+      unbuild(i);
+      build(i);
+      structure_dirty_ = true;
+      continue;
+    }
+    if (!r.object) continue;  // a body's solid child moves with its body
+    Vec3 pos;
+    Quat rot;
+    world_pose(c.transform(), pos, rot);
+    if (pos != r.position || rot != r.rotation) {
+      if (!finite(pos) || !finite(rot)) {
+        if (!r.bad_pose_logged) {
+          platform::log("physics: " + describe_collider(c) +
+                        " has a position or rotation that is not finite; it stays where it was");
+          r.bad_pose_logged = true;
+        }
+      } else {
+        r.position = pos;
+        r.rotation = rot;
+        r.object->setWorldTransform(btTransform(bt(rot), bt(pos + platform::rotate(rot, r.center))));
+        bt_->world.updateSingleAabb(r.object.get());
+        r.wake = true;
+      }
+    }
+    // A static collider is awake for the step after it was built or moved, so
+    // that its new overlaps are found; asleep otherwise, costing nothing.
+    if (r.body < 0) {
+      r.object->setActivationState(r.wake ? ACTIVE_TAG : ISLAND_SLEEPING);
+      r.wake = false;
+    }
+  }
+  resolve();
+}
+
+void BulletPhysics::sync_bodies() {
+  for (auto& b : bodies_) {
+    if (b.serial == 0 || !b.in_world) continue;
+    Rigidbody& body = *b.body;
+    btRigidBody& rigid = *b.rigid;
+    if (body.isKinematic != b.kinematic || body.mass != b.mass || body.drag != b.drag ||
+        body.useGravity != b.use_gravity || body.freezeRotation != b.freeze) {
+      const bool was_kinematic = b.kinematic;
+      b.kinematic = body.isKinematic;
+      b.mass = body.mass;
+      b.drag = body.drag;
+      b.use_gravity = body.useGravity;
+      b.freeze = body.freezeRotation;
+      bt_->world.removeRigidBody(&rigid);
+      int flags = rigid.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+      if (b.kinematic) {
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        rigid.setMassProps(0, btVector3(0, 0, 0));
+        rigid.setLinearVelocity(btVector3(0, 0, 0));
+        rigid.setAngularVelocity(btVector3(0, 0, 0));
+      } else {
+        const bool mass_ok = std::isfinite(b.mass) && b.mass > 0;
+        if (!mass_ok && !b.bad_state_logged) {
+          platform::log("physics: Rigidbody on '" + body.game_object().path() + "' has mass " + std::to_string(b.mass) +
+                        "; it must be above 0, 1 is used");
+          b.bad_state_logged = true;
+        }
+        btVector3 inertia(0, 0, 0);
+        if (!b.solids.empty()) rigid.getCollisionShape()->calculateLocalInertia(mass_ok ? b.mass : 1.0f, inertia);
+        rigid.setMassProps(mass_ok ? b.mass : 1.0f, inertia);
+        if (was_kinematic) rigid.setLinearVelocity(bt(finite(body.velocity) ? body.velocity : Vec3(0, 0, 0)));
+      }
+      rigid.setCollisionFlags(flags);
+      rigid.setAngularFactor(b.freeze ? 0.0f : 1.0f);
+      if (b.freeze) rigid.setAngularVelocity(btVector3(0, 0, 0));
+      rigid.setDamping(std::clamp(std::isfinite(b.drag) ? b.drag : 0.0f, 0.0f, 1.0f), 0.05f);
+      rigid.setGravity(b.use_gravity ? bt(gravity_) : btVector3(0, 0, 0));
+      rigid.updateInertiaTensor();
+      bt_->world.addRigidBody(&rigid, b.solids.empty() ? 0 : group_body, b.solids.empty() ? 0 : mask_all);
+    }
+    // The game's moves: a transform that differs from the pose written back
+    // after the last step was set by the game (a teleport, a kinematic move).
+    Vec3 pos;
+    Quat rot;
+    world_pose(body.transform(), pos, rot);
+    if (pos != b.position || rot != b.rotation) {
+      if (!finite(pos) || !finite(rot)) {
+        platform::log("physics: Rigidbody on '" + body.game_object().path() +
+                      "' was given a position or rotation that is not finite; it is put back");
+        body.transform().set_position(b.position);
+        body.transform().set_rotation(b.rotation);
+      } else {
+        const btTransform pose(bt(rot), bt(pos));
+        rigid.setWorldTransform(pose);
+        if (!b.kinematic) rigid.setInterpolationWorldTransform(pose);
+        b.position = pos;
+        b.rotation = rot;
+      }
+    }
+    if (b.kinematic) {
+      (void)body.take_pending_force();
+      continue;
+    }
+    if (body.velocity != b.velocity) {
+      if (!finite(body.velocity)) {
+        platform::log("physics: Rigidbody on '" + body.game_object().path() +
+                      "' was given a velocity that is not finite; it is stopped");
+        body.velocity = Vec3(0, 0, 0);
+      }
+      rigid.setLinearVelocity(bt(body.velocity));
+    }
+    const Vec3 force = body.take_pending_force();
+    if (force != Vec3(0, 0, 0)) {
+      if (finite(force)) {
+        rigid.applyCentralForce(bt(force));
+      } else {
+        platform::log("physics: Rigidbody on '" + body.game_object().path() + "' was given a force that is not finite");
+      }
+    }
+  }
+}
+
+void BulletPhysics::write_back() {
+  for (auto& b : bodies_) {
+    if (b.serial == 0 || !b.in_world || b.kinematic) continue;
+    const btTransform& pose = b.rigid->getWorldTransform();
+    const Vec3 pos = from_bt(pose.getOrigin());
+    const Quat rot = from_bt(pose.getRotation());
+    platform::Transform& t = b.body->transform();
+    if (pos != b.position) t.set_position(pos);
+    if (!b.freeze && rot != b.rotation) t.set_rotation(rot);
+    // Read back what the transform holds, so that rounding through a parent
+    // is not taken for a move by the game at the next step.
+    world_pose(t, b.position, b.rotation);
+    b.velocity = from_bt(b.rigid->getLinearVelocity());
+    b.body->velocity = b.velocity;
+  }
+  // Triggers and solid children follow their bodies: their own objects are
+  // refreshed at the next sync from the transforms just written.
+}
+
+void BulletPhysics::step(float dt) {
+  if (!(dt > 0) || !std::isfinite(dt)) return;
+  resolve();
+  sync_poses();
+  sync_bodies();
+  bt_->world.stepSimulation(dt, 0);
+  write_back();
+  collect_overlaps();
+  // Differences between the last step's pairs and this one's.
+  events_.clear();
+  std::size_t i = 0;
+  std::size_t j = 0;
+  while (i < overlaps_.size() || j < current_.size()) {
+    if (j == current_.size() || (i < overlaps_.size() && overlaps_[i] < current_[j])) {
+      const Overlap& o = overlaps_[i++];
+      events_.push_back({false, o, colliders_[static_cast<std::size_t>(o.slot_a)].collider,
+                         colliders_[static_cast<std::size_t>(o.slot_b)].collider});
+    } else if (i == overlaps_.size() || current_[j] < overlaps_[i]) {
+      const Overlap& o = current_[j++];
+      events_.push_back({true, o, colliders_[static_cast<std::size_t>(o.slot_a)].collider,
+                         colliders_[static_cast<std::size_t>(o.slot_b)].collider});
+    } else {
+      current_[j++].entered = overlaps_[i++].entered;
+    }
+  }
+  overlaps_.swap(current_);
+  // Reports may switch colliders off (which reports their leaves at once and
+  // edits overlaps_) or on; each event checks that its pair still holds.
+  for (std::size_t e = 0; e < events_.size(); ++e) {
+    const Event ev = events_[e];
+    if (ev.enter) {
+      auto it = std::lower_bound(overlaps_.begin(), overlaps_.end(), ev.pair);
+      if (it == overlaps_.end() || !(*it == ev.pair)) continue;  // a report in between ended it
+      it->entered = true;
+    } else if (!ev.pair.entered) {
+      continue;  // its enter never went out
+    }
+    dispatch(ev);
+  }
+}
+
+int BulletPhysics::collider_slot_of(const btCollisionObject* object, int child_index) const {
+  const int own = object->getUserIndex();
+  if (own >= 0) return own;
+  const int body = object->getUserIndex2();
+  if (body < 0) return -1;
+  const BodyRecord& b = bodies_[static_cast<std::size_t>(body)];
+  if (child_index < 0 || child_index >= static_cast<int>(b.solids.size())) return -1;
+  return b.solids[static_cast<std::size_t>(child_index)];
+}
+
+void BulletPhysics::collect_overlaps() {
+  current_.clear();
+  btDispatcher& dispatcher = bt_->dispatcher;
+  const int manifolds = dispatcher.getNumManifolds();
+  for (int m = 0; m < manifolds; ++m) {
+    const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+    const int contacts = manifold->getNumContacts();
+    if (contacts == 0) continue;
+    const btCollisionObject* a = manifold->getBody0();
+    const btCollisionObject* b = manifold->getBody1();
+    if (a->hasContactResponse() && b->hasContactResponse()) continue;  // no trigger in the pair
+    for (int k = 0; k < contacts; ++k) {
+      const btManifoldPoint& p = manifold->getContactPoint(k);
+      if (p.getDistance() > 0) continue;
+      const int sa = collider_slot_of(a, p.m_index0);
+      const int sb = collider_slot_of(b, p.m_index1);
+      if (sa < 0 || sb < 0 || sa == sb) continue;
+      const ColliderRecord& ra = colliders_[static_cast<std::size_t>(sa)];
+      const ColliderRecord& rb = colliders_[static_cast<std::size_t>(sb)];
+      // A body's trigger and its own solid colliders do not report each other.
+      if (ra.body >= 0 && ra.body == rb.body) continue;
+      Overlap o = ra.serial < rb.serial ? Overlap{ra.serial, rb.serial, sa, sb} : Overlap{rb.serial, ra.serial, sb, sa};
+      current_.push_back(o);
+    }
+  }
+  std::sort(current_.begin(), current_.end());
+  current_.erase(std::unique(current_.begin(), current_.end()), current_.end());
+}
+
+namespace {
+
+// Reports to the running components of one object. An object that is being
+// switched off hears nothing, whichever of its components stops first.
+// Indexes, not iterators: a report may add components.
+void report(GameObject& object, Collider& other, bool enter) {
+  if (!object.alive() || !object.active_in_hierarchy()) return;
+  for (std::size_t i = 0; i < object.components().size(); ++i) {
+    Component* c = object.components()[i].get();
+    if (!c->alive() || !c->runs()) continue;
+    if (enter) {
+      platform::guarded(c, "on_trigger_enter", [&] { c->on_trigger_enter(other); });
+    } else {
+      platform::guarded(c, "on_trigger_exit", [&] { c->on_trigger_exit(other); });
+    }
+  }
+}
+
+}  // namespace
+
+void BulletPhysics::dispatch(const Event& event, const Collider* silent) {
+  if (delivering_ > 0) {
+    deferred_.push_back({event, silent});
+    return;
+  }
+  ++delivering_;
+  deliver(event, silent);
+  for (std::size_t k = 0; k < deferred_.size(); ++k) {
+    const Deferred d = deferred_[k];
+    deliver(d.event, d.silent);
+  }
+  deferred_.clear();
+  --delivering_;
+}
+
+void BulletPhysics::deliver(const Event& event, const Collider* silent) {
+  // Both colliders' memory lives to the end of the frame, even destroyed.
+  GameObject& object_a = event.a->game_object();
+  GameObject& object_b = event.b->game_object();
+  if (event.a != silent) report(object_a, *event.b, event.enter);
+  if (event.b != silent) report(object_b, *event.a, event.enter);
+}
+
+// Casts ------------------------------------------------------------------------------------
+
+namespace {
+
+// Closed-form ray tests of the three primitives in the shape's own frame:
+// Bullet answers a single ray through its general convex cast, which costs
+// several times more, and cannot tell a ray that starts inside.
+// `dir` is unit length; `best` is the nearest distance so far (in, out).
+
+bool ray_sphere(const btVector3& o, const btVector3& d, float r, float& best, btVector3& normal) {
+  const float b = o.dot(d);
+  const float c = o.length2() - r * r;
+  if (c < 0) return false;  // starts inside
+  if (b > 0) return false;  // moving away
+  const float disc = b * b - c;
+  if (disc < 0) return false;
+  const float t = -b - std::sqrt(disc);
+  if (t < 0 || t >= best) return false;
+  best = t;
+  normal = (o + d * t) / r;
+  return true;
+}
+
+bool ray_capsule(const btVector3& o, const btVector3& d, float r, float half, float& best, btVector3& normal) {
+  // Starts inside: closer to the axis segment than the radius.
+  const float oy = std::clamp(o.y(), -half, half);
+  if ((o - btVector3(0, oy, 0)).length2() < r * r) return false;
+  bool hit = false;
+  // The side: the infinite cylinder around Y, kept where |y| <= half.
+  const float a = d.x() * d.x() + d.z() * d.z();
+  if (a > 1e-12f) {
+    const float b = o.x() * d.x() + o.z() * d.z();
+    const float c = o.x() * o.x() + o.z() * o.z() - r * r;
+    const float disc = b * b - a * c;
+    if (disc >= 0) {
+      const float t = (-b - std::sqrt(disc)) / a;
+      if (t >= 0 && t < best) {
+        const btVector3 p = o + d * t;
+        if (std::abs(p.y()) <= half) {
+          best = t;
+          normal = btVector3(p.x(), 0, p.z()) / r;
+          hit = true;
+        }
+      }
+    }
+  }
+  // The caps.
+  for (const float y : {half, -half}) {
+    const btVector3 c(0, y, 0);
+    btVector3 n;
+    if (ray_sphere(o - c, d, r, best, n)) {
+      normal = n;
+      hit = true;
+    }
+  }
+  return hit;
+}
+
+bool ray_box(const btVector3& o, const btVector3& d, const btVector3& half, float& best, btVector3& normal) {
+  if (std::abs(o.x()) < half.x() && std::abs(o.y()) < half.y() && std::abs(o.z()) < half.z()) return false;
+  btScalar param = 1;
+  btVector3 n;
+  if (!btRayAabb(o, o + d * best, -half, half, param, n)) return false;
+  const float t = param * best;
+  if (t >= best) return false;
+  best = t;
+  normal = n;
+  return true;
+}
+
+// The ray in a shape's frame, tested against it.
+bool ray_shape(const btCollisionShape& shape, const btTransform& pose, const btVector3& from, const btVector3& dir,
+               float& best, btVector3& world_normal) {
+  const btTransform inverse = pose.inverse();
+  const btVector3 o = inverse * from;
+  const btVector3 d = inverse.getBasis() * dir;
+  btVector3 n;
+  bool hit = false;
+  switch (shape.getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE:
+      hit = ray_box(o, d, static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin(), best, n);
+      break;
+    case SPHERE_SHAPE_PROXYTYPE:
+      hit = ray_sphere(o, d, static_cast<const btSphereShape&>(shape).getRadius(), best, n);
+      break;
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      const auto& cap = static_cast<const btCapsuleShape&>(shape);
+      hit = ray_capsule(o, d, cap.getRadius(), cap.getHalfHeight(), best, n);
+      break;
+    }
+    default:
+      break;
+  }
+  if (hit) world_normal = pose.getBasis() * n;
+  return hit;
+}
+
+}  // namespace
+
+bool BulletPhysics::raycast(Vec3 origin, Vec3 direction, float max_distance, platform::RaycastHit* hit,
+                            platform::LayerMask mask, platform::TriggerHits triggers) {
+  if (!finite(origin) || !finite(direction) || !std::isfinite(max_distance) || max_distance <= 0) return false;
+  const float length = glm::length(direction);
+  if (!(length > 1e-12f)) return false;
+  resolve();
+  const btVector3 from = bt(origin);
+  const btVector3 dir = bt(direction / length);
+  btVector3 inv;
+  unsigned signs[3];
+  for (int k = 0; k < 3; ++k) {
+    inv[k] = dir[k] == 0 ? BT_LARGE_FLOAT : 1 / dir[k];
+    signs[k] = inv[k] < 0 ? 1u : 0u;
+  }
+  const bool skip_triggers = triggers == platform::TriggerHits::ignore;
+  float best = max_distance;
+  int best_slot = -1;
+  btVector3 best_normal(0, 0, 0);
+
+  // Wrapping the rule for one collider record (its shape at `pose`).
+  auto try_record = [&](int slot, const btCollisionShape& shape, const btTransform& pose) {
+    const ColliderRecord& r = colliders_[static_cast<std::size_t>(slot)];
+    if ((r.layer_bit & mask.bits) == 0 || (skip_triggers && r.trigger)) return;
+    btVector3 n;
+    if (ray_shape(shape, pose, from, dir, best, n)) {
+      best_slot = slot;
+      best_normal = n;
+    }
+  };
+  auto test_object = [&](const btCollisionObject& object) {
+    const int own = object.getUserIndex();
+    if (own >= 0) {
+      try_record(own, *object.getCollisionShape(), object.getWorldTransform());
+      return;
+    }
+    const int body = object.getUserIndex2();
+    if (body < 0) return;
+    const BodyRecord& b = bodies_[static_cast<std::size_t>(body)];
+    if (b.solids.empty()) return;
+    const btTransform& pose = object.getWorldTransform();
+    for (std::size_t i = 0; i < b.solids.size(); ++i) {
+      try_record(b.solids[i], *b.compound->getChildShape(static_cast<int>(i)),
+                 pose * b.compound->getChildTransform(static_cast<int>(i)));
+    }
+  };
+
+  // Nearest first through both of the broadphase's trees; a node whose box
+  // the ray enters beyond the best hit so far is never opened.
+  btDbvtBroadphase& broadphase = bt_->broadphase;
+  for (const btDbvt* tree : {&broadphase.m_sets[0], &broadphase.m_sets[1]}) {
+    if (tree->m_root == nullptr) continue;
+    stack_.clear();
+    stack_.push_back(tree->m_root);
+    while (!stack_.empty()) {
+      const btDbvtNode* node = stack_.back();
+      stack_.pop_back();
+      btScalar tmin = 0;
+      const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
+      if (!btRayAabb2(from, inv, signs, bounds, tmin, 0, best)) continue;
+      if (node->isleaf()) {
+        const auto* proxy = static_cast<const btBroadphaseProxy*>(node->data);
+        test_object(*static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        continue;
+      }
+      btScalar t0 = 0;
+      btScalar t1 = 0;
+      const btDbvtNode* c0 = node->childs[0];
+      const btDbvtNode* c1 = node->childs[1];
+      const btVector3 b0[2] = {c0->volume.Mins(), c0->volume.Maxs()};
+      const btVector3 b1[2] = {c1->volume.Mins(), c1->volume.Maxs()};
+      const bool h0 = btRayAabb2(from, inv, signs, b0, t0, 0, best);
+      const bool h1 = btRayAabb2(from, inv, signs, b1, t1, 0, best);
+      // Pushed far first, so the near one is opened next.
+      if (h0 && h1) {
+        if (t0 <= t1) {
+          stack_.push_back(c1);
+          stack_.push_back(c0);
+        } else {
+          stack_.push_back(c0);
+          stack_.push_back(c1);
+        }
+      } else if (h0) {
+        stack_.push_back(c0);
+      } else if (h1) {
+        stack_.push_back(c1);
+      }
+    }
+  }
+  if (best_slot < 0) return false;
+  if (hit != nullptr) {
+    const ColliderRecord& r = colliders_[static_cast<std::size_t>(best_slot)];
+    hit->collider = r.collider;
+    hit->rigidbody = r.body >= 0 ? bodies_[static_cast<std::size_t>(r.body)].body : nullptr;
+    hit->object = hit->rigidbody != nullptr ? &hit->rigidbody->game_object() : &r.collider->game_object();
+    hit->distance = best;
+    hit->point = origin + direction / length * best;
+    hit->normal = from_bt(best_normal.safeNormalize());
+  }
+  return true;
+}
+
+bool BulletPhysics::sphere_cast(Vec3 origin, float radius, Vec3 direction, float max_distance,
+                                platform::RaycastHit* hit, platform::LayerMask mask, const Rigidbody* ignore,
+                                platform::TriggerHits triggers) {
+  if (!finite(origin) || !finite(direction) || !std::isfinite(max_distance) || max_distance <= 0 ||
+      !std::isfinite(radius) || radius <= 0)
+    return false;
+  const float length = glm::length(direction);
+  if (!(length > 1e-12f)) return false;
+  resolve();
+  const Vec3 unit = direction / length;
+  const btVector3 from = bt(origin);
+  const btVector3 to = bt(origin + unit * max_distance);
+  // Bullet's sweep, filtered by layer, trigger flag and the caster's own body.
+  struct SweepFilter : btCollisionWorld::ClosestConvexResultCallback {
+    SweepFilter(const btVector3& a, const btVector3& b) : ClosestConvexResultCallback(a, b) {}
+    const BulletPhysics* self = nullptr;
+    platform::LayerMask mask;
+    bool skip_triggers = false;
+    const Rigidbody* ignore = nullptr;
+    int slot = -1;
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normal_in_world) override {
+      const int child = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
+      const int s = self->collider_slot_of(result.m_hitCollisionObject, child);
+      if (s < 0) return m_closestHitFraction;
+      const ColliderRecord& r = self->colliders_[static_cast<std::size_t>(s)];
+      if ((r.layer_bit & mask.bits) == 0 || (skip_triggers && r.trigger)) return m_closestHitFraction;
+      if (ignore != nullptr && r.body >= 0 && self->bodies_[static_cast<std::size_t>(r.body)].body == ignore)
+        return m_closestHitFraction;
+      slot = s;
+      return ClosestConvexResultCallback::addSingleResult(result, normal_in_world);
+    }
+  };
+  SweepFilter filter(from, to);
+  filter.m_collisionFilterGroup = query_group;
+  filter.m_collisionFilterMask = query_mask;
+  filter.self = this;
+  filter.mask = mask;
+  filter.skip_triggers = triggers == platform::TriggerHits::ignore;
+  filter.ignore = ignore;
+  btSphereShape sphere(radius);
+  bt_->world.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
+                             btTransform(btQuaternion::getIdentity(), to), filter);
+  if (!filter.hasHit() || filter.slot < 0) return false;
+  if (hit != nullptr) {
+    const ColliderRecord& r = colliders_[static_cast<std::size_t>(filter.slot)];
+    hit->collider = r.collider;
+    hit->rigidbody = r.body >= 0 ? bodies_[static_cast<std::size_t>(r.body)].body : nullptr;
+    hit->object = hit->rigidbody != nullptr ? &hit->rigidbody->game_object() : &r.collider->game_object();
+    hit->distance = filter.m_closestHitFraction * max_distance;
+    hit->point = from_bt(filter.m_hitPointWorld);
+    hit->normal = from_bt(filter.m_hitNormalWorld);
+  }
+  return true;
+}
+
+}  // namespace runtime

@@ -1,0 +1,121 @@
+#pragma once
+// The physics facility on Bullet: every running collider is a Bullet collision
+// object (a body's solid colliders are the children of its compound shape),
+// the game's transforms are pushed in before each step and the simulated poses
+// written back after it, trigger overlaps are read from Bullet's contact
+// manifolds and reported as enter / leave, and ray casts walk Bullet's
+// broadphase tree nearest first, stopping as soon as nothing nearer can come.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/physics.h"
+
+class btDiscreteDynamicsWorld;
+class btCollisionObject;
+struct btDbvtNode;
+
+namespace runtime {
+
+class BulletPhysics final : public platform::Physics {
+ public:
+  BulletPhysics();
+  ~BulletPhysics() override;
+  BulletPhysics(const BulletPhysics&) = delete;
+  BulletPhysics& operator=(const BulletPhysics&) = delete;
+
+  bool raycast(platform::Vec3 origin, platform::Vec3 direction, float max_distance, platform::RaycastHit* hit,
+               platform::LayerMask mask, platform::TriggerHits triggers) override;
+  bool sphere_cast(platform::Vec3 origin, float radius, platform::Vec3 direction, float max_distance,
+                   platform::RaycastHit* hit, platform::LayerMask mask, const platform::Rigidbody* ignore,
+                   platform::TriggerHits triggers) override;
+  void sync_transforms() override;
+  platform::Vec3 gravity() const override { return gravity_; }
+  void set_gravity(platform::Vec3 gravity) override;
+
+  void add(platform::Collider& collider) override;
+  void remove(platform::Collider& collider) override;
+  void add(platform::Rigidbody& body) override;
+  void remove(platform::Rigidbody& body) override;
+
+  /// One physics step of `dt` seconds: the game's transforms and body fields
+  /// go in, Bullet simulates, poses and velocities come back, then the trigger
+  /// reports of the step are delivered.
+  void step(float dt);
+
+  /// Collision filter of a query that should meet every collider, for stock
+  /// Bullet queries on bullet_world().
+  static constexpr int query_group = (1 << 7) | (1 << 8);
+  static constexpr int query_mask = (1 << 6) | (1 << 7) | (1 << 8);
+
+  /// The Bullet world (for side-by-side measurements against stock queries).
+  btDiscreteDynamicsWorld& bullet_world();
+  /// Colliders taking part in the simulation now.
+  std::size_t collider_count() const;
+  /// Overlapping trigger pairs after the last step.
+  std::size_t overlap_count() const { return overlaps_.size(); }
+
+ private:
+  struct Bullet;
+  struct ColliderRecord;
+  struct BodyRecord;
+  struct Overlap {
+    std::uint32_t serial_a, serial_b;  // serial_a < serial_b
+    int slot_a, slot_b;
+    bool entered = false;  // its enter report went out (a leave only follows one)
+    friend bool operator<(const Overlap& x, const Overlap& y) {
+      return x.serial_a != y.serial_a ? x.serial_a < y.serial_a : x.serial_b < y.serial_b;
+    }
+    friend bool operator==(const Overlap& x, const Overlap& y) {
+      return x.serial_a == y.serial_a && x.serial_b == y.serial_b;
+    }
+  };
+  struct Event {
+    bool enter;
+    Overlap pair;
+    platform::Collider* a;
+    platform::Collider* b;
+  };
+
+  void resolve();
+  int owner_slot(const platform::Collider& collider) const;
+  void build(int slot);
+  void unbuild(int slot);
+  void rebuild_body(int body_slot);
+  void sync_poses();
+  void sync_bodies();
+  void write_back();
+  void collect_overlaps();
+  /// Delivers at once, or after the report under way when called from one, so
+  /// that each side hears a pair's enter before its leave.
+  void dispatch(const Event& event, const platform::Collider* silent = nullptr);
+  void deliver(const Event& event, const platform::Collider* silent);
+  void leave_all(int slot);
+  int collider_slot_of(const btCollisionObject* object, int child_index) const;
+
+  std::unique_ptr<Bullet> bt_;
+  platform::Vec3 gravity_{0.0f, -9.81f, 0.0f};
+  std::vector<ColliderRecord> colliders_;
+  std::vector<int> free_colliders_;
+  std::vector<BodyRecord> bodies_;
+  std::vector<int> free_bodies_;
+  std::unordered_map<const platform::Collider*, int> collider_slots_;
+  std::unordered_map<const platform::Rigidbody*, int> body_slots_;
+  std::uint32_t next_serial_ = 1;
+  bool structure_dirty_ = false;
+  std::vector<Overlap> overlaps_;  // sorted: the pairs overlapping after the last step
+  std::vector<Overlap> current_;   // scratch for the step being reported
+  std::vector<Event> events_;
+  struct Deferred {
+    Event event;
+    const platform::Collider* silent;
+  };
+  std::vector<Deferred> deferred_;
+  int delivering_ = 0;
+  std::vector<const btDbvtNode*> stack_;  // ray traversal
+};
+
+}  // namespace runtime

@@ -1,0 +1,106 @@
+// The GamePlay house as physics sees it: rooms closed by walls except at the
+// doorways, the player standing on the floor after the handover, and the
+// enemy's capsule naming the enemy.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "app/game_components.h"
+#include "platform/physics.h"
+#include "platform/registry.h"
+#include "runtime/sqlite_preference_store.h"
+#include "runtime/world.h"
+
+namespace {
+
+using platform::Vec3;
+
+class HouseTest : public ::testing::Test {
+ protected:
+  void open(int level) {
+    app::register_all_components();
+    runtime::WorldConfig config;
+    config.content_dir = HAUNTED_CONTENT_DIR;
+    config.preferences = runtime::SqlitePreferenceStore::open(":memory:");
+    config.preferences->set_int("CurrentLevel", level);
+    world = std::make_unique<runtime::World>(std::move(config));
+    ASSERT_TRUE(world->open_scene("GamePlay"));
+    world->step_frames(2);  // the scene starts: the house and the level come on
+  }
+  void hand_over() {
+    for (auto* ui : world->find_components("UIManager")) platform::call_operation(*ui, "onCloseObjectives");
+    world->step_seconds(3.0);
+  }
+  platform::GameObject& object(const std::string& path) {
+    platform::GameObject* o = world->find(path);
+    if (o == nullptr) throw std::runtime_error("no " + path);
+    return *o;
+  }
+  std::unique_ptr<runtime::World> world;
+};
+
+// Room centres and half extents (x, z), as the scene script lays them out.
+struct Room {
+  const char* name;
+  float x, z, half_x, half_z;
+};
+constexpr Room rooms[] = {
+    {"Hall", 0, 0, 4, 4},        {"Kitchen", 8, 0, 4, 4},   {"LivingRoom", -8, 0, 4, 4}, {"Corridor", 0, 10, 2, 6},
+    {"Bedroom", 6, 12, 4, 4},    {"Jail", -6, 12, 4, 4},    {"Cellar", 0, 20, 4, 4},     {"Study", 0, -8, 4, 4},
+    {"DiningRoom", 8, -8, 4, 4}, {"Nursery", -8, -8, 4, 4},
+};
+
+TEST_F(HouseTest, EveryRoomIsClosedByWallsAndItsDoorwaysLetRaysThrough) {
+  open(0);
+  platform::Physics& physics = platform::physics();
+  for (const Room& r : rooms) {
+    // These slants meet no doorway: they end on the room's own walls.
+    for (const Vec3 d : {Vec3(1, 0, 2), Vec3(-1, 0, 2), Vec3(1, 0, -2), Vec3(-1, 0, -2)}) {
+      platform::RaycastHit hit;
+      ASSERT_TRUE(physics.raycast({r.x, 1.6f, r.z}, d, 60, &hit)) << r.name;
+      const Vec3 p = hit.point;
+      EXPECT_LE(std::abs(p.x - r.x), r.half_x) << r.name << " leaks at " << p.x << ", " << p.z;
+      EXPECT_LE(std::abs(p.z - r.z), r.half_z) << r.name << " leaks at " << p.x << ", " << p.z;
+      EXPECT_EQ(hit.object->parent()->name(), "Walls") << r.name;
+    }
+    // Down: the room's own floor.
+    platform::RaycastHit floor;
+    ASSERT_TRUE(physics.raycast({r.x, 1.6f, r.z}, {0, -1, 0}, 5, &floor)) << r.name;
+    EXPECT_NEAR(floor.point.y, 0.0f, 1e-4f) << r.name;
+  }
+  // Across each doorway, from a metre on one side to a metre on the other:
+  // nothing in the way (its trigger volume is on IgnoreRaycast).
+  const auto& doorways = object("Environment/Doorways");
+  ASSERT_EQ(doorways.child_count(), 11u);
+  for (std::size_t i = 0; i < doorways.child_count(); ++i) {
+    const auto& door = doorways.child(static_cast<std::ptrdiff_t>(i));
+    const Vec3 at = door.transform().position();
+    const bool wall_along_z =
+        std::abs(at.x - std::round(at.x / 2) * 2) < 1e-4f && (std::abs(at.x) == 4 || std::abs(at.x) == 2);
+    const Vec3 across = wall_along_z ? Vec3(1, 0, 0) : Vec3(0, 0, 1);
+    const Vec3 from = at + Vec3(0, 1.6f, 0) - across;
+    EXPECT_FALSE(physics.raycast(from, across, 2)) << door.name();
+    EXPECT_TRUE(physics.raycast(from, across, 2, nullptr, platform::LayerMask::everything())) << door.name();
+  }
+}
+
+TEST_F(HouseTest, ThePlayerStandsOnTheFloorAndTheEnemysCapsuleNamesTheEnemy) {
+  open(1);
+  hand_over();
+  auto& player = object("Player");
+  ASSERT_TRUE(player.active_in_hierarchy());
+  EXPECT_NEAR(player.transform().position().y, 1.0f, 0.05f);
+  auto& butcher = object("Butcher");
+  ASSERT_TRUE(butcher.active_in_hierarchy());
+  const Vec3 at = butcher.transform().position();
+  platform::RaycastHit hit;
+  ASSERT_TRUE(platform::physics().raycast(at + Vec3(0, 2.5f, 0), {0, -1, 0}, 3, &hit));
+  EXPECT_EQ(hit.collider->game_object().name(), "Body");
+  EXPECT_EQ(hit.object, &butcher);
+  EXPECT_EQ(hit.object->tag(), "Enemy");
+}
+
+}  // namespace

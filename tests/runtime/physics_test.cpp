@@ -1,0 +1,329 @@
+// The physics facility on Bullet: what ray casts hit and name, trigger enter
+// and leave reports, bodies following the game's transforms, and bad input.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/physics.h"
+#include "platform/registry.h"
+#include "platform/services.h"
+#include "support/world_fixture.h"
+
+namespace {
+
+using platform::Vec3;
+
+/// Notes the trigger reports its object gets, as "<object> enter <other>".
+class TriggerRecorder : public platform::Component {
+ public:
+  static std::vector<std::string>& notes() {
+    static std::vector<std::string> n;
+    return n;
+  }
+  void on_trigger_enter(platform::Collider& other) override {
+    notes().push_back(game_object().name() + " enter " + other.game_object().name());
+  }
+  void on_trigger_exit(platform::Collider& other) override {
+    notes().push_back(game_object().name() + " exit " + other.game_object().name());
+  }
+  static void describe(platform::ClassBuilder<TriggerRecorder>&) {}
+};
+
+/// Switches its own object off when something enters, like a pick-up spot.
+class VanishOnEnter : public platform::Component {
+ public:
+  void on_trigger_enter(platform::Collider&) override { game_object().set_active(false); }
+  static void describe(platform::ClassBuilder<VanishOnEnter>&) {}
+};
+
+std::string joined(const std::vector<std::string>& v) {
+  std::string out;
+  for (const auto& s : v) out += s + "\n";
+  return out;
+}
+
+class PhysicsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    support::WorldFixture::register_class<TriggerRecorder>("TriggerRecorder");
+    support::WorldFixture::register_class<VanishOnEnter>("VanishOnEnter");
+    TriggerRecorder::notes().clear();
+  }
+  std::string take_notes() {
+    std::string s = joined(TriggerRecorder::notes());
+    TriggerRecorder::notes().clear();
+    return s;
+  }
+  support::WorldFixture f;
+};
+
+// A corridor along +Z from the origin: things to meet at known distances.
+constexpr const char* ray_scene = R"({"format": 1, "objects": [
+  {"name": "Shell", "position": [0, 0, 0], "components": [{"class": "BoxCollider", "fields": {"size": [2, 2, 2]}}]},
+  {"name": "Veil", "layer": "IgnoreRaycast", "position": [0, 0, 3],
+   "components": [{"class": "BoxCollider", "fields": {"isTrigger": true, "size": [4, 4, 0.2]}}]},
+  {"name": "Crate", "tag": "pickUps", "position": [0, 0, 5], "components": [{"class": "Rigidbody", "fields": {"isKinematic": true}}],
+   "children": [{"name": "Lid", "tag": "Untagged", "position": [0, 0, 0],
+                 "components": [{"class": "BoxCollider", "fields": {"size": [1, 1, 1]}}]}]},
+  {"name": "Zone", "position": [3, 0, 6], "components": [{"class": "SphereCollider", "fields": {"isTrigger": true, "radius": 1}}]},
+  {"name": "Wall", "position": [0, 0, 20], "components": [{"class": "BoxCollider", "fields": {"size": [10, 10, 1]}}]},
+  {"name": "Pillar", "position": [-3, 0, 8], "rotation": [0, 0, 90],
+   "components": [{"class": "CapsuleCollider", "fields": {"radius": 0.5, "height": 3}}]},
+  {"name": "Broken", "position": [6, 0, 0], "components": [{"class": "BoxCollider", "fields": {"size": [0, 1, 1]}}]}
+]})";
+
+TEST_F(PhysicsTest, RaysNameTheFirstColliderAndTheObjectOwningItsBody) {
+  f.open(ray_scene);
+  struct Case {
+    const char* label;
+    Vec3 origin;
+    Vec3 direction;
+    float length;
+    const char* object;    // "" for no hit
+    const char* collider;  // the collider's own object
+    float distance;
+  };
+  const Case cases[] = {
+      // From inside the shell: it is skipped; the veil is on IgnoreRaycast; the lid is met
+      // and named by the crate that owns its body.
+      {"start inside, ignore layer, body on parent", {0, 0, 0}, {0, 0, 1}, 60, "Crate", "Lid", 4.5f},
+      {"direction need not be unit", {0, 0, 0}, {0, 0, 7}, 60, "Crate", "Lid", 4.5f},
+      {"too short", {0, 0, 0}, {0, 0, 1}, 4.4f, "", "", 0},
+      {"a trigger on Default is hit", {3, 0, 0}, {0, 0, 1}, 60, "Zone", "Zone", 5},
+      {"past everything to the wall", {0, 3, 0}, {0, 0, 1}, 60, "Wall", "Wall", 19.5f},
+      {"a lying capsule, from its side", {-3, 3, 8}, {0, -1, 0}, 60, "Pillar", "Pillar", 2.5f},
+      {"a lying capsule, into its cap", {-6, 0, 8}, {1, 0, 0}, 60, "Pillar", "Pillar", 1.5f},
+      {"a box of no size is not there", {6, 0, -5}, {0, 0, 1}, 10, "", "", 0},
+      {"pointing away", {0, 0, 30}, {0, 0, 1}, 60, "", "", 0},
+      {"zero direction", {0, 0, 0}, {0, 0, 0}, 60, "", "", 0},
+      {"not a number", {0, std::numeric_limits<float>::quiet_NaN(), 0}, {0, 0, 1}, 60, "", "", 0},
+  };
+  for (const Case& c : cases) {
+    platform::RaycastHit hit;
+    const bool any = platform::physics().raycast(c.origin, c.direction, c.length, &hit);
+    EXPECT_EQ(any, std::string(c.object) != "") << c.label;
+    if (!any) continue;
+    EXPECT_EQ(hit.object->name(), c.object) << c.label;
+    EXPECT_EQ(hit.collider->game_object().name(), c.collider) << c.label;
+    EXPECT_NEAR(hit.distance, c.distance, 1e-3f) << c.label;
+    EXPECT_NEAR(glm::length(hit.point - (c.origin + glm::normalize(c.direction) * c.distance)), 0.0f, 1e-3f) << c.label;
+    EXPECT_NEAR(glm::length(hit.normal), 1.0f, 1e-3f) << c.label;
+  }
+  EXPECT_EQ(f.log_count("BoxCollider on 'Broken' takes no part: its size must be above 0"), 1u);
+}
+
+TEST_F(PhysicsTest, MasksAndTriggerChoiceFilterWhatRaysMeet) {
+  f.open(ray_scene);
+  platform::RaycastHit hit;
+  // Everything, IgnoreRaycast included: the veil stops the ray.
+  ASSERT_TRUE(platform::physics().raycast({0, 0, 0}, {0, 0, 1}, 60, &hit, platform::LayerMask::everything()));
+  EXPECT_EQ(hit.object->name(), "Veil");
+  // Passing through triggers, the zone is not met and the wall is.
+  ASSERT_TRUE(platform::physics().raycast({3, 0, 0}, {0, 0, 1}, 60, &hit, platform::LayerMask::default_raycast(),
+                                          platform::TriggerHits::ignore));
+  EXPECT_EQ(hit.object->name(), "Wall");
+  EXPECT_FALSE(platform::physics().raycast({0, 3, 0}, {0, 0, 1}, 60, &hit, platform::LayerMask::nothing()));
+}
+
+TEST_F(PhysicsTest, SphereCastsSkipTheCastersOwnBody) {
+  f.open(R"({"format": 1, "objects": [
+    {"name": "Floor", "position": [0, -0.5, 0], "components": [{"class": "BoxCollider", "fields": {"size": [20, 1, 20]}}]},
+    {"name": "Player", "position": [0, 1, 0], "components": [
+      {"class": "Rigidbody", "fields": {"isKinematic": true}},
+      {"class": "CapsuleCollider", "fields": {"radius": 0.5, "height": 2}}]}
+  ]})");
+  auto& body = f.component<platform::Rigidbody>("Player");
+  platform::RaycastHit hit;
+  ASSERT_TRUE(platform::physics().sphere_cast({0, 1, 0}, 0.4f, {0, -1, 0}, 2, &hit,
+                                              platform::LayerMask::default_raycast(), &body));
+  EXPECT_EQ(hit.object->name(), "Floor");
+  EXPECT_NEAR(hit.distance, 0.6f, 1e-2f);
+  EXPECT_FALSE(platform::physics().sphere_cast({0, 1, 0}, 0.4f, {0, -1, 0}, 0.5f, &hit,
+                                               platform::LayerMask::default_raycast(), &body));
+}
+
+// A zone and a ball that the test moves by hand (no gravity).
+constexpr const char* trigger_scene = R"({"format": 1, "objects": [
+  {"name": "Zone", "components": [
+    {"class": "BoxCollider", "fields": {"isTrigger": true, "size": [2, 2, 2]}}, {"class": "TriggerRecorder"}]},
+  {"name": "Ball", "position": [10, 0, 0], "components": [
+    {"class": "Rigidbody", "fields": {"useGravity": false}},
+    {"class": "SphereCollider", "fields": {"radius": 0.5}}, {"class": "TriggerRecorder"}]},
+  {"name": "Post", "position": [20, 0, 0], "components": [{"class": "BoxCollider"}, {"class": "TriggerRecorder"}]}
+]})";
+
+TEST_F(PhysicsTest, TriggersReportEnterAndLeaveToBothSidesAfterTheStep) {
+  f.open(trigger_scene);
+  auto& ball = f.object("Ball");
+  f.world().step();
+  EXPECT_EQ(take_notes(), "");
+  ball.transform().set_position({0.5f, 0, 0});
+  EXPECT_EQ(take_notes(), "") << "reports come with the physics step";
+  f.world().step();
+  EXPECT_EQ(take_notes(), "Zone enter Ball\nBall enter Zone\n");
+  f.world().step_frames(5);
+  EXPECT_EQ(take_notes(), "") << "staying inside reports nothing";
+  ball.transform().set_position({10, 0, 0});
+  f.world().step();
+  EXPECT_EQ(take_notes(), "Zone exit Ball\nBall exit Zone\n");
+  // A static collider moved into the zone by the game counts too.
+  f.object("Post").transform().set_position({0, 1.2f, 0});
+  f.world().step();
+  EXPECT_EQ(take_notes(), "Zone enter Post\nPost enter Zone\n");
+}
+
+TEST_F(PhysicsTest, SwitchingOffOrDestroyingReportsTheLeaveAtOnce) {
+  struct Case {
+    const char* label;
+    void (*end)(support::WorldFixture&);
+    const char* notes;  // what is reported within the call
+  };
+  const Case cases[] = {
+      {"object off", [](support::WorldFixture& w) { w.object("Ball").set_active(false); }, "Zone exit Ball\n"},
+      {"collider off",
+       [](support::WorldFixture& w) { w.component<platform::SphereCollider>("Ball").set_enabled(false); },
+       // The ball's object still runs, so its recorder hears it too.
+       "Zone exit Ball\nBall exit Zone\n"},
+      {"zone off", [](support::WorldFixture& w) { w.object("Zone").set_active(false); }, "Ball exit Zone\n"},
+      {"destroyed now", [](support::WorldFixture& w) { platform::destroy_now(w.object("Ball")); }, "Zone exit Ball\n"},
+  };
+  for (const Case& c : cases) {
+    support::WorldFixture w;
+    w.open(trigger_scene);
+    w.object("Ball").transform().set_position({0.5f, 0, 0});
+    w.world().step();
+    EXPECT_EQ(take_notes(), "Zone enter Ball\nBall enter Zone\n") << c.label;
+    c.end(w);
+    EXPECT_EQ(take_notes(), c.notes) << c.label;
+    w.world().step_frames(2);
+    EXPECT_EQ(take_notes(), "") << c.label << ": nothing more";
+  }
+}
+
+TEST_F(PhysicsTest, AZoneThatVanishesOnEntryGivesTheOtherSideEnterThenLeave) {
+  f.open(R"({"format": 1, "objects": [
+    {"name": "Spot", "components": [
+      {"class": "BoxCollider", "fields": {"isTrigger": true, "size": [2, 2, 2]}}, {"class": "VanishOnEnter"}]},
+    {"name": "Ball", "position": [10, 0, 0], "components": [
+      {"class": "Rigidbody", "fields": {"useGravity": false}},
+      {"class": "SphereCollider", "fields": {"radius": 0.5}}, {"class": "TriggerRecorder"}]}
+  ]})");
+  f.world().step();
+  f.object("Ball").transform().set_position({0, 0, 0});
+  f.world().step();
+  EXPECT_FALSE(f.object("Spot").active_self());
+  EXPECT_EQ(take_notes(), "Ball enter Spot\nBall exit Spot\n");
+  f.world().step_frames(2);
+  EXPECT_EQ(take_notes(), "");
+}
+
+TEST_F(PhysicsTest, DestroyAtFrameEndReportsTheLeaveThen) {
+  f.open(trigger_scene);
+  f.object("Ball").transform().set_position({0.5f, 0, 0});
+  f.world().step();
+  take_notes();
+  platform::destroy(f.object("Ball"));
+  EXPECT_EQ(take_notes(), "");
+  f.world().step();
+  EXPECT_EQ(take_notes(), "Zone exit Ball\n");
+}
+
+TEST_F(PhysicsTest, AGrowingSphereTriggerTakesInWhatItNowReaches) {
+  f.open(R"({"format": 1, "objects": [
+    {"name": "Enemy", "components": [
+      {"class": "Rigidbody", "fields": {"isKinematic": true}},
+      {"class": "SphereCollider", "fields": {"isTrigger": true, "radius": 1}}, {"class": "TriggerRecorder"}]},
+    {"name": "Player", "position": [5, 0, 0], "components": [
+      {"class": "Rigidbody", "fields": {"useGravity": false}},
+      {"class": "CapsuleCollider", "fields": {"radius": 0.5, "height": 2}}]}
+  ]})");
+  f.world().step();
+  EXPECT_EQ(take_notes(), "");
+  f.component<platform::SphereCollider>("Enemy").radius = 10;
+  f.world().step();
+  EXPECT_EQ(take_notes(), "Enemy enter Player\n");
+  f.component<platform::SphereCollider>("Enemy").radius = 2;
+  f.world().step();
+  EXPECT_EQ(take_notes(), "Enemy exit Player\n");
+}
+
+constexpr const char* body_scene = R"({"format": 1, "objects": [
+  {"name": "Floor", "position": [0, -0.5, 0], "components": [{"class": "BoxCollider", "fields": {"size": [40, 1, 40]}}]},
+  {"name": "Crate", "position": [0, 3, 0], "components": [{"class": "Rigidbody"}, {"class": "BoxCollider"}]},
+  {"name": "Statue", "position": [5, 3, 0], "components": [
+    {"class": "Rigidbody", "fields": {"isKinematic": true}}, {"class": "BoxCollider"}]}
+]})";
+
+TEST_F(PhysicsTest, DynamicBodiesFallAndRestKinematicOnesStay) {
+  f.open(body_scene);
+  f.world().step_seconds(0.2);
+  auto& crate = f.object("Crate");
+  EXPECT_LT(crate.transform().position().y, 3.0f);
+  EXPECT_LT(f.component<platform::Rigidbody>("Crate").velocity.y, -1.0f) << "the velocity is written back";
+  f.world().step_seconds(3);
+  EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.05f) << "resting on the floor";
+  EXPECT_EQ(f.object("Statue").transform().position(), Vec3(5, 3, 0));
+}
+
+TEST_F(PhysicsTest, BodiesFollowTheGamesMovesAndKinematicSwitches) {
+  f.open(body_scene);
+  auto& crate = f.object("Crate");
+  auto& body = f.component<platform::Rigidbody>("Crate");
+  f.world().step_seconds(3);
+  // A teleport by the game.
+  crate.transform().set_position({10, 5, 0});
+  f.world().step();
+  EXPECT_NEAR(crate.transform().position().x, 10.0f, 1e-4f);
+  EXPECT_GT(crate.transform().position().y, 4.9f);
+  // Made kinematic in the air: it stays, whatever its velocity says.
+  body.isKinematic = true;
+  f.world().step();
+  const float held = crate.transform().position().y;
+  f.world().step_seconds(1);
+  EXPECT_EQ(crate.transform().position().y, held);
+  // A kinematic move by the game takes the body along; a ray finds it there.
+  crate.transform().set_position({-10, 2, 0});
+  f.world().step();
+  platform::RaycastHit hit;
+  ASSERT_TRUE(platform::physics().raycast({-10, 10, 0}, {0, -1, 0}, 20, &hit));
+  EXPECT_EQ(hit.object, &crate);
+  // Dynamic again: it falls.
+  body.isKinematic = false;
+  f.world().step_seconds(0.5);
+  EXPECT_LT(crate.transform().position().y, 1.9f);
+  // Its set velocity is used.
+  f.world().step_seconds(3);
+  body.velocity = {3, 0, 0};
+  const float x = crate.transform().position().x;
+  f.world().step();
+  EXPECT_GT(crate.transform().position().x, x + 0.03f);
+}
+
+TEST_F(PhysicsTest, NonFiniteInputIsLoggedAndTheFrameGoesOn) {
+  f.open(body_scene);
+  f.world().step();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  auto& crate = f.object("Crate");
+  const Vec3 before = crate.transform().position();
+  f.component<platform::Rigidbody>("Crate").velocity = {nan, 0, 0};
+  f.world().step();
+  EXPECT_EQ(f.log_count("Rigidbody on 'Crate' was given a velocity that is not finite; it is stopped"), 1u);
+  EXPECT_TRUE(std::isfinite(crate.transform().position().x));
+  crate.transform().set_position({nan, 0, 0});
+  f.world().step();
+  EXPECT_EQ(f.log_count("Rigidbody on 'Crate' was given a position or rotation that is not finite"), 1u);
+  EXPECT_NEAR(crate.transform().position().x, before.x, 1e-3f);
+  f.object("Floor").transform().set_position({0, nan, 0});
+  f.world().step_frames(3);
+  EXPECT_EQ(f.log_count("BoxCollider on 'Floor' has a position or rotation that is not finite"), 1u);
+  // The floor is still where it was.
+  platform::RaycastHit hit;
+  ASSERT_TRUE(platform::physics().raycast({15, 5, 15}, {0, -1, 0}, 20, &hit));
+  EXPECT_NEAR(hit.point.y, 0.0f, 1e-4f);
+}
+
+}  // namespace

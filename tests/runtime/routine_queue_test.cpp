@@ -1,0 +1,150 @@
+// The scheduler keeps each kind of wait in its own structure and reuses the
+// state of ended routines; these are the cases those structures can get
+// wrong: mixing the kinds back into one order, a wait whose routine ended
+// while it was due, a handle outliving its routine's state, and an owner
+// ending many routines.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/registry.h"
+#include "platform/services.h"
+#include "support/world_fixture.h"
+
+namespace {
+
+using platform::Routine;
+
+class QueueHost : public platform::Component {
+ public:
+  static void describe(platform::ClassBuilder<QueueHost>&) {}
+};
+
+Routine after_frame(std::vector<std::string>* out, std::string label) {
+  co_await platform::next_frame();
+  out->push_back(label);
+}
+Routine after_seconds(std::vector<std::string>* out, std::string label, double seconds) {
+  co_await platform::wait_seconds(seconds);
+  out->push_back(label);
+}
+Routine after_routine(std::vector<std::string>* out, std::string label, platform::RoutineHandle other) {
+  co_await platform::wait_for(other);
+  out->push_back(label);
+}
+/// Ends the given routines of `owner` when it resumes, then notes itself.
+Routine stopper(std::vector<std::string>* out, platform::Component* owner) {
+  co_await platform::next_frame();
+  owner->stop_all_routines();
+  out->push_back("stopper");
+}
+Routine at_once() { co_return; }
+Routine two_frames(std::vector<std::string>* out) {
+  co_await platform::next_frame();
+  co_await platform::next_frame();
+  out->push_back("ended in " + std::to_string(platform::clock().frame_count()));
+}
+
+class RoutineQueueTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    support::WorldFixture::register_class<QueueHost>("QueueHost");
+    f.open(R"({"format": 1, "objects": [
+      {"name": "A", "components": [{"class": "QueueHost"}]},
+      {"name": "B", "components": [{"class": "QueueHost"}]}]})");
+    f.world().step();
+  }
+  QueueHost& a() { return f.component<QueueHost>("A"); }
+  QueueHost& b() { return f.component<QueueHost>("B"); }
+  support::WorldFixture f;
+};
+
+// Timed, next-frame and routine waits that are due in one pass resume in the
+// order they began, whatever structure each was kept in.
+TEST_F(RoutineQueueTest, DueWaitsOfEveryKindResumeInTheOrderTheyBegan) {
+  std::vector<std::string> out;
+  auto first = a().start_routine("t1", after_seconds(&out, "timed 0.01", 0.01));
+  a().start_routine("f", after_frame(&out, "frame"));
+  a().start_routine("w", after_routine(&out, "waits for timed 0.01", first));
+  a().start_routine("t0", after_seconds(&out, "timed 0", 0.0));
+  f.world().step();
+  EXPECT_EQ(out, (std::vector<std::string>{"timed 0.01", "frame", "waits for timed 0.01", "timed 0"}));
+}
+
+// A routine ended by another one earlier in the same pass does not resume,
+// although its timed wait was due; one waiting for it resumes in that pass
+// when it comes later in the order, and one that began waiting before the
+// end waits until the next pass sees the end.
+TEST_F(RoutineQueueTest, DueTimerCancelledInThePassDoesNotResume) {
+  std::vector<std::string> out;
+  b().start_routine("stop", stopper(&out, &a()));
+  auto timed = a().start_routine("timed", after_seconds(&out, "timed", 0.0));
+  b().start_routine("later waiter", after_routine(&out, "waiter", timed));
+  f.world().step();
+  EXPECT_TRUE(timed.finished());
+  EXPECT_EQ(out, (std::vector<std::string>{"stopper", "waiter"}));
+  f.world().step_frames(3);
+  EXPECT_EQ(out, (std::vector<std::string>{"stopper", "waiter"}));
+}
+
+// A wait for a routine that ends later in the same pass is over only in the
+// next pass: the wait is decided at its turn, not when the pass ends.
+TEST_F(RoutineQueueTest, WaitForARoutineEndingLaterInThePassResumesNextFrame) {
+  std::vector<std::string> out;
+  auto two = a().start_routine("two frames", two_frames(&out));
+  b().start_routine("waiter", after_routine(&out, "waiter", two));
+  const std::uint64_t began = f.world().clock().frame_count();
+  f.world().step_frames(2);  // "two frames" waits again after the waiter, then ends
+  EXPECT_TRUE(two.finished());
+  EXPECT_EQ(out, (std::vector<std::string>{"ended in " + std::to_string(began + 2)}));
+  f.world().step();
+  EXPECT_EQ(out, (std::vector<std::string>{"ended in " + std::to_string(began + 2), "waiter"}));
+}
+
+// States are reused: a handle to an ended routine stays finished when its
+// state runs a later routine, and a wait for it does not wait for the new one.
+TEST_F(RoutineQueueTest, HandleToAnEndedRoutineStaysFinishedWhenItsStateIsReused) {
+  std::vector<std::string> out;
+  auto old_one = a().start_routine("now", at_once());
+  ASSERT_TRUE(old_one.finished());
+  auto new_one = a().start_routine("long", after_seconds(&out, "long", 100.0));
+  EXPECT_FALSE(new_one.finished());
+  EXPECT_TRUE(old_one.finished());
+  b().start_routine("waiter", after_routine(&out, "waiter", old_one));
+  EXPECT_EQ(out, (std::vector<std::string>{"waiter"}));
+}
+
+// Many routines of one owner ending in one frame, some stopped before: the
+// owner's count follows, and the survivors still resume.
+TEST_F(RoutineQueueTest, OwnerCountsItsRoutinesThroughManyEnds) {
+  std::vector<std::string> out;
+  for (int i = 0; i < 200; ++i) a().start_routine("f", after_frame(&out, "f"));
+  auto timed = a().start_routine("t", after_seconds(&out, "t", 0.1));
+  EXPECT_EQ(a().routine_count(), 201u);
+  f.world().step();
+  EXPECT_EQ(out.size(), 200u);
+  EXPECT_EQ(a().routine_count(), 1u);
+  f.world().step_seconds(0.2);
+  EXPECT_EQ(out.size(), 201u);
+  EXPECT_TRUE(timed.finished());
+  EXPECT_EQ(a().routine_count(), 0u);
+}
+
+// Many timed waits cancelled long before they are due: the heap does not keep
+// them, and a later wait still resumes on time.
+TEST_F(RoutineQueueTest, CancelledLongWaitsLeaveTheQueue) {
+  std::vector<std::string> out;
+  for (int round = 0; round < 5; ++round) {
+    for (int i = 0; i < 100; ++i) a().start_routine("long", after_seconds(&out, "long", 1e6));
+    a().stop_all_routines();
+    f.world().step();
+  }
+  EXPECT_LT(f.world().routines().waiting_count(), 200u);
+  a().start_routine("short", after_seconds(&out, "short", 0.05));
+  f.world().step_seconds(0.1);
+  EXPECT_EQ(out, (std::vector<std::string>{"short"}));
+}
+
+}  // namespace
