@@ -658,6 +658,73 @@ scene = {
     ],
 }
 
+# --- animator controllers ------------------------------------------------------------
+# The opening animations of the doors and boxes are controller assets under
+# content/animators. A level's final door calls Door.gameWin at the end of its
+# opening, after Door.doorSoundPlay at its start; the events reach the
+# operations of the components on the door's own object.
+
+ANIMATOR_CONTROLLERS = {
+    "Levels/Level1/BackDoor": "LockedDoorFinal",
+    "Levels/Level3/EscapeDoor": "LeftDoorLeafFinal",
+    "Levels/Level4/JailDoor": "JailDoorFinal",
+    "Levels/Level8/TreasureBox": "TreasureBox",
+    "Levels/Level8/Boxes/Box0": "Box",
+    "Levels/Level8/Boxes/Box1": "Box",
+    # the voice doll speaks as its base layer passes through these four states
+    "Levels/Level6/VentriloquistDoll": "VentriloquistDoll",
+}
+# Controllers whose events call Door's operations: their objects need a Door.
+CALLS_DOOR = {"LockedDoor", "LockedDoorFinal", "JailDoor", "JailDoorFinal", "LeftDoorLeafFinal"}
+
+
+def scene_object(path):
+    found = None
+    level = scene["objects"]
+    for name in path.split("/"):
+        found = next((o for o in level if o["name"] == name), None)
+        if found is None:
+            return None
+        level = found.get("children", [])
+    return found
+
+
+def attach_animator_controllers():
+    for path, controller in ANIMATOR_CONTROLLERS.items():
+        door = scene_object(path)
+        if door is None:
+            continue
+        components = door.setdefault("components", [])
+        anim = next((c for c in components if c["class"] == "Animator"), None)
+        if anim is None:
+            anim = comp("Animator")
+            components.append(anim)
+        anim.setdefault("fields", {})["controller"] = controller
+        if controller in CALLS_DOOR and not any(c["class"] == "Door" for c in components):
+            components.append(comp("Door"))
+
+
+attach_animator_controllers()
+
+
+# --- input widgets -----------------------------------------------------------------------
+# The on-screen stick feeds the axes "Horizontal" and "Vertical" that the
+# first-person controller walks by; the jump button holds "Jump". Both sit in
+# the on-screen controls, so hiding the controls releases them.
+
+
+def attach_input_widgets():
+    stick = scene_object(HUD + "/Controls/Joystick")
+    if stick is not None and not any(c["class"] == "OnScreenStick" for c in stick.get("components", [])):
+        stick.setdefault("components", []).append(comp("OnScreenStick", radius=90))
+    controls = scene_object(HUD + "/Controls")
+    if controls is not None and scene_object(HUD + "/Controls/Jump") is None:
+        controls.setdefault("children", []).append(
+            obj("Jump", components=[comp("Image", sprite="ui/button_jump"), comp("OnScreenButton", button="Jump")]))
+
+
+attach_input_widgets()
+
 # --- writing -------------------------------------------------------------------------
 
 

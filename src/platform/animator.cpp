@@ -1,5 +1,9 @@
 #include "platform/animator.h"
 
+#include <cmath>
+
+#include "platform/animator_controller.h"
+#include "platform/errors.h"
 #include "platform/registry.h"
 #include "platform/services.h"
 
@@ -21,15 +25,35 @@ const char* kind_name(AnimatorParameter::Kind k) {
 }
 }  // namespace
 
+namespace {
+// Frame times are floats summed into doubles: 25 frames of 0.02f fall short
+// of 0.5 by a few nanoseconds. Times within this margin count as reached.
+constexpr double kReached = 1e-5;
+}  // namespace
+
+bool AnimatorStateInfo::is_name(std::string_view name) const {
+  return shortNameHash != 0 && shortNameHash == animator_hash(name);
+}
+
 const AnimatorParameter* Animator::find(std::string_view name) const {
   for (const auto& p : parameters) {
     if (p.name == name) return &p;
+  }
+  // Before the machine first runs, the controller's parameters read at their defaults.
+  if (controller && prepared_ != controller.get()) {
+    for (const auto& p : controller->parameters) {
+      if (p.name == name) return &p;
+    }
   }
   return nullptr;
 }
 
 AnimatorParameter* Animator::find_for_write(std::string_view name, AnimatorParameter::Kind kind) {
-  auto* p = const_cast<AnimatorParameter*>(find(name));
+  prepare();
+  AnimatorParameter* p = nullptr;
+  for (auto& q : parameters) {
+    if (q.name == name) p = &q;
+  }
   if (p == nullptr || p->kind != kind) {
     std::string line = "Animator on '" + game_object().path() + "': ";
     line += p == nullptr ? "parameter '" + std::string(name) + "' does not exist"
@@ -72,11 +96,249 @@ bool Animator::is_trigger_set(std::string_view name) const {
   return p != nullptr && p->kind == AnimatorParameter::Kind::trigger && p->flag;
 }
 
-void Animator::set_layer_weight(int layer, float weight) { at(layerWeights, layer) = weight; }
-float Animator::layer_weight(int layer) const { return at(layerWeights, layer); }
+void Animator::set_layer_weight(int layer, float weight) {
+  prepare();
+  at(layerWeights, layer) = weight;
+}
+float Animator::layer_weight(int layer) const {
+  if (controller && prepared_ != controller.get() && layer >= 0 &&
+      static_cast<std::size_t>(layer) >= layerWeights.size()) {
+    return at(controller->layers, layer).weight;
+  }
+  return at(layerWeights, layer);
+}
+
+// State machine -----------------------------------------------------------------
+
+int Animator::string_to_hash(std::string_view name) { return animator_hash(name); }
+
+void Animator::prepare() {
+  const AnimatorController* c = controller.get();
+  if (c == prepared_) return;
+  prepared_ = c;
+  runs_.clear();
+  parameter_index_.clear();
+  if (c == nullptr) return;
+  for (const auto& declared : c->parameters) {
+    int index = -1;
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+      if (parameters[i].name == declared.name) index = static_cast<int>(i);
+    }
+    if (index < 0) {
+      parameters.push_back(declared);
+      index = static_cast<int>(parameters.size() - 1);
+    } else if (parameters[static_cast<std::size_t>(index)].kind != declared.kind) {
+      log("Animator on '" + game_object().path() + "': parameter '" + declared.name + "' is a " +
+          kind_name(parameters[static_cast<std::size_t>(index)].kind) + " in the scene but a " +
+          kind_name(declared.kind) + " in controller '" + c->name + "'; conditions on it never hold");
+      index = -1;
+    }
+    parameter_index_.push_back(index);
+  }
+  for (std::size_t i = layerWeights.size(); i < c->layers.size(); ++i) layerWeights.push_back(c->layers[i].weight);
+  runs_.resize(c->layers.size());
+  for (std::size_t i = 0; i < runs_.size(); ++i) runs_[i].current = c->layers[i].defaultState;
+}
+
+namespace {
+AnimatorStateInfo info_of(const AnimatorState& s, double time) {
+  return {s.hash, static_cast<float>(time / s.length), s.length, s.loop};
+}
+}  // namespace
+
+AnimatorStateInfo Animator::current_state(int layer) const {
+  if (!controller) throw MissingReference("the Animator on '" + game_object().path() + "' has no controller");
+  const AnimatorLayer& l = at(controller->layers, layer);
+  if (prepared_ != controller.get()) return info_of(l.states[static_cast<std::size_t>(l.defaultState)], 0.0);
+  const LayerRun& r = runs_[static_cast<std::size_t>(layer)];
+  return info_of(l.states[static_cast<std::size_t>(r.current)], r.time);
+}
+
+AnimatorStateInfo Animator::next_state(int layer) const {
+  if (!controller) throw MissingReference("the Animator on '" + game_object().path() + "' has no controller");
+  const AnimatorLayer& l = at(controller->layers, layer);
+  if (prepared_ != controller.get()) return {};
+  const LayerRun& r = runs_[static_cast<std::size_t>(layer)];
+  if (r.next < 0) return {};
+  return info_of(l.states[static_cast<std::size_t>(r.next)], r.next_time);
+}
+
+bool Animator::in_transition(int layer) const { return next_state(layer).shortNameHash != 0; }
+
+const std::string& Animator::current_state_name(int layer) const {
+  if (!controller) throw MissingReference("the Animator on '" + game_object().path() + "' has no controller");
+  const AnimatorLayer& l = at(controller->layers, layer);
+  const int s = prepared_ == controller.get() ? runs_[static_cast<std::size_t>(layer)].current : l.defaultState;
+  return l.states[static_cast<std::size_t>(s)].name;
+}
+
+void Animator::play(std::string_view state, int layer) {
+  if (!controller) throw MissingReference("the Animator on '" + game_object().path() + "' has no controller");
+  prepare();
+  const AnimatorLayer& l = at(controller->layers, layer);
+  for (std::size_t i = 0; i < l.states.size(); ++i) {
+    if (l.states[i].name != state) continue;
+    LayerRun& r = runs_[static_cast<std::size_t>(layer)];
+    r = LayerRun{};
+    r.current = static_cast<int>(i);
+    return;
+  }
+  log("Animator on '" + game_object().path() + "': layer '" + l.name + "' has no state '" + std::string(state) + "'");
+}
+
+void Animator::on_late_frame() { update(clock().delta_time()); }
+
+void Animator::update(float dt) {
+  if (!controller) return;
+  prepare();
+  // Held for the pass: an event may replace the controller.
+  const std::shared_ptr<const AnimatorController> keep = controller;
+  const bool was_running = runs();
+  const double step = dt > 0.0f && std::isfinite(dt) ? dt : 0.0;
+  auto stopped = [&] { return !alive() || (was_running && !runs()) || prepared_ != keep.get(); };
+  for (std::size_t i = 0; i < keep->layers.size(); ++i) {
+    const AnimatorLayer& l = keep->layers[i];
+    LayerRun& r = runs_[i];
+    bool ended = false;
+    if (r.next >= 0) {
+      bool source_ended = false;
+      advance(l.states[static_cast<std::size_t>(r.current)], r.time, r.fresh, step, source_ended);
+      if (stopped()) return;
+      bool target_ended = false;
+      advance(l.states[static_cast<std::size_t>(r.next)], r.next_time, r.next_fresh, step, target_ended);
+      if (stopped()) return;
+      r.transition_time += step;
+      if (r.transition_time + kReached < r.transition_duration) continue;  // no new transition meanwhile
+      r.current = r.next;
+      r.time = r.next_time;
+      r.fresh = r.next_fresh;
+      r.next = -1;
+      ended = target_ended;
+    } else {
+      advance(l.states[static_cast<std::size_t>(r.current)], r.time, r.fresh, step, ended);
+      if (stopped()) return;
+    }
+    const AnimatorTransition* taken = nullptr;
+    // An any-state transition into the state the layer is in would restart it every step its condition holds.
+    for (const auto& t : l.anyState) {
+      if (t.to != r.current && holds(t, ended)) {
+        taken = &t;
+        break;
+      }
+    }
+    if (taken == nullptr) {
+      for (const auto& t : l.states[static_cast<std::size_t>(r.current)].transitions) {
+        if (holds(t, ended)) {
+          taken = &t;
+          break;
+        }
+      }
+    }
+    if (taken != nullptr) take(*taken, r);
+  }
+}
+
+void Animator::advance(const AnimatorState& state, double& time, bool& fresh, double dt, bool& ended) {
+  const double length = state.length;
+  const double lo = time;
+  const double hi = time + dt;
+  const bool first = fresh;
+  fresh = false;
+  time = hi;
+  ended = state.loop ? std::floor((hi + kReached) / length) > std::floor((lo + kReached) / length)
+                     : hi + kReached >= length;
+  const bool was_running = runs();
+  for (const AnimatorEvent& e : state.events) {
+    const double at_time = static_cast<double>(e.time) * length;
+    double when = at_time;  // the last passing of the event up to `hi`
+    if (state.loop) {
+      const double cycle = std::floor((hi + kReached - at_time) / length);
+      if (cycle < 0) continue;
+      when = cycle * length + at_time;
+    }
+    if (when > hi + kReached) continue;
+    if (!first && when <= lo + kReached) continue;  // passed in an earlier step
+    fire(state, e.call);
+    if (!alive() || (was_running && !runs())) return;
+  }
+}
+
+bool Animator::holds(const AnimatorTransition& t, bool ended) const {
+  if (t.atEnd && !ended) return false;
+  using Test = AnimatorCondition::Test;
+  for (const AnimatorCondition& c : t.conditions) {
+    const int index = parameter_index_[c.parameter];
+    if (index < 0) return false;
+    const AnimatorParameter& p = parameters[static_cast<std::size_t>(index)];
+    const bool integer = p.kind == AnimatorParameter::Kind::integer;
+    bool ok = false;
+    switch (c.test) {
+      case Test::is_true:
+      case Test::trigger:
+        ok = p.flag;
+        break;
+      case Test::is_false:
+        ok = !p.flag;
+        break;
+      case Test::equals:
+        ok = p.integer == c.integer;
+        break;
+      case Test::not_equals:
+        ok = p.integer != c.integer;
+        break;
+      case Test::greater:
+        ok = integer ? p.integer > c.integer : p.number > c.number;
+        break;
+      case Test::less:
+        ok = integer ? p.integer < c.integer : p.number < c.number;
+        break;
+    }
+    if (!ok) return false;
+  }
+  return true;
+}
+
+void Animator::take(const AnimatorTransition& t, LayerRun& r) {
+  for (const AnimatorCondition& c : t.conditions) {
+    if (c.test == AnimatorCondition::Test::trigger)
+      parameters[static_cast<std::size_t>(parameter_index_[c.parameter])].flag = false;
+  }
+  if (t.duration <= 0.0f) {
+    r.current = t.to;
+    r.time = 0.0;
+    r.fresh = true;
+    r.next = -1;
+    return;
+  }
+  r.next = t.to;
+  r.next_time = 0.0;
+  r.next_fresh = true;
+  r.transition_time = 0.0;
+  r.transition_duration = t.duration;
+}
+
+// An animation event calls its operation on every component of this object
+// that has it, as a scene binding would; one that no component has is logged.
+void Animator::fire(const AnimatorState& state, const std::string& call) {
+  GameObject& o = game_object();
+  bool found = false;
+  // By index: an operation may add components to the object.
+  for (std::size_t i = 0; i < o.components().size(); ++i) {
+    Component* c = o.components()[i].get();
+    if (!c->alive() || c->class_info() == nullptr || c->class_info()->operation(call) == nullptr) continue;
+    found = true;
+    call_operation(*c, call);
+  }
+  if (!found) {
+    log("Animator on '" + o.path() + "': event '" + call + "' of state '" + state.name +
+        "': no component of the object has that operation");
+  }
+}
 
 void Animator::describe(ClassBuilder<Animator>& c) {
-  c.field("parameters", &Animator::parameters).field("layerWeights", &Animator::layerWeights);
+  c.field("parameters", &Animator::parameters)
+      .field("layerWeights", &Animator::layerWeights)
+      .field("controller", &Animator::controller);
 }
 
 void FieldCodec<std::vector<AnimatorParameter>>::read(std::vector<AnimatorParameter>& v, const nlohmann::json& j,

@@ -11,6 +11,11 @@
 
 namespace platform {
 
+std::shared_ptr<const AnimatorController> FieldContext::animator_controller(std::string_view name) const {
+  throw FieldError("", "controller '" + std::string(name) +
+                           "' cannot be loaded here: there is no content folder (write the controller inline)");
+}
+
 std::string json_type_name(const nlohmann::json& j) {
   switch (j.type()) {
     case nlohmann::json::value_t::null:

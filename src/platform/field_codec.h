@@ -6,6 +6,7 @@
 // scenarios and diagnostics. References are slash-separated object paths from
 // the scene root; a component reference names the object that carries it.
 
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -30,12 +31,18 @@ class FieldError : public std::runtime_error {
   std::string pointer;
 };
 
+struct AnimatorController;
+
 /// What field reading needs from the scene being loaded.
 class FieldContext {
  public:
   virtual ~FieldContext() = default;
   /// The object at `path` in the scene being loaded, or nullptr.
   virtual GameObject* find_object(std::string_view path) const = 0;
+  /// The animator controller asset `name` of the content folder; FieldError
+  /// naming its file and the problem when it cannot be had. The default has
+  /// no content folder to read from.
+  virtual std::shared_ptr<const AnimatorController> animator_controller(std::string_view name) const;
 };
 
 /// Object at `path`, or FieldError when the path names no object.

@@ -38,7 +38,7 @@ class Tween {
   Tween& set_speed(float speed);
   Tween& set_ease(Ease e);
   /// Back and forth between start and end, each way taking the duration;
-  /// `round_trips` < 0 loops for good.
+  /// `round_trips` <= 0 loops for good.
   Tween& set_loop_ping_pong(int round_trips = -1);
   bool active() const;
   std::uint64_t id() const { return id_; }

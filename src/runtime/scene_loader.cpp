@@ -11,6 +11,7 @@
 #include "platform/component.h"
 #include "platform/field_codec.h"
 #include "platform/registry.h"
+#include "runtime/animator_controller_files.h"
 #include "runtime/file_reader.h"
 
 namespace runtime {
@@ -74,7 +75,14 @@ struct Failure {
 
 class Builder final : public platform::FieldContext {
  public:
-  explicit Builder(SceneData& scene) : scene_(scene) {}
+  Builder(SceneData& scene, const std::filesystem::path& content_dir) : scene_(scene), controllers_(content_dir) {
+    has_content_ = !content_dir.empty();
+  }
+
+  std::shared_ptr<const platform::AnimatorController> animator_controller(std::string_view name) const override {
+    if (!has_content_) return FieldContext::animator_controller(name);
+    return controllers_.get(name);
+  }
 
   GameObject* find_object(std::string_view path) const override {
     const auto [first, rest] = platform::split_scene_path(path);
@@ -206,6 +214,8 @@ class Builder final : public platform::FieldContext {
   };
   SceneData& scene_;
   std::unordered_map<std::string_view, GameObject*> roots_by_name_;
+  mutable AnimatorControllerCache controllers_;
+  bool has_content_ = false;
   std::vector<PendingFields> pending_fields_;
   std::vector<std::pair<GameObject*, bool>> pending_active_;
 };
@@ -289,7 +299,8 @@ class StructureCheck {
 
 }  // namespace
 
-SceneLoadResult parse_scene(std::string_view text, std::string_view file_label) {
+SceneLoadResult parse_scene(std::string_view text, std::string_view file_label,
+                            const std::filesystem::path& content_dir) {
   SceneLoadResult result;
   auto fail = [&](std::string pointer, std::string problem, int line = -1) {
     if (line < 0) line = pointer.empty() ? 0 : line_of_pointer(text, pointer);
@@ -335,7 +346,7 @@ SceneLoadResult parse_scene(std::string_view text, std::string_view file_label) 
     if (!doc["name"].is_string()) return fail("/name", "expected a string");
     scene->name = doc["name"].get<std::string>();
   }
-  Builder builder(*scene);
+  Builder builder(*scene, content_dir);
   try {
     const json& objects = doc["objects"];
     for (std::size_t i = 0; i < objects.size(); ++i) {
@@ -368,7 +379,7 @@ SceneLoadResult load_scene(const std::filesystem::path& content_dir, std::string
     result.errors.push_back(SceneError{label, 0, "", std::move(problem)});
     return result;
   }
-  result = parse_scene(read.text, label);
+  result = parse_scene(read.text, label, content_dir);
   if (result.ok() && result.scene->name.empty()) result.scene->name = std::string(name);
   return result;
 }

@@ -53,7 +53,10 @@ std::filesystem::path scene_file(const std::filesystem::path& content_dir, std::
 SceneLoadResult load_scene(const std::filesystem::path& content_dir, std::string_view name);
 
 /// Builds a scene from JSON text (`file_label` names it in errors). Never throws.
-SceneLoadResult parse_scene(std::string_view text, std::string_view file_label);
+/// Animator controllers named by the scene are read from `content_dir`
+/// (none: only inline controllers can be had).
+SceneLoadResult parse_scene(std::string_view text, std::string_view file_label,
+                            const std::filesystem::path& content_dir = {});
 
 /// `token` escaped for use in a JSON pointer ("~" → "~0", "/" → "~1").
 std::string escape_pointer_token(std::string_view token);

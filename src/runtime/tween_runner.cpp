@@ -53,9 +53,7 @@ TweenRunner::Entry* TweenRunner::find(std::uint64_t id) {
   return nullptr;
 }
 
-const TweenRunner::Entry* TweenRunner::find(std::uint64_t id) const {
-  return const_cast<TweenRunner*>(this)->find(id);
-}
+const TweenRunner::Entry* TweenRunner::find(std::uint64_t id) const { return const_cast<TweenRunner*>(this)->find(id); }
 
 void TweenRunner::cancel(GameObject& target) {
   for (auto& e : tweens_) {
@@ -64,9 +62,8 @@ void TweenRunner::cancel(GameObject& target) {
 }
 
 std::size_t TweenRunner::count() const {
-  return static_cast<std::size_t>(std::count_if(tweens_.begin(), tweens_.end(), [](const Entry& e) {
-    return !e.done && e.target.get() != nullptr;
-  }));
+  return static_cast<std::size_t>(std::count_if(tweens_.begin(), tweens_.end(),
+                                                [](const Entry& e) { return !e.done && e.target.get() != nullptr; }));
 }
 
 bool TweenRunner::is_active(std::uint64_t id) const {

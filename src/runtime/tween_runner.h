@@ -45,9 +45,9 @@ class TweenRunner final : public platform::TweenService {
     int round_trips = 0;  // 0: one way; < 0: ping-pong for good
     bool initialised = false;
     bool done = false;
-    float from = 0.0f;          // moves: the start value
-    float applied = 0.0f;       // turns: the eased fraction already applied
-    double elapsed = 0.0;       // seconds
+    float from = 0.0f;     // moves: the start value
+    float applied = 0.0f;  // turns: the eased fraction already applied
+    double elapsed = 0.0;  // seconds
   };
 
   platform::Tween add(Entry entry);

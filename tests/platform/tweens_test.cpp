@@ -103,6 +103,17 @@ TEST_F(Tweens, RotationGoesThereAndBackAndAddsToOtherTurns) {
   EXPECT_NEAR(hazard().local_position().z, 2.0f, 1e-3f);  // two tweens on one object
 }
 
+TEST_F(Tweens, CountedRoundTripsEndBackAtTheStart) {
+  auto tween = platform::tweens().move_local_y(f.object("Hazard"), 2.0f, 0.2f);
+  tween.set_loop_ping_pong(2);
+  frames(30);  // 0.6 s: the far end of the second trip
+  EXPECT_NEAR(hazard().local_position().y, 2.0f, 1e-4f);
+  EXPECT_TRUE(tween.active());
+  frames(11);
+  EXPECT_EQ(hazard().local_position().y, 1.0f);
+  EXPECT_FALSE(tween.active());
+}
+
 TEST_F(Tweens, CountScaledTime) {
   platform::tweens().move_local_y(f.object("Hazard"), 2.0f, 1.0f);
   platform::clock().set_time_scale(0.0f);

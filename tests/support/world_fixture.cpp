@@ -39,7 +39,7 @@ WorldFixture::~WorldFixture() {
 }
 
 void WorldFixture::open(std::string_view json, std::string_view label) {
-  runtime::SceneLoadResult result = runtime::parse_scene(json, label);
+  runtime::SceneLoadResult result = runtime::parse_scene(json, label, world_->content_dir());
   if (!result.ok()) throw std::runtime_error("scene refused:\n" + result.error_text());
   world_->open_scene(std::move(result.scene));
 }
@@ -50,6 +50,15 @@ void WorldFixture::write_scene(std::string_view name, std::string_view json) {
   std::ofstream out(runtime::scene_file(content_dir_, name), std::ios::binary | std::ios::trunc);
   out << json;
   if (!out) throw std::runtime_error("cannot write scene '" + std::string(name) + "'");
+}
+
+void WorldFixture::write_content(const std::filesystem::path& relative, std::string_view text) {
+  if (world_->content_dir() != content_dir_) throw std::logic_error("write_content needs the fixture's scratch folder");
+  const std::filesystem::path file = content_dir_ / relative;
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << text;
+  if (!out) throw std::runtime_error("cannot write '" + file.string() + "'");
 }
 
 platform::GameObject& WorldFixture::object(std::string_view path) const {

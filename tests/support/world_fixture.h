@@ -40,6 +40,8 @@ class WorldFixture {
   /// Writes <scratch folder>/scenes/<name>.json, so that World::load(name)
   /// finds it. Throws std::logic_error when `configure` chose another content folder.
   void write_scene(std::string_view name, std::string_view json);
+  /// Writes a file of the scratch content folder ("animators/Door.json").
+  void write_content(const std::filesystem::path& relative, std::string_view text);
 
   /// The object at `path`; throws std::runtime_error when there is none.
   platform::GameObject& object(std::string_view path) const;

@@ -1,0 +1,137 @@
+// The game's animator controller assets and the doors that use them.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/game_components.h"
+#include "platform/animator.h"
+#include "platform/animator_controller.h"
+#include "platform/services.h"
+#include "runtime/animator_controller_files.h"
+#include "runtime/sqlite_preference_store.h"
+#include "runtime/world.h"
+
+namespace {
+
+const std::filesystem::path content_dir = HAUNTED_CONTENT_DIR;
+
+TEST(ControllerAssets, EveryAssetLoads) {
+  std::size_t seen = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(content_dir / "animators")) {
+    if (entry.path().extension() != ".json") continue;
+    ++seen;
+    const std::string name = entry.path().stem().string();
+    SCOPED_TRACE(name);
+    try {
+      const auto controller = runtime::load_animator_controller(content_dir, name);
+      EXPECT_EQ(controller->name, name);
+    } catch (const platform::FieldError& e) {
+      ADD_FAILURE() << e.what();
+    }
+  }
+  EXPECT_GT(seen, 0u);
+}
+
+struct DoorCase {
+  const char* path;
+  const char* parameter;  // the bool (or trigger) that opens it
+  bool trigger;
+  std::vector<std::string> opening_calls;  // the events of its opening state, in order
+};
+
+// Each door and box of the level content opens through its parameter, and
+// the final doors' openings end in Door.gameWin.
+TEST(ControllerAssets, GamePlayDoorsOpenThroughTheirParameterAndTheFinalOnesWin) {
+  app::register_all_components();
+  runtime::WorldConfig config;
+  config.content_dir = content_dir;
+  config.preferences = runtime::SqlitePreferenceStore::open(":memory:");
+  runtime::World world(std::move(config));
+  ASSERT_TRUE(world.open_scene("GamePlay"));
+  const DoorCase cases[] = {
+      {"Levels/Level1/BackDoor", "doorOpened", false, {"doorSoundPlay", "gameWin"}},
+      {"Levels/Level3/EscapeDoor", "left", false, {"doorSoundPlay", "gameWin"}},
+      {"Levels/Level4/JailDoor", "jailRoomDoor", false, {"doorSoundPlay", "gameWin"}},
+      {"Levels/Level8/TreasureBox", "openBox", false, {}},
+      {"Levels/Level8/Boxes/Box0", "BoxOpen", true, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    platform::GameObject* door = world.find(c.path);
+    ASSERT_NE(door, nullptr);
+    auto& anim = door->need_component<platform::Animator>();
+    ASSERT_NE(anim.controller, nullptr);
+    std::vector<std::string> calls;
+    for (const auto& state : anim.controller->layers.at(0).states) {
+      if (state.name != "Opening") continue;
+      for (const auto& e : state.events) calls.push_back(e.call);
+    }
+    EXPECT_EQ(calls, c.opening_calls);
+    if (!c.opening_calls.empty()) {
+      bool has_door = false;
+      for (const auto& component : door->components()) has_door = has_door || component->class_name() == "Door";
+      EXPECT_TRUE(has_door) << "the opening's events call Door's operations";
+    }
+    EXPECT_EQ(anim.current_state_name(0), "Closed");
+    if (c.trigger) {
+      anim.set_trigger(c.parameter);
+    } else {
+      anim.set_bool(c.parameter, true);
+    }
+    for (int i = 0; i < 200; ++i) anim.update(0.02f);  // 4 s: longer than any opening
+    EXPECT_EQ(anim.current_state_name(0), "Open");
+  }
+}
+
+// The voice doll listens for two current states and two next states (the
+// latter only visible while a transition is under way): its cycle shows all four.
+TEST(ControllerAssets, VoiceDollCycleShowsEveryStateTheVoiceWaitsFor) {
+  app::register_all_components();
+  runtime::WorldConfig config;
+  config.content_dir = content_dir;
+  config.preferences = runtime::SqlitePreferenceStore::open(":memory:");
+  runtime::World world(std::move(config));
+  ASSERT_TRUE(world.open_scene("GamePlay"));
+  auto& anim = world.find("Levels/Level6/VentriloquistDoll")->need_component<platform::Animator>();
+  std::set<std::string> seen;
+  const std::pair<const char*, bool> wanted[] = {
+      {"Creepiness#1 PART 1", false}, {"Creepiness2", false}, {"STAND UP", true}, {"Creepiness#3", true}};
+  for (int frame = 0; frame < 2000; ++frame) {  // 40 s: two cycles
+    anim.update(0.02f);
+    for (const auto& [name, as_next] : wanted) {
+      const platform::AnimatorStateInfo info = as_next ? anim.next_state(0) : anim.current_state(0);
+      if (info.shortNameHash == platform::Animator::string_to_hash(name)) seen.insert(name);
+    }
+  }
+  EXPECT_EQ(seen, (std::set<std::string>{"Creepiness#1 PART 1", "Creepiness2", "STAND UP", "Creepiness#3"}));
+}
+
+TEST(InputWidgetContent, GamePlayJoystickAndJumpButtonFeedTheVirtualInput) {
+  app::register_all_components();
+  runtime::WorldConfig config;
+  config.content_dir = content_dir;
+  config.preferences = runtime::SqlitePreferenceStore::open(":memory:");
+  runtime::World world(std::move(config));
+  ASSERT_TRUE(world.open_scene("GamePlay"));
+  world.step_frames(2);
+  platform::GameObject* controls = world.find("HUD/Controls");
+  ASSERT_NE(controls, nullptr);
+  controls->set_active(true);  // as the handover does
+  world.input().set_touches({{0, {100, 100}}});
+  world.queue_pointer_down(*world.find("HUD/Controls/Joystick"), platform::PointerEvent{0, {100, 100}});
+  world.queue_pointer_down(*world.find("HUD/Controls/Jump"), platform::PointerEvent{1, {900, 100}});
+  world.step();
+  world.input().set_touches({{0, {100, 190}}});
+  world.step();
+  EXPECT_NEAR(platform::input().axis("Vertical"), 1.0f, 1e-5f);
+  EXPECT_TRUE(platform::input().button("Jump"));
+  controls->set_active(false);  // a win or a death hides the controls
+  EXPECT_EQ(platform::input().axis("Vertical"), 0.0f);
+  EXPECT_FALSE(platform::input().button("Jump"));
+}
+
+}  // namespace
