@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "player/AttackObjects.h"
+#include "player/player_fixture.h"
 
 namespace hazards_test {
 
@@ -42,9 +43,8 @@ json bullet_components() {
 }
 
 json hazards_scene(int level, const json& projectile_components) {
-  json scene = flow_test::gameplay_scene();
+  json scene = player_test::player_scene();
   json& world = scene["objects"][0];
-  json& hud = scene["objects"][1];
   json& managers = scene["objects"][2];
 
   const std::string content = "World/Levels/Level" + std::to_string(level);
@@ -83,7 +83,7 @@ json hazards_scene(int level, const json& projectile_components) {
   json head = object("Head");
   head["position"] = vec(head_position);
   json wall = with_component(object("Wall", false), "BoxCollider", {{"size", {10, 4, 0.2}}});
-  wall["position"] = {0, 1, 5};
+  wall["position"] = {0, 1, 2};
   world["children"].push_back(body);
   world["children"].push_back(head);
   world["children"].push_back(wall);
@@ -93,8 +93,13 @@ json hazards_scene(int level, const json& projectile_components) {
   butcher = with_component(butcher, "SphereCollider", {{"isTrigger", true}, {"radius", 4}});
   butcher["position"] = {0, 0, -30};
 
-  hud["children"].push_back(object("BeforeBlood", false));
-  component_of(hud, "UIManager")["fields"]["beforeblood"] = "HUD/BeforeBlood";
+  // The damage death: its component, and the body it pins.
+  json& player = child_named(world, "Player");
+  player = with_component(player, "Rigidbody", {{"useGravity", false}});
+  json killer = with_component(object("Killer"), "PlayerDamage");
+  killer = with_component(killer, "AudioSource", {{"clip", {{"name", "hit"}, {"length", 0.5}}}});
+  world["children"].push_back(killer);
+
   component_of(managers, "GameManager")["fields"]["head"] = "World/Head";
   return scene;
 }

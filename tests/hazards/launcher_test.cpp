@@ -54,7 +54,7 @@ class Launcher : public ::testing::Test {
 };
 
 TEST_F(Launcher, FirstLaunchTwoSecondsAfterItStartsThenOneEverySecond) {
-  HazardsWorld g(9, probes());
+  HazardsWorld g(9, hazards_test::hazards_scene(9, probes()));
   g.projectile(1).need_component<LaunchProbe>().index = 1;
   const double start = g.start_launcher();
   g.advance_scaled(2.0 - 0.03);
@@ -73,7 +73,7 @@ TEST_F(Launcher, FirstLaunchTwoSecondsAfterItStartsThenOneEverySecond) {
 }
 
 TEST_F(Launcher, EachProjectileComesOnAtItsOwnLaunchPointNotWhereItVanished) {
-  HazardsWorld g(9, probes());
+  HazardsWorld g(9, hazards_test::hazards_scene(9, probes()));
   g.projectile(1).need_component<LaunchProbe>().index = 1;
   g.start_launcher();
   g.advance_scaled(12.0);
@@ -87,7 +87,7 @@ TEST_F(Launcher, EachProjectileComesOnAtItsOwnLaunchPointNotWhereItVanished) {
 }
 
 TEST_F(Launcher, StopsLaunchingWhileTimeIsFrozen) {
-  HazardsWorld g(9, probes());
+  HazardsWorld g(9, hazards_test::hazards_scene(9, probes()));
   g.start_launcher();
   g.advance_scaled(2.5);
   ASSERT_EQ(LaunchProbe::launches.size(), 1u);
@@ -104,7 +104,7 @@ struct RadiusCase {
 TEST_F(Launcher, WidensTheEnemysSphereToTenAsItStartsInTheHammerLevelOnly) {
   for (const RadiusCase c : {RadiusCase{9, 10.0f}, RadiusCase{3, 4.0f}, RadiusCase{0, 4.0f}}) {
     SCOPED_TRACE(testing::Message() << "level " << c.level);
-    HazardsWorld g(c.level, probes());
+    HazardsWorld g(c.level, hazards_test::hazards_scene(c.level, probes()));
     auto& sphere = g.object("World/Butcher").need_component<platform::SphereCollider>();
     g.world().step();  // the game manager starts: the level content comes on
     EXPECT_EQ(sphere.radius, 4.0f);
