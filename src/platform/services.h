@@ -11,6 +11,7 @@
 #include "platform/device.h"
 #include "platform/input.h"
 #include "platform/math.h"
+#include "platform/navigation.h"
 #include "platform/preference_store.h"
 #include "platform/scene_manager.h"
 #include "platform/settings.h"
@@ -86,6 +87,7 @@ struct Services {
   Device* device = nullptr;
   Settings* settings = nullptr;
   RoutineScheduler* routines = nullptr;
+  Navigation* navigation = nullptr;
   Physics* physics = nullptr;
   TweenService* tweens = nullptr;
 };
@@ -110,6 +112,7 @@ AdService& ads();
 Device& device();
 const Settings& settings();
 RoutineScheduler& routines();
+Navigation& navigation();
 Physics& physics();
 TweenService& tweens();
 
