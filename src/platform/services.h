@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/ad_service.h"
+#include "platform/cursor.h"
 #include "platform/device.h"
 #include "platform/input.h"
 #include "platform/math.h"
@@ -88,6 +89,7 @@ struct Services {
   Settings* settings = nullptr;
   RoutineScheduler* routines = nullptr;
   Navigation* navigation = nullptr;
+  Cursor* cursor = nullptr;
   Physics* physics = nullptr;
   TweenService* tweens = nullptr;
 };
@@ -113,6 +115,7 @@ Device& device();
 const Settings& settings();
 RoutineScheduler& routines();
 Navigation& navigation();
+Cursor& cursor();
 Physics& physics();
 TweenService& tweens();
 

@@ -67,6 +67,7 @@ void World::install() {
   s.settings = &settings_;
   s.routines = &routines_;
   s.navigation = &navigation_;
+  s.cursor = &cursor_;
   s.physics = &physics_;
   s.tweens = &tweens_;
   platform::install_services(s);

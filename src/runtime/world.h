@@ -31,6 +31,7 @@
 #include "platform/scene_manager.h"
 #include "platform/services.h"
 #include "runtime/bullet_physics.h"
+#include "runtime/headless_cursor.h"
 #include "runtime/headless_device.h"
 #include "runtime/navigation_service.h"
 #include "runtime/recording_ad_service.h"
@@ -115,6 +116,7 @@ class World final : public platform::ObjectHost, public platform::SceneManager {
   GlobalMixer& mixer() { return mixer_; }
   RecordingAdService& ads() { return ads_; }
   HeadlessDevice& device() { return device_; }
+  HeadlessCursor& cursor() { return cursor_; }
   SettingsFile& settings() { return settings_; }
   platform::PreferenceStore& preferences() { return *preferences_; }
   platform::RoutineScheduler& routines() { return routines_; }
@@ -172,6 +174,7 @@ class World final : public platform::ObjectHost, public platform::SceneManager {
   std::unique_ptr<platform::PreferenceStore> preferences_;
   platform::RoutineScheduler routines_;
   HeadlessDevice device_;
+  HeadlessCursor cursor_{clock_};
   SettingsFile settings_;
   RecordingAdService ads_;
   NavigationService navigation_{*this};
