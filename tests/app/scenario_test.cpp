@@ -1,9 +1,7 @@
 #include "app/scenario.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,6 +15,7 @@
 #include "platform/services.h"
 #include "platform/widgets.h"
 #include "runtime/services_impl.h"
+#include "support/scratch_dir.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -189,17 +188,9 @@ class ScenarioTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    static std::atomic<unsigned> counter{0};
-    dir_ = fs::temp_directory_path() /
-           ("haunted-scenario-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(dir_);
     fs::create_directories(dir_ / "scenes");
     write(dir_ / "scenes" / "Room.json", room_scene);
     write(dir_ / "scenes" / "Hall.json", hall_scene);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
   }
 
   static void write(const fs::path& path, std::string_view text) {
@@ -229,7 +220,8 @@ class ScenarioTest : public ::testing::Test {
     return R"({"scene": "Room", )" + header + R"("steps": [)" + steps + "]}";
   }
 
-  fs::path dir_;
+  support::ScratchDir scratch_{"scenario"};
+  const fs::path dir_ = scratch_.path();
   std::string out_;
   std::string err_;
 };
@@ -789,8 +781,7 @@ TEST_F(ScenarioTest, BadFilesAreRefusedWithThePointerAndTheProblem) {
        "/steps/0/frames: a step lasts at most 4320000 frames"},
       {"seconds without end", R"({"scene": "Room", "steps": [{"seconds": 1e300}]})",
        "/steps/0/seconds: a step lasts at most 86400 seconds"},
-      {"a wait without end",
-       R"({"scene": "Room", "steps": [{"until": {"scene": "Hall"}, "within_seconds": 1e300}]})",
+      {"a wait without end", R"({"scene": "Room", "steps": [{"until": {"scene": "Hall"}, "within_seconds": 1e300}]})",
        "/steps/0/within_seconds: a step lasts at most 86400 seconds"},
   };
   for (const auto& c : cases) {
@@ -889,11 +880,8 @@ TEST_F(ScenarioTest, TheExitCodeIsTheWorstOutcome) {
     std::vector<const char*> files;
     int code;
   } cases[] = {
-      {{"pass.json"}, 0},
-      {{"pass.json", "fail.json"}, 1},
-      {{"fail.json", "bad.json", "pass.json"}, 2},
-      {{"missing.json"}, 2},
-      {{"overflow.json", "pass.json"}, 2},
+      {{"pass.json"}, 0},    {{"pass.json", "fail.json"}, 1},     {{"fail.json", "bad.json", "pass.json"}, 2},
+      {{"missing.json"}, 2}, {{"overflow.json", "pass.json"}, 2},
   };
   for (const auto& c : cases) {
     std::vector<fs::path> files;
