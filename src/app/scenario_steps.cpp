@@ -153,7 +153,7 @@ bool Session::perform(const Step& step, std::string& error) {
       out_ << label_ << ": " << step.text << '\n';
       return true;
     case Kind::mark:
-      marks_[step.text] = Mark{world_.ads().requests().size(), world_.log().lines().size()};
+      marks_[step.text] = Mark{world_.ads().requests().size(), world_.log().written()};
       return true;
     case Kind::until:
     case Kind::expect:
