@@ -39,7 +39,7 @@ std::string SceneLoadResult::error_text() const {
 }
 
 bool is_safe_scene_name(std::string_view name) {
-  if (name.empty() || name.size() > 128 || name.front() == '.' || name.front() == ' ') return false;
+  if (name.empty() || name.size() > 128 || name.front() == ' ') return false;
   for (char c : name) {
     const bool ok =
         (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == ' ';

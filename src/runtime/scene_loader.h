@@ -43,7 +43,8 @@ struct SceneLoadResult {
 };
 
 /// True when `name` is a plain scene name that stays inside the content
-/// folder: letters, digits, '_', '-' and ' ', not starting with '.'.
+/// folder: 1 to 128 letters, digits, '_', '-' and ' ', not starting with ' '.
+/// With no '.' or '/' allowed, no name can climb out of scenes/.
 bool is_safe_scene_name(std::string_view name);
 
 /// The file that holds scene `name`: content/scenes/<name>.json.

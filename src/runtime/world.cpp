@@ -67,6 +67,8 @@ void World::install() {
   s.device = &device_;
   s.settings = &settings_;
   s.routines = &routines_;
+  s.navigation = &navigation_;
+  s.cursor = &cursor_;
   s.physics = &physics_;
   s.tweens = &tweens_;
   platform::install_services(s);
@@ -208,6 +210,7 @@ void World::step() {
   order_.run(SceneOrder::frame, "on_frame", [](Component& c) { c.on_frame(); });
   routines_.run_due_invocations(clock_.frame_count(), clock_.time());
   routines_.resume_due(clock_.frame_count(), clock_.time());
+  navigation_.update(clock_.delta_time());
   tweens_.update(clock_.delta_time());  // tweens, before the late steps
   order_.run(SceneOrder::late, "on_late_frame", [](Component& c) { c.on_late_frame(); });
   ads_.update();

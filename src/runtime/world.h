@@ -3,14 +3,18 @@
 // the engine contract, loads scenes, and provides the headless services.
 //
 // One frame (step()):
-//   1. apply a scene change requested during the previous frame
+//   1. apply a scene change requested during the previous frame; advance a
+//      background load (a finished one replaces the scene in the next frame)
 //   2. start steps of components that began to run
 //   3. physics steps (fixed 0.02 s of scaled time each)
 //   4. input: queued pointer events and clicks
 //   5. frame steps, in scene order
 //   6. delayed and repeating invocations whose time has come
 //   7. timed routines whose wait is over, in the order they began waiting
-//   8. late steps; deferred destruction
+//   8. tweens
+//   9. late steps
+//  10. the ad service delivers due callbacks (rewarded videos closing)
+//  11. deferred destruction
 
 #include <cstdint>
 #include <filesystem>
@@ -27,7 +31,9 @@
 #include "platform/scene_manager.h"
 #include "platform/services.h"
 #include "runtime/bullet_physics.h"
+#include "runtime/headless_cursor.h"
 #include "runtime/headless_device.h"
+#include "runtime/navigation_service.h"
 #include "runtime/recording_ad_service.h"
 #include "runtime/scene_loader.h"
 #include "runtime/scene_order.h"
@@ -111,9 +117,11 @@ class World final : public platform::ObjectHost, public platform::SceneManager {
   GlobalMixer& mixer() { return mixer_; }
   RecordingAdService& ads() { return ads_; }
   HeadlessDevice& device() { return device_; }
+  HeadlessCursor& cursor() { return cursor_; }
   SettingsFile& settings() { return settings_; }
   platform::PreferenceStore& preferences() { return *preferences_; }
   platform::RoutineScheduler& routines() { return routines_; }
+  NavigationService& navigation() { return navigation_; }
   BulletPhysics& physics() { return physics_; }
   const std::filesystem::path& content_dir() const { return content_dir_; }
 
@@ -167,8 +175,10 @@ class World final : public platform::ObjectHost, public platform::SceneManager {
   std::unique_ptr<platform::PreferenceStore> preferences_;
   platform::RoutineScheduler routines_;
   HeadlessDevice device_;
+  HeadlessCursor cursor_{clock_};
   SettingsFile settings_;
   RecordingAdService ads_;
+  NavigationService navigation_{*this};
   BulletPhysics physics_;  // before the scene roots: their teardown reports to it
   TweenRunner tweens_;
 
