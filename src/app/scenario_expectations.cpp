@@ -17,7 +17,7 @@ namespace app::scenario_detail {
 
 namespace {
 
-std::size_t log_start(const Marks& marks, const Expectation& e) {
+std::uint64_t log_start(const Marks& marks, const Expectation& e) {
   return e.mark.empty() ? 0 : marks.at(e.mark).log_lines;
 }
 
@@ -142,10 +142,14 @@ Verdict evaluate(runtime::World& world, const Marks& marks, const Expectation& e
       return compare(count, 0.0);
     }
     case Kind::log: {
-      const auto& lines = world.log().lines();
+      const auto& log = world.log();
+      const auto& lines = log.lines();
       const std::string& needle = e.expected.get_ref<const std::string&>();
-      const std::size_t start = log_start(marks, e);
-      for (std::size_t i = start; i < lines.size(); ++i) {
+      // Line numbers count every line written; the log keeps only the last ones.
+      const std::uint64_t start = log_start(marks, e);
+      const std::uint64_t lost = log.dropped() > start ? log.dropped() - start : 0;
+      const std::size_t first = static_cast<std::size_t>(std::max(start, log.dropped()) - log.dropped());
+      for (std::size_t i = first; i < lines.size(); ++i) {
         if (lines[i].text.find(needle) == std::string::npos) continue;
         if (e.match == Match::contains) {
           v.ok = true;
@@ -155,13 +159,22 @@ Verdict evaluate(runtime::World& world, const Marks& marks, const Expectation& e
         v.got = show(lines[i].text);
         return v;
       }
+      const std::string dropped_note = lost == 0 ? ""
+                                                 : " (and " + std::to_string(lost) +
+                                                       " dropped unseen: the log keeps the last " +
+                                                       std::to_string(log.capacity()) + " lines)";
       if (e.match == Match::not_contains) {
-        v.ok = true;
+        // A dropped line might have held it: that cannot pass as absent.
+        v.ok = lost == 0;
+        if (!v.ok) {
+          v.expected = "no log line containing " + show(needle);
+          v.got = "no kept line with it" + dropped_note;
+        }
         return v;
       }
       v.expected = "a log line containing " + show(needle);
-      const std::size_t n = lines.size() - start;
-      v.got = std::to_string(n) + (n == 1 ? " line" : " lines") + " without it";
+      const std::size_t n = lines.size() - first;
+      v.got = std::to_string(n) + (n == 1 ? " line" : " lines") + " without it" + dropped_note;
       if (n > 0) v.got += " (last: " + show(lines.back().text) + ")";
       return v;
     }

@@ -154,7 +154,7 @@ bool Session::perform(const Step& step, std::string& error) {
       out_ << label_ << ": " << step.text << '\n';
       return true;
     case Kind::mark:
-      marks_[step.text] = Mark{world_.ads().requests().size(), world_.log().lines().size()};
+      marks_[step.text] = Mark{world_.ads().requests().size(), world_.log().written()};
       return true;
     case Kind::drag_slider: {
       platform::GameObject* object = resolve(world_, *step.object, error);
