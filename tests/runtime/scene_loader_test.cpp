@@ -510,7 +510,9 @@ TEST(LineOfPointer, TruncatedTextGivesTheTrueLineOrNone) {
 }
 
 TEST_F(SceneLoaderTest, SceneNamesThatLeaveTheContentFolderAreRefused) {
-  for (const char* name : {"../secrets", "scenes/../../x", "/etc/passwd", "a/b", "..", ".hidden", "C:\\x", ""}) {
+  const std::string too_long(129, 'a');
+  for (const char* name : {"../secrets", "scenes/../../x", "/etc/passwd", "a/b", "..", ".hidden", "C:\\x", "", " Menu",
+                           too_long.c_str()}) {
     EXPECT_FALSE(runtime::is_safe_scene_name(name)) << name;
     const runtime::SceneLoadResult result = runtime::load_scene("/nonexistent", name);
     ASSERT_FALSE(result.ok()) << name;
@@ -519,8 +521,9 @@ TEST_F(SceneLoaderTest, SceneNamesThatLeaveTheContentFolderAreRefused) {
     EXPECT_EQ(result.errors[0].problem.rfind("refused scene name '" + std::string(name) + "'", 0), 0u)
         << result.errors[0].problem;
   }
-  for (const char* name : {"Level 1", "main_menu", "Game-Over", "splash"})
-    EXPECT_TRUE(runtime::is_safe_scene_name(name));
+  const std::string longest(128, 'a');
+  for (const char* name : {"Level 1", "main_menu", "Game-Over", "splash", "-", "Menu ", longest.c_str()})
+    EXPECT_TRUE(runtime::is_safe_scene_name(name)) << name;
 }
 
 TEST_F(SceneLoaderTest, FileErrorsNameTheFileOnDisk) {
