@@ -1,7 +1,7 @@
 # Entry points. `make run` and `make test` install what is missing first.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build run test test-release test-sanitize bench classes-doc format clean
+.PHONY: deps build run test test-release test-sanitize bench fuzz classes-doc format clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -28,6 +28,11 @@ test: test-sanitize test-release
 
 bench: build
 	@./build/release/bench/haunted_bench
+
+# The libFuzzer harnesses of tests/fuzz (clang), FUZZ_SECONDS each (default 60).
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) bash scripts/fuzz.sh
 
 # docs/classes.md is generated from the registry: run this after adding or
 # changing a component class (a test fails while the file is out of date).

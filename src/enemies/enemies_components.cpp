@@ -1,5 +1,6 @@
 #include "enemies/enemies_components.h"
 
+#include "enemies/CatMovement.h"
 #include "enemies/EnemySightNew.h"
 #include "platform/registry.h"
 
@@ -9,6 +10,7 @@ void register_enemies_components() {
   platform::Registry& r = platform::registry();
   if (r.find("EnemySightNew") != nullptr) return;
   r.add<EnemySightNew>("EnemySightNew");
+  r.add<CatMovement>("CatMovement");
 }
 
 }  // namespace game

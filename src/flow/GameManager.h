@@ -81,6 +81,12 @@ class GameManager : public platform::Component {
   bool pickObject = false;                           // a prop is carried
   platform::Ref<platform::GameObject> environment;   // switched on at creation
 
+  // Carrying and opening: state kept beyond the record above so that what the
+  // gaze passes over cannot take the carried key or the treasure box away.
+  platform::Ref<keys> carriedKey;  // the pick-up in the hands since its pick; none once thrown back
+  bool openTreasureBox = false;    // the open button in view was raised by the treasure box
+  bool boxOpening = false;         // the treasure box has started opening (it opens once)
+
   void on_create() override;
   void on_start() override;
 
@@ -105,6 +111,11 @@ class GameManager : public platform::Component {
   void skip();
   void doubleCash();
 
+  // Carrying, throwing and opening (the context buttons).
+  void PickObject();
+  void throwPickUps();
+  void openDoor();
+
   static void describe(platform::ClassBuilder<GameManager>& c);
 
  private:
@@ -113,6 +124,10 @@ class GameManager : public platform::Component {
   platform::Routine levelCompleted();
   platform::Routine gameover();
   platform::Routine loadScene(std::string scene);
+  platform::Routine OpenBox();
+
+  bool sprayHiddenByThrow_ = false;  // the throw took the spray button away with the can
+  bool handShownByPick_ = false;     // the last pick switched HandKey on (it was off before)
 };
 
 }  // namespace game

@@ -2,8 +2,19 @@
 
 #include "platform/registry.h"
 #include "player/Door.h"
+#include "player/DropMarkerEffect.h"
+#include "player/FixedButton.h"
+#include "player/FixedTouchField.h"
+#include "player/MouseLook.h"
+#include "player/MyScript.h"
+#include "player/PlayerDamage.h"
 #include "player/Props.h"
+#include "player/cameraMove.h"
+#include "player/dropObjects.h"
+#include "player/hurdlesDamage.h"
 #include "player/keys.h"
+#include "player/playerControls.h"
+#include "player/rotateplayer.h"
 
 namespace game {
 
@@ -13,6 +24,17 @@ void register_player_components() {
   r.add<keys>("keys");
   r.add<Door>("Door");
   r.add<Props>("Props");
+  r.add<FixedTouchField>("FixedTouchField");
+  r.add<FixedButton>("FixedButton");
+  r.add<MouseLook>("MouseLook");
+  r.add<MyScript>("MyScript");
+  r.add<rotateplayer>("rotateplayer");
+  r.add<dropObjects>("dropObjects");
+  r.add<DropMarkerEffect>("DropMarkerEffect");
+  r.add<hurdlesDamage>("hurdlesDamage");
+  r.add<cameraMove>("cameraMove");
+  r.add<playerControls>("playerControls");
+  r.add<PlayerDamage>("PlayerDamage");
 }
 
 }  // namespace game

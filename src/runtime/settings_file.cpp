@@ -8,7 +8,7 @@ namespace runtime {
 
 namespace {
 // The 1-based line of byte `offset` in `text`.
-std::size_t line_at(const std::string& text, std::size_t offset) {
+std::size_t line_at(std::string_view text, std::size_t offset) {
   std::size_t line = 1;
   for (std::size_t i = 0; i < offset && i < text.size(); ++i) line += text[i] == '\n' ? 1 : 0;
   return line;
@@ -22,16 +22,19 @@ bool SettingsFile::read(const std::filesystem::path& path, std::string* error) {
     if (error) *error = path.string() + ": the settings file " + read.problem;
     return false;
   }
-  const std::string& text = read.text;
+  return parse(read.text, path.string(), error);
+}
+
+bool SettingsFile::parse(std::string_view text, const std::string& label, std::string* error) {
   try {
-    const auto doc = nlohmann::json::parse(text);
+    const auto doc = nlohmann::json::parse(text.begin(), text.end());
     if (!doc.is_object()) {
-      if (error) *error = path.string() + ": settings must be a JSON object of strings";
+      if (error) *error = label + ": settings must be a JSON object of strings";
       return false;
     }
     for (const auto& [key, value] : doc.items()) {
       if (!value.is_string()) {
-        if (error) *error = path.string() + ": /" + key + ": a setting must be a string";
+        if (error) *error = label + ": /" + key + ": a setting must be a string";
         return false;
       }
       values_[key] = value.get<std::string>();
@@ -39,10 +42,10 @@ bool SettingsFile::read(const std::filesystem::path& path, std::string* error) {
   } catch (const nlohmann::json::parse_error& e) {
     // Only the position: the parser's own message quotes the text it read,
     // and settings hold secrets.
-    if (error) *error = path.string() + ":" + std::to_string(line_at(text, e.byte)) + ": not valid JSON";
+    if (error) *error = label + ":" + std::to_string(line_at(text, e.byte)) + ": not valid JSON";
     return false;
   } catch (const nlohmann::json::exception&) {
-    if (error) *error = path.string() + ": not valid JSON";
+    if (error) *error = label + ": not valid JSON";
     return false;
   }
   return true;

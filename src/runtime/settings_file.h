@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "platform/settings.h"
 
@@ -21,6 +22,9 @@ class SettingsFile final : public platform::Settings {
   /// Returns false with `error` set when the file exists but is not a regular
   /// file of at most max_settings_bytes holding a JSON object of strings.
   bool read(const std::filesystem::path& path, std::string* error);
+  /// Reads settings from `text`; `label` names it in `error`, as read() does
+  /// with the file's path.
+  bool parse(std::string_view text, const std::string& label, std::string* error);
   void set(std::string key, std::string value) { values_[std::move(key)] = std::move(value); }
   std::string get(std::string_view key, std::string_view fallback = {}) const override;
 

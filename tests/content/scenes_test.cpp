@@ -18,6 +18,7 @@
 #include "flow/GameManager.h"
 #include "flow/MenuManager.h"
 #include "flow/UIManager.h"
+#include "guidance/Look_At_Target.h"
 #include "guidance/soryTeller.h"
 #include "platform/animator.h"
 #include "platform/audio_source.h"
@@ -338,6 +339,15 @@ TEST_P(GamePlayLevel, OpensAtItsSpawnPointsAndHandsOverOneSecondAfterOk) {
   EXPECT_EQ(ui.attackBtn->active_in_hierarchy(), level == 9);
   EXPECT_EQ(gm.buttonsAnimator->get_bool("attack"), level == 9);
   EXPECT_EQ(ui.winPanel->child(0).child(0).active_self(), level != 9);
+  // The guide arrow comes on with the player, aims at child 0 of the level's
+  // content and turns to it.
+  auto& arrow = gm.arrow->need_component<game::Look_At_Target>();
+  ASSERT_TRUE(arrow.runs());
+  GameObject& goal = gm.Levels->child(level).child(0);
+  w.world().step();  // its start step
+  EXPECT_EQ(arrow.target.get(), &goal) << arrow.target.label_text();
+  const platform::Vec3 to_goal = glm::normalize(goal.transform().position() - arrow.transform().position());
+  EXPECT_GT(glm::dot(arrow.transform().forward(), to_goal), 0.99999f);
   // The hand-held model of the level has what its actions will drive: the
   // spray can its effect (child 2) and "spray", the book "destroy", the hammer "hammerHit".
   const std::map<int, const char*> hand_parameter = {{1, "spray"}, {2, "destroy"}, {3, "destroy"},

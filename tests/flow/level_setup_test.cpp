@@ -60,11 +60,17 @@ TEST_P(EveryLevel, HandsOverExactlyOneSecondAfterOk) {
     game::soryTeller& story = g.object("World/Story").need_component<game::soryTeller>();
     story.continueBtn();
     EXPECT_FALSE(g.active("World/Story"));
+    // The state levels 1 to 9 have one frame after they start.
     EXPECT_TRUE(g.active("HUD/Objectives"));
+    EXPECT_TRUE(g.object("HUD").need_component<game::Objectives>().enabled());
     EXPECT_TRUE(g.active("World/CameraPath/Path0"));
   }
+  // Pressed while the game is frozen: the handover sets the time scale to 1
+  // first, or its own 1 s wait would never end.
+  g.world().clock().set_time_scale(0.0f);
   g.world().queue_click(g.object("HUD/Objectives/OK"));
   g.world().step();
+  EXPECT_EQ(g.world().clock().time_scale(), 1.0f);
   g.advance_scaled(0.98);
   EXPECT_TRUE(g.active("HUD/Objectives"));
   EXPECT_FALSE(g.active("World/Player"));
@@ -83,11 +89,22 @@ TEST_P(EveryLevel, HandsOverExactlyOneSecondAfterOk) {
   EXPECT_EQ(g.active("World/Hands/Hand9"), level == 9);
   EXPECT_EQ(g.active("HUD/Attack"), level == 9);
   EXPECT_EQ(gm.buttonsAnimator->get_bool("attack"), level == 9);
-  EXPECT_EQ(g.world().clock().time_scale(), 1.0f);
   EXPECT_FALSE(g.log_contains("MissingReference"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel, ::testing::Range(0, 10));
+
+// The master volume is global and outlives scenes: a level entered muted
+// (say from the pause panel's main-menu button) is heard again.
+TEST(LevelSetup, RestoresTheMasterVolumeLeftAtZero) {
+  GameplayWorld g(3);
+  g.world().step();
+  g.world().mixer().set_master_volume(0.0f);
+  ASSERT_TRUE(g.world().open_scene("GamePlay"));
+  EXPECT_EQ(g.world().mixer().master_volume(), 0.0f);
+  g.world().step();  // the level sets itself up when it starts
+  EXPECT_EQ(g.world().mixer().master_volume(), 1.0f);
+}
 
 TEST(HudStart, LastLevelHidesTheNextLevelButtonAndLogsTheLevel) {
   for (int level : {4, 9}) {
@@ -131,15 +148,25 @@ TEST(AmbientScares, SurviveSkipWhichOnlyStopsRoutines) {
   EXPECT_EQ(source.play_count(), 1u);
 }
 
+// Skip stops what runs on the game manager (here a pending losing sequence)
+// and closes the objectives panel; it hands nothing over to play: OK still
+// does that afterwards.
 TEST(Opening, SkipDuringTheOpeningClosesTheObjectivesWithoutHandingOver) {
   GameplayWorld g(3);
   g.world().step_frames(2);
   ASSERT_TRUE(g.active("HUD/Objectives"));
-  GameManager::instance->skip();
-  g.advance_scaled(2.0);
+  GameManager& gm = *GameManager::instance;
+  gm.gameLose();
+  g.advance_scaled(0.5);
+  gm.skip();
   EXPECT_FALSE(g.active("HUD/Objectives"));
+  g.advance_scaled(5.0);
+  EXPECT_FALSE(g.object("HUD/Fade").need_component<platform::Animator>().is_trigger_set("FadeOut"));
+  EXPECT_FALSE(g.active("HUD/GameOver")) << "the losing sequence went on";
   EXPECT_FALSE(g.active("World/Player"));
-  EXPECT_FALSE(g.active("HUD/Controls"));
+  g.object("HUD").need_component<UIManager>().onCloseObjectives();
+  g.advance_scaled(1.0);
+  EXPECT_TRUE(g.active("World/Player"));
 }
 
 TEST(Opening, ReloadingTheSceneStartsFromCreationValues) {

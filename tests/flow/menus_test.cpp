@@ -102,12 +102,17 @@ TEST(LevelSelection, ChoosingALevelStoresItMovesTheHighlightAndFillsTheBarToTheL
   Menus m(5);
   ASSERT_TRUE(m.world().open_scene("LevelSelection"));
   m.world().step();
+  // Stale highlights, the highest unlocked level's among them.
   m.at("Levels/Level2/Highlight").set_active(true);
+  m.at("Levels/Level5/Highlight").set_active(true);
   m.world().queue_click(m.at("Levels/Level3"));
   m.world().step();
   EXPECT_EQ(m.world().preferences().get_int("CurrentLevel"), 3);
-  EXPECT_FALSE(m.at("Levels/Level2/Highlight").active_self());
-  EXPECT_TRUE(m.at("Levels/Level3/Highlight").active_self());
+  std::vector<int> highlighted;
+  for (int i = 0; i <= 5; ++i) {
+    if (m.at("Levels/Level" + std::to_string(i) + "/Highlight").active_self()) highlighted.push_back(i);
+  }
+  EXPECT_EQ(highlighted, std::vector<int>{3});
   EXPECT_TRUE(m.at("Play").need_component<platform::Button>().interactable);
   EXPECT_TRUE(m.at("Loading").active_self());
   // The bar reads progress / 0.9: it is full when the load reports 0.9.

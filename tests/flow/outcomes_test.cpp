@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
+
 #include "flow/GameManager.h"
 #include "flow/UIManager.h"
 #include "flow/gameplay_fixture.h"
@@ -22,6 +25,9 @@ struct UnlockCase {
   int current;
   int unlocked;
   int expected;
+  friend void PrintTo(const UnlockCase& c, std::ostream* os) {
+    *os << "CurrentLevel " << c.current << ", UnlockedLevel " << c.unlocked << " -> " << c.expected;
+  }
 };
 
 class UnlockRule : public ::testing::TestWithParam<UnlockCase> {};
@@ -41,10 +47,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnlockRule,
                                            UnlockCase{8, 8, 9}, UnlockCase{9, 9, 9}, UnlockCase{0, 0, 1}));
 
 TEST(LevelCompleted, ShowsTheWinPanelAndRequestsOneInterstitialAFrameLater) {
-  GameplayWorld g(4, 4);
+  nlohmann::json scene = flow_test::gameplay_scene();
+  scene["objects"].push_back({{"name", "Ads"}, {"components", {{{"class", "AdmobScript"}}}}});
+  GameplayWorld g(4, 4, scene);
   g.world().step();
+  auto interstitials = [&g] {
+    const auto& all = g.world().ads().requests();
+    return std::count_if(all.begin(), all.end(), [](const auto& r) { return r.kind == "interstitial"; });
+  };
+  const auto before = interstitials();
   g.object("HUD/Spray").set_active(true);
   manager().gameWinPanel();
+  EXPECT_EQ(interstitials(), before) << "the ad waits a frame";
   EXPECT_FALSE(g.active("World/Arrow"));
   EXPECT_TRUE(g.active("HUD/WinPanel"));
   EXPECT_FALSE(g.active("HUD/Controls"));
@@ -52,6 +66,10 @@ TEST(LevelCompleted, ShowsTheWinPanelAndRequestsOneInterstitialAFrameLater) {
   EXPECT_EQ(g.pref("UnlockedLevel"), 5);
   // The time scale and volume are left as they were.
   EXPECT_EQ(g.world().clock().time_scale(), 1.0f);
+  g.world().step();
+  EXPECT_EQ(interstitials(), before + 1);
+  g.world().step_frames(3);
+  EXPECT_EQ(interstitials(), before + 1);
 }
 
 TEST(GameOver, FadesAfterOneSecondThenShowsThePanelThreeSecondsLater) {
@@ -163,6 +181,9 @@ struct SkipCase {
   int current;
   int unlocked;
   int expected_unlocked;
+  friend void PrintTo(const SkipCase& c, std::ostream* os) {
+    *os << "CurrentLevel " << c.current << ", UnlockedLevel " << c.unlocked << " -> " << c.expected_unlocked;
+  }
 };
 
 class SkipLevel : public ::testing::TestWithParam<SkipCase> {};

@@ -67,6 +67,7 @@ struct TimerFixture {
 struct LengthCase {
   int level;
   float countdown;
+  friend void PrintTo(const LengthCase& c, std::ostream* os) { *os << "level " << c.level << ": " << c.countdown << " s"; }
 };
 
 class CountdownLength : public ::testing::TestWithParam<LengthCase> {};

@@ -187,6 +187,49 @@ TEST_F(WeakRefTest, DereferencingNoneThrowsMissingReference) {
   EXPECT_THROW((void)f.object("Watcher").need_component<platform::Text>(), MissingReference);
 }
 
+// Clicks that do not reach a button ---------------------------------------------
+
+TEST(Clicks, AButtonNotShownOrNotInteractableCallsNoneOfItsBindingsAndIsLogged) {
+  register_classes();
+  support::WorldFixture f;
+  const std::string bindings = R"("onClick": [{"target": "Sink", "component": "Receiver", "operation": "Touch"},
+                                              {"target": "Sink", "component": "Receiver", "operation": "SetCount", "arg": 3}])";
+  f.open(R"({"format": 1, "objects": [
+    {"name": "Sink", "components": [{"class": "Receiver"}]},
+    {"name": "Panel", "active": false, "children": [
+      {"name": "Ok", "components": [{"class": "Button", "fields": {)" + bindings + R"(}}]}]},
+    {"name": "Shown", "children": [
+      {"name": "Ok", "components": [{"class": "Button", "fields": {)" + bindings + R"(}}]},
+      {"name": "Off", "active": false, "components": [{"class": "Button", "fields": {)" + bindings + R"(}}]},
+      {"name": "Disabled", "components": [{"class": "Button", "enabled": false, "fields": {)" + bindings + R"(}}]},
+      {"name": "Locked", "components": [{"class": "Button", "fields": {"interactable": false, )" + bindings + R"(}}]}]}]})");
+  f.world().step();
+  auto& sink = f.component<Receiver>("Sink");
+  const struct {
+    const char* button;
+    bool reaches;
+  } cases[] = {
+      {"Panel/Ok", false},  // under a hidden panel
+      {"Shown/Off", false},
+      {"Shown/Disabled", false},
+      {"Shown/Locked", false},
+      {"Shown/Ok", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    sink.calls.clear();
+    const std::size_t ignored_before = f.log_count("ignored: the button is not interactable or not shown");
+    f.world().queue_click(f.object(c.button));
+    f.world().step();
+    const std::vector<std::string> expected =
+        c.reaches ? std::vector<std::string>{"Touch", "SetCount 3"} : std::vector<std::string>{};
+    EXPECT_EQ(sink.calls, expected);
+    EXPECT_EQ(f.log_count("click on '" + std::string(c.button) + "' ignored: the button is not interactable or not shown"),
+              c.reaches ? 0u : 1u);
+    EXPECT_EQ(f.log_count("ignored: the button is not interactable or not shown"), ignored_before + (c.reaches ? 0 : 1));
+  }
+}
+
 // Missing-reference messages name the field -------------------------------------
 
 // Reference fields of every shape, for the messages that name them.

@@ -412,6 +412,20 @@ TEST_F(RoutineTest, RepeatingInvocationKeepsItsPeriodUntilTheComponentIsDestroye
   EXPECT_EQ(f.log_lines().size(), log_before) << "a destroyed component's invocation still fired";
 }
 
+// Each firing is due a whole period after the last one was due, not after the
+// frame it fired in: with frames that do not divide the period, firing late
+// must not push the next one later.
+TEST_F(RoutineTest, RepeatingInvocationDoesNotDriftWhenFramesDoNotDivideItsPeriod) {
+  f.world().set_frame_time(0.03);
+  const std::uint64_t now = f.world().clock().frame_count();
+  host().invoke_repeating("Ping", 0.1f, 0.1f);
+  f.world().step_frames(34);  // 1.02 s
+  // Due at 0.1 k s: the first frame whose time (0.03 n s) has reached it.
+  std::vector<std::uint64_t> expected;
+  for (std::uint64_t n : {4, 7, 10, 14, 17, 20, 24, 27, 30, 34}) expected.push_back(now + n);
+  EXPECT_EQ(host().pings, expected);
+}
+
 TEST_F(RoutineTest, InvocationsCountScaledTime) {
   const std::uint64_t now = f.world().clock().frame_count();
   f.world().clock().set_time_scale(0.5f);

@@ -1,0 +1,47 @@
+#include "player/FixedTouchField.h"
+
+#include "platform/services.h"
+
+namespace game {
+
+void FixedTouchField::on_pointer_down(const platform::PointerEvent& event) {
+  Pressed = true;
+  PointerId = event.pointer_id;
+  PointerOld = event.position;
+}
+
+void FixedTouchField::on_pointer_up(const platform::PointerEvent&) { Pressed = false; }
+
+void FixedTouchField::on_frame() {
+  if (!Pressed) {
+    TouchDist = {0, 0};
+    return;
+  }
+  // The followed finger is found by its identifier, not by its place in the
+  // touch list: when another finger (the stick's thumb) lifts first, the list
+  // closes up and the place would name a different finger, or none, and the
+  // view would jump. A finger that is gone gives no movement; only a mouse
+  // pointer (a negative identifier) reads the mouse.
+  platform::Vec2 p = PointerOld;
+  if (PointerId < 0) {
+    p = platform::input().mouse_position();
+  } else {
+    for (const platform::Touch& touch : platform::input().touches()) {
+      if (touch.pointer_id == PointerId) {
+        p = touch.position;
+        break;
+      }
+    }
+  }
+  TouchDist = p - PointerOld;
+  PointerOld = p;
+}
+
+void FixedTouchField::describe(platform::ClassBuilder<FixedTouchField>& c) {
+  c.field("TouchDist", &FixedTouchField::TouchDist)
+      .field("PointerOld", &FixedTouchField::PointerOld)
+      .field("PointerId", &FixedTouchField::PointerId)
+      .field("Pressed", &FixedTouchField::Pressed);
+}
+
+}  // namespace game

@@ -1,0 +1,19 @@
+#pragma once
+// The death camera: while switched on it keeps the player's controller off and
+// turns, on every physics step, toward a point 8 units above its view target.
+// It only turns; it never moves.
+
+#include "platform/registry.h"
+
+namespace game {
+
+class cameraMove : public platform::Component {
+ public:
+  float trasitionSpeed = 0.0f;                       // interpolation factor per second
+  platform::Ref<platform::GameObject> currentview;  // the view target (its transform)
+
+  void on_physics_step() override;
+  static void describe(platform::ClassBuilder<cameraMove>& c);
+};
+
+}  // namespace game

@@ -1,0 +1,26 @@
+#pragma once
+// The entry points the fuzzers drive and the regression replay calls: each
+// hands one input to a reader exactly as the tool does with a file's text,
+// and says what came of it. None may throw, crash, hang or leak.
+
+#include <string>
+#include <string_view>
+
+namespace fuzz {
+
+struct Outcome {
+  bool accepted = false;
+  std::string message;  // the refusal as the reader reports it; empty when accepted
+};
+
+/// Registers every component class once (scenes and scenarios name them).
+void prepare();
+
+/// The scene loader: the text as the contents of content/scenes/Fuzz.json.
+Outcome scene_loader(std::string_view text);
+/// The scenario reader: the text as a scenario file, read and checked, not run.
+Outcome scenario_reader(std::string_view text);
+/// The settings reader: the text as content/settings.json.
+Outcome settings_reader(std::string_view text);
+
+}  // namespace fuzz
