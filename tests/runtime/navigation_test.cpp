@@ -276,6 +276,14 @@ TEST_F(NavigationTest, AnObjectMovedByTheGameTakesItsAgentAlong) {
   f.object("Walker").transform().set_position({-0.7f, 0, -5});
   f.world().step();
   EXPECT_LT(horizontal(position_of("Walker"), {-0.7f, 0, -5}), 0.1f);
+  // Warped: there at once, on the mesh, with no path left to walk.
+  ASSERT_TRUE(agent_of("Walker").set_destination({6, 0, 6}));
+  EXPECT_TRUE(agent_of("Walker").warp({-8, 3, -8}));
+  EXPECT_LT(horizontal(position_of("Walker"), {-8, 0, -8}), 1e-3f);
+  EXPECT_NEAR(position_of("Walker").y, 0.0f, 0.1f);
+  EXPECT_FALSE(agent_of("Walker").has_path());
+  f.world().step_frames(10);
+  EXPECT_LT(horizontal(position_of("Walker"), {-8, 0, -8}), 1e-3f);
 
   // Placed off the mesh: told once; sent somewhere, it goes there once put on the mesh.
   EXPECT_EQ(f.log_count("NavigationAgent on 'Outside': position (30.00, 0.00, 0.00) is off the navigation mesh"), 1u);
