@@ -770,6 +770,10 @@ def add_player_side():
         o = scene_object(door)
         set_fields(o, "Door", Key=key)
         o["components"].append(comp("AudioSource", clip=clip("doors/unlock_creak", 1.2)))
+    # The two doors set in outer walls (no doorway gap) stand just inside the
+    # wall's face, so the gaze meets the door and not the wall behind it.
+    scene_object("Levels/Level1/BackDoor")["position"][0] = 11.8
+    scene_object("Levels/Level3/EscapeDoor")["position"][0] = -11.8
     # The escape door leaf of level 3 calls the door's sound and win too.
     escape = scene_object("Levels/Level3/EscapeDoor")
     escape["components"].append(comp("AudioSource", clip=clip("doors/creak", 1.0)))

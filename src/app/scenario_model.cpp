@@ -87,6 +87,10 @@ std::string Step::describe() const {
       return "mark " + text;
     case Kind::expect:
       return "expect " + expectation.describe();
+    case Kind::look_at:
+      return "look_at " + object->describe();
+    case Kind::walk_to:
+      return "walk_to " + object->describe();
   }
   return "?";
 }

@@ -88,7 +88,9 @@ struct Step {
     ads,
     log,
     mark,
-    expect
+    expect,
+    look_at,
+    walk_to
   };
   Kind kind = Kind::frames;
   std::uint64_t frames = 0;
@@ -109,6 +111,13 @@ struct Step {
   bool flag = false;
   std::string text;  // log note, mark name
   AdSettings ads;
+  // look_at, walk_to: the view that must face the target, the widgets the
+  // fingers use, how near is there and how straight is facing.
+  ObjectRef view{"Player/MainCamera", {}, {}, {}, {}};
+  ObjectRef touch_field{"HUD/Controls/TouchField", {}, {}, {}, {}};
+  ObjectRef stick{"HUD/Controls/Joystick", {}, {}, {}, {}};
+  float radius = 1.0f;     // walk_to: units, measured on the floor
+  float tolerance = 1.5f;  // look_at: degrees
 
   std::string describe() const;
 };

@@ -462,7 +462,9 @@ class Parser {
                                                                    {"ads", Kind::ads},
                                                                    {"log", Kind::log},
                                                                    {"mark", Kind::mark},
-                                                                   {"expect", Kind::expect}};
+                                                                   {"expect", Kind::expect},
+                                                                   {"look_at", Kind::look_at},
+                                                                   {"walk_to", Kind::walk_to}};
     std::string key;
     for (const auto& [k, value] : j.items()) {
       if (!kinds.contains(k)) continue;
@@ -472,7 +474,7 @@ class Parser {
     if (key.empty()) {
       fail(at,
            "a step needs one of frames, seconds, until, call, click, pointer_down, pointer_up, touches, mouse, "
-           "axes, button, time_scale, set_active, ads, log, mark, expect");
+           "axes, button, time_scale, set_active, ads, log, mark, expect, look_at, walk_to");
     }
     Step step;
     step.kind = kinds.at(key);
@@ -575,6 +577,28 @@ class Parser {
         only_keys(j, at, {"log"}, what);
         step.text = need_string(v, kat);
         break;
+      case Kind::look_at:
+      case Kind::walk_to: {
+        if (step.kind == Kind::look_at) {
+          only_keys(j, at, {key, "view", "touch_field", "tolerance", "within_seconds"}, what);
+        } else {
+          only_keys(j, at, {key, "view", "touch_field", "stick", "radius", "within_seconds"}, what);
+        }
+        step.object = parse_object(v, kat);
+        if (j.contains("view")) step.view = parse_object(j["view"], at + "/view");
+        if (j.contains("touch_field")) step.touch_field = parse_object(j["touch_field"], at + "/touch_field");
+        if (j.contains("stick")) step.stick = parse_object(j["stick"], at + "/stick");
+        if (j.contains("radius")) {
+          step.radius = need_float(j["radius"], at + "/radius");
+          if (!(step.radius > 0)) fail(at + "/radius", "a radius is above 0");
+        }
+        if (j.contains("tolerance")) {
+          step.tolerance = need_float(j["tolerance"], at + "/tolerance");
+          if (!(step.tolerance > 0)) fail(at + "/tolerance", "a tolerance is above 0");
+        }
+        step.seconds = j.contains("within_seconds") ? need_seconds(j["within_seconds"], at + "/within_seconds") : 10.0;
+        break;
+      }
       case Kind::mark:
         only_keys(j, at, {"mark"}, what);
         step.text = need_string(v, kat);

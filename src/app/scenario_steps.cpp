@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "app/scenario_lookup.h"
+#include "app/scenario_moves.h"
 #include "app/scenario_values.h"
 #include "platform/registry.h"
 #include "runtime/world.h"
@@ -155,6 +156,9 @@ bool Session::perform(const Step& step, std::string& error) {
     case Kind::mark:
       marks_[step.text] = Mark{world_.ads().requests().size(), world_.log().lines().size()};
       return true;
+    case Kind::look_at:
+    case Kind::walk_to:
+      return perform_move(world_, step, error);
     case Kind::until:
     case Kind::expect:
       break;
