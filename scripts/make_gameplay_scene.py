@@ -788,6 +788,9 @@ def add_player_side():
     marker = child_named(bin_obj, "DropMarker")
     marker["components"] += [comp("ParticleSystem", duration=30, lifetime=2, emissionRate=8, speed=0.5, coneAngle=30),
                              comp("DropMarkerEffect", OnlyDeactivate=True)]
+    # Skull 5 lay where the enemy of this level spawns, inside its capsule,
+    # where no gaze could reach it.
+    child_named(level5, "Skull5")["position"] = [6, 0.1, -7]
     for i in range(SKULL_COUNT):
         skull = child_named(level5, "Skull%d" % i)
         set_fields(skull, "Props", ShowObject="Levels/Level5/Skull%d" % i, HandObject=HAND + "SkullModel",

@@ -91,6 +91,8 @@ std::string Step::describe() const {
       return "look_at " + object->describe();
     case Kind::walk_to:
       return "walk_to " + object->describe();
+    case Kind::look_up:
+      return "look_up " + fmt(pitch);
   }
   return "?";
 }

@@ -90,7 +90,8 @@ struct Step {
     mark,
     expect,
     look_at,
-    walk_to
+    walk_to,
+    look_up
   };
   Kind kind = Kind::frames;
   std::uint64_t frames = 0;
@@ -117,7 +118,8 @@ struct Step {
   ObjectRef touch_field{"HUD/Controls/TouchField", {}, {}, {}, {}};
   ObjectRef stick{"HUD/Controls/Joystick", {}, {}, {}, {}};
   float radius = 1.0f;     // walk_to: units, measured on the floor
-  float tolerance = 1.5f;  // look_at: degrees
+  float tolerance = 1.5f;  // look_at, look_up: degrees
+  float pitch = 0.0f;      // look_up: degrees above the horizon
 
   std::string describe() const;
 };

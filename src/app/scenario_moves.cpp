@@ -95,8 +95,9 @@ class Fingers {
 
 bool perform_move(runtime::World& world, const Step& step, std::string& error) {
   const bool walking = step.kind == Step::Kind::walk_to;
-  platform::GameObject* target = resolve(world, *step.object, error);
-  platform::GameObject* view = target != nullptr ? resolve(world, step.view, error) : nullptr;
+  const bool upward = step.kind == Step::Kind::look_up;  // a pitch, no target
+  platform::GameObject* target = upward ? nullptr : resolve(world, *step.object, error);
+  platform::GameObject* view = (target != nullptr || upward) ? resolve(world, step.view, error) : nullptr;
   platform::GameObject* field = view != nullptr ? resolve(world, step.touch_field, error) : nullptr;
   platform::GameObject* stick = nullptr;
   if (field != nullptr && walking) stick = resolve(world, step.stick, error);
@@ -111,14 +112,14 @@ bool perform_move(runtime::World& world, const Step& step, std::string& error) {
   Response pitch_response;
   const double end = world.clock().unscaled_time() + step.seconds;
   while (true) {
-    if (!target_ref || !view_ref) {
+    if ((!upward && !target_ref) || !view_ref) {
       error = "the target or the view is gone";
       return false;
     }
     const platform::Transform& eye = view_ref->transform();
-    const Vec3 to = target_ref->transform().position() - eye.position();
-    const Angles want = angles_of(to);
     const Angles have = angles_of(eye.forward());
+    const Vec3 to = upward ? eye.forward() : target_ref->transform().position() - eye.position();
+    const Angles want = upward ? Angles{have.yaw, step.pitch} : angles_of(to);
     const float yaw_error = wrap180(want.yaw - have.yaw);
     const float pitch_error = want.pitch - have.pitch;
     const bool there = walking ? std::hypot(to.x, to.z) <= step.radius

@@ -464,7 +464,8 @@ class Parser {
                                                                    {"mark", Kind::mark},
                                                                    {"expect", Kind::expect},
                                                                    {"look_at", Kind::look_at},
-                                                                   {"walk_to", Kind::walk_to}};
+                                                                   {"walk_to", Kind::walk_to},
+                                                                   {"look_up", Kind::look_up}};
     std::string key;
     for (const auto& [k, value] : j.items()) {
       if (!kinds.contains(k)) continue;
@@ -474,7 +475,7 @@ class Parser {
     if (key.empty()) {
       fail(at,
            "a step needs one of frames, seconds, until, call, click, pointer_down, pointer_up, touches, mouse, "
-           "axes, button, time_scale, set_active, ads, log, mark, expect, look_at, walk_to");
+           "axes, button, time_scale, set_active, ads, log, mark, expect, look_at, walk_to, look_up");
     }
     Step step;
     step.kind = kinds.at(key);
@@ -599,6 +600,18 @@ class Parser {
         step.seconds = j.contains("within_seconds") ? need_seconds(j["within_seconds"], at + "/within_seconds") : 10.0;
         break;
       }
+      case Kind::look_up:
+        only_keys(j, at, {key, "view", "touch_field", "tolerance", "within_seconds"}, what);
+        step.pitch = need_float(v, kat);
+        if (!(step.pitch >= -89.0f && step.pitch <= 89.0f)) fail(kat, "a pitch is between -89 and 89 degrees");
+        if (j.contains("view")) step.view = parse_object(j["view"], at + "/view");
+        if (j.contains("touch_field")) step.touch_field = parse_object(j["touch_field"], at + "/touch_field");
+        if (j.contains("tolerance")) {
+          step.tolerance = need_float(j["tolerance"], at + "/tolerance");
+          if (!(step.tolerance > 0)) fail(at + "/tolerance", "a tolerance is above 0");
+        }
+        step.seconds = j.contains("within_seconds") ? need_seconds(j["within_seconds"], at + "/within_seconds") : 10.0;
+        break;
       case Kind::mark:
         only_keys(j, at, {"mark"}, what);
         step.text = need_string(v, kat);

@@ -158,6 +158,7 @@ bool Session::perform(const Step& step, std::string& error) {
       return true;
     case Kind::look_at:
     case Kind::walk_to:
+    case Kind::look_up:
       return perform_move(world_, step, error);
     case Kind::until:
     case Kind::expect:
