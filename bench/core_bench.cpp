@@ -6,8 +6,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "app/game_components.h"
 #include "bench_support.h"
@@ -205,7 +207,9 @@ void BM_WorldTransformReadAfterMove(benchmark::State& state) {
 BENCHMARK(BM_WorldTransformReadAfterMove)->Arg(1)->Arg(8)->Arg(16);
 
 // Every frame of a background load of GamePlay from GamePlay, from the
-// request to the frame that switches scenes, timed on the main thread.
+// request to the frame that switches scenes, timed on the main thread. Arg:
+// milliseconds between frames (untimed), as a game's frame pacing gives the
+// reader time; 0 runs the frames back to back.
 void BM_BackgroundLoadFrames(benchmark::State& state) {
   app::register_all_components();
   runtime::World world(bare_config());
@@ -214,6 +218,7 @@ void BM_BackgroundLoadFrames(benchmark::State& state) {
     return;
   }
   world.step_frames(2);
+  const auto pause = std::chrono::milliseconds(state.range(0));
   bench::Samples frames;
   bench::Samples switches;
   for (auto _ : state) {
@@ -224,6 +229,8 @@ void BM_BackgroundLoadFrames(benchmark::State& state) {
       world.step();
       const double ns = watch.lap_ns();
       (world.scene_changes() == changes ? frames : switches).add(ns);
+      if (pause.count() > 0) std::this_thread::sleep_for(pause);
+      watch.lap_ns();
     }
     world.step();  // start steps of the new scene
     watch.lap_ns();
@@ -231,7 +238,7 @@ void BM_BackgroundLoadFrames(benchmark::State& state) {
   frames.report(state, "loading_");
   switches.report(state, "switch_");
 }
-BENCHMARK(BM_BackgroundLoadFrames)->Iterations(30)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BackgroundLoadFrames)->Arg(0)->Arg(16)->Iterations(30)->Unit(benchmark::kMicrosecond);
 
 // Building a scene of `roots` root objects, each referring to another root.
 std::string scene_with_roots(std::int64_t roots) {

@@ -12,11 +12,13 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
+#include <glm/geometric.hpp>
 #include <memory>
 #include <vector>
 
 #include "app/game_components.h"
 #include "bench_support.h"
+#include "platform/first_person_controller.h"
 #include "platform/physics.h"
 #include "platform/registry.h"
 #include "runtime/sqlite_preference_store.h"
@@ -25,6 +27,19 @@
 namespace {
 
 using platform::Vec3;
+
+/// A look component for the controller to call: turns the body a little
+/// each frame, so the walk goes round in a circle.
+class BenchLook : public platform::Component {
+ public:
+  void Init(platform::GameObject*) {}
+  void LookRotation(platform::GameObject*) {
+    transform().set_local_rotation(transform().local_rotation() * platform::angle_axis(0.9f, platform::axis::up));
+  }
+  static void describe(platform::ClassBuilder<BenchLook>& c) {
+    c.operation("Init", &BenchLook::Init).operation("LookRotation", &BenchLook::LookRotation);
+  }
+};
 
 struct Ray {
   Vec3 origin;
@@ -159,6 +174,9 @@ void BM_HousePhysicsStepPlayerWalking(benchmark::State& state) {
     return;
   }
   runtime::BulletPhysics& physics = house.world().physics();
+  // The level's information zone types a line each time the walk crosses it:
+  // the routines it starts are the game's allocations, not the step's.
+  if (auto* zone = house.world().find("Levels/Level1/InfoZone")) zone->set_active(false);
   for (int f = 0; f < 200; ++f) {
     house.walk(f);
     physics.step(0.02f);
@@ -181,29 +199,38 @@ void BM_HousePhysicsStepPlayerWalking(benchmark::State& state) {
 }
 BENCHMARK(BM_HousePhysicsStepPlayerWalking)->Iterations(50000);
 
+// The player walks by the first-person controller from the stick's axes and
+// turns by its look, as in play.
 void BM_HouseFramePlayerWalking(benchmark::State& state) {
   House house;
   if (!house.ok()) {
     state.SkipWithError("the GamePlay house does not come up");
     return;
   }
+  if (platform::registry().find("BenchLook") == nullptr) platform::registry().add<BenchLook>("BenchLook");
+  auto& player = house.player();
+  player.add_component(platform::registry().create(*platform::registry().find("BenchLook")),
+                       platform::registry().find("BenchLook"));
+  auto& controller = static_cast<platform::FirstPersonController&>(
+      player.add_component(platform::registry().create(*platform::registry().find("FirstPersonController")),
+                           platform::registry().find("FirstPersonController")));
+  controller.lookClass = "BenchLook";
+  controller.forwardSpeed = 3.0f;
   house.world().set_frame_time(0.02);
-  for (int f = 0; f < 200; ++f) {
-    house.walk(f);
-    house.world().step();
-  }
+  house.world().input().set_axis("Vertical", 1.0f);
+  house.world().step_frames(200);
   bench::Samples frames;
-  int frame = 200;
   const auto before = bench::allocation_count();
   bench::Stopwatch watch;
   for (auto _ : state) {
-    house.walk(frame++);
     watch.lap_ns();
     house.world().step();
     frames.add(watch.lap_ns());
   }
   state.counters["allocations/frame"] =
       benchmark::Counter(static_cast<double>(bench::allocation_count() - before), benchmark::Counter::kAvgIterations);
+  state.counters["grounded"] = controller.grounded() ? 1 : 0;
+  state.counters["speed"] = glm::length(player.get_component<platform::Rigidbody>()->velocity);
   frames.report(state);
 }
 BENCHMARK(BM_HouseFramePlayerWalking)->Iterations(20000);

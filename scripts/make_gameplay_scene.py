@@ -96,8 +96,19 @@ DOORWAYS = {
     "LivingRoom-Nursery": (-8, -4),
 }
 
+# --- floors: what the navigation mesh is baked from (haunted bake GamePlay) ------------
+
+ROOM_SIZES = {"Corridor": (4, 12), "Hall": (8, 8)}  # (x, z) extents; every other room is 8 x 8
+
+
+def room_floor(name):
+    """A solid slab 0.2 thick whose top is the room's floor at y = 0."""
+    sx, sz = ROOM_SIZES.get(name, (8, 8))
+    return comp("BoxCollider", center=[0, -0.1, 0], size=[sx, 0.2, sz])
+
+
 environment = obj("Environment", active=False, children=[
-    obj("Rooms", children=[obj(name, pos=(x, 0, z)) for name, (x, z) in ROOMS.items()]),
+    obj("Rooms", children=[obj(name, pos=(x, 0, z), components=[room_floor(name)]) for name, (x, z) in ROOMS.items()]),
     obj("Doorways", children=[obj(name, pos=(x, 0, z)) for name, (x, z) in DOORWAYS.items()]),
 ])
 
@@ -634,6 +645,19 @@ def physics_content():
 
 
 physics_content()
+
+# --- navigation: the enemy walks the house's mesh ------------------------------------
+
+
+def add_navigation():
+    """The enemy's navigation agent and character mover (the enemy's behaviour
+    steers them). Its spawn points and waypoints must lie on the mesh; a test
+    checks them against the baked GamePlay.navmesh."""
+    butcher["components"] += [comp("NavigationAgent", radius=0.5, height=2.0),
+                              comp("CharacterMover")]
+
+
+add_navigation()
 
 scene = {
     "$schema": "../../docs/scene.schema.json",

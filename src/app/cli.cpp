@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/bake.h"
 #include "app/classes.h"
 #include "app/game_components.h"
 #include "app/scenario.h"
@@ -248,6 +249,10 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
   CLI::App* tour = app.add_subcommand("tour", "play the game headlessly from the splash scene and print a timeline");
   options.declare(*tour, 1);
 
+  BakeOptions bake_options;
+  CLI::App* bake = add_bake_command(app, bake_options);
+  options.declare(*bake, 1);
+
   CLI::App* classes = app.add_subcommand("classes", "list the registered classes, their fields and operations");
   std::string class_name;
   bool markdown = false;
@@ -283,6 +288,7 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
       std::vector<std::filesystem::path> paths(files.begin(), files.end());
       return run_scenarios(paths, settings, out, err);
     }
+    if (bake->parsed()) return run_bake(options.content, bake_options, out, err);
     return run_tour(options, out, err);
   } catch (const UsageError& e) {
     err << "haunted: " << one_line(e.message) << '\n';

@@ -19,6 +19,7 @@ using Progress = TourStep::Progress;
 TourPlan default_tour() {
   using namespace tour;
   TourPlan plan;
+  plan.title = "Haunted House, headless tour";
   plan.first_scene = "Splash";
   plan.watches = {
       {{"GameManager", "story", {}}},
@@ -86,7 +87,11 @@ int Tour::run(const TourPlan& plan) {
   seen_ads_ = world_.ads().requests().size();
   seen_addresses_ = world_.device().opened_addresses().size();
   seen_scene_changes_ = world_.scene_changes();
+  levels_opened_.clear();
+  refusal_.clear();
 
+  out_ << (plan.title.empty() ? std::string("tour") : plan.title) << " from scene " << plan.first_scene
+       << ". Columns: [game time] scene, level being played ('-' outside GamePlay), event\n";
   say("opening " + plan.first_scene);
   if (!world_.open_scene(plan.first_scene)) {
     observe();  // prints the refusal from the log
@@ -103,11 +108,11 @@ int Tour::run(const TourPlan& plan) {
     while (true) {
       const Progress progress = step.poll(*this);
       observe();  // what the step's own action changed, at the time it did
-      if (progress == Progress::done) break;
-      if (progress == Progress::failed) {
+      if (progress == Progress::failed || stopped_by_refusal()) {
         result = 1;
         break;
       }
+      if (progress == Progress::done) break;
       if (seconds_in_step() >= step.limit_seconds - 1e-9) {
         char limit[32];
         std::snprintf(limit, sizeof limit, "%g", step.limit_seconds);
@@ -117,6 +122,10 @@ int Tour::run(const TourPlan& plan) {
       }
       world_.step();
       observe();
+      if (stopped_by_refusal()) {
+        result = 1;
+        break;
+      }
     }
     if (result != 0) say("stopped at step " + std::to_string(i + 1) + " of " + std::to_string(plan.steps.size()));
   }
@@ -160,9 +169,19 @@ double Tour::seconds_in_step() const { return world_.clock().unscaled_time() - s
 
 std::uint64_t Tour::scene_changes_in_step() const { return world_.scene_changes() - step_scene_changes_; }
 
+// The level stored when GamePlay opened: a win stores the next level while
+// the won one is still on screen, and that is not the level being played.
 std::string Tour::level_column() const {
-  if (world_.current_scene() != "GamePlay") return "-";
-  return std::to_string(world_.preferences().get_int("CurrentLevel"));
+  if (world_.current_scene() != "GamePlay" || levels_opened_.empty()) return "-";
+  return std::to_string(levels_opened_.back());
+}
+
+// Waiting out the step's limit after a refused load would only end in "gave
+// up" with the reason scrolled far away: the tour stops on the loader's word.
+bool Tour::stopped_by_refusal() {
+  if (refusal_.empty()) return false;
+  say("stopped: a scene load was refused: " + refusal_);
+  return true;
 }
 
 void Tour::event(std::string_view text) {
@@ -178,11 +197,17 @@ void Tour::observe() {
     // Watched objects of the old scene are gone; only what the new one shows is news.
     watch_states_.assign(watch_states_.size(), -1);
     slider_values_.assign(slider_values_.size(), std::numeric_limits<float>::quiet_NaN());
-    event("scene " + world_.current_scene() + " opened");
     if (world_.current_scene() == "GamePlay") levels_opened_.push_back(world_.preferences().get_int("CurrentLevel"));
+    event("scene " + world_.current_scene() + " opened");
   }
   const auto& lines = world_.log().lines();
-  for (; seen_log_lines_ < lines.size(); ++seen_log_lines_) event("log: " + lines[seen_log_lines_].text);
+  for (; seen_log_lines_ < lines.size(); ++seen_log_lines_) {
+    const std::string& text = lines[seen_log_lines_].text;
+    event("log: " + text);
+    // The world's one line for a refused scene file (runtime/world.cpp).
+    static constexpr std::string_view refused = "scene load refused: ";
+    if (refusal_.empty() && text.rfind(refused, 0) == 0) refusal_ = text.substr(refused.size());
+  }
   const auto& requests = world_.ads().requests();
   for (; seen_ads_ < requests.size(); ++seen_ads_) event("ad request: " + requests[seen_ads_].kind);
   const auto& addresses = world_.device().opened_addresses();

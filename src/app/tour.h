@@ -4,14 +4,16 @@
 //
 //   [  12.34s] GamePlay        1   UIManager.objectives shown
 //
-// scaled game time, current scene, level ("CurrentLevel" while in GamePlay,
-// else '-'), event. Events come from watching the world after every frame
+// scaled game time, current scene, level (the one being played: the stored
+// "CurrentLevel" as it was when GamePlay opened, else '-'), event; a first
+// line names the game and these columns. Events come from watching the world after every frame
 // (scene changes, watched panels shown or hidden, new ad requests, opened
 // addresses and log lines) and from the tour's own actions ("tour: ...").
 //
 // The tour follows a script of steps. Each step is polled before every frame
-// until it is done; a step that is not done within its limit, or that finds
-// something it needs missing, ends the tour with exit code 1.
+// until it is done; a step that is not done within its limit, that finds
+// something it needs missing, or during which a scene load is refused ends
+// the tour with exit code 1.
 
 #include <cstdint>
 #include <functional>
@@ -62,6 +64,7 @@ struct TourSliderWatch {
 };
 
 struct TourPlan {
+  std::string title;  // what the first line calls the run
   std::string first_scene = "Splash";
   std::vector<TourWatch> watches;
   std::vector<TourSliderWatch> sliders;
@@ -97,6 +100,8 @@ class Tour {
   void observe();
   void event(std::string_view text);
   std::string level_column() const;
+  /// Prints the refusal and returns true when a scene load was refused.
+  bool stopped_by_refusal();
 
   runtime::World& world_;
   std::ostream& out_;
@@ -107,7 +112,8 @@ class Tour {
   std::size_t seen_log_lines_ = 0;
   std::size_t seen_ads_ = 0;
   std::size_t seen_addresses_ = 0;
-  std::vector<int> levels_opened_;
+  std::vector<int> levels_opened_;  // the last is the level being played while in GamePlay
+  std::string refusal_;             // the loader's message for the first refused load
   double step_began_ = 0.0;
   std::uint64_t step_scene_changes_ = 0;
 };

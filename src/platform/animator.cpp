@@ -10,16 +10,17 @@
 namespace platform {
 
 namespace {
+// With its article, for messages: "a bool", "an int".
 const char* kind_name(AnimatorParameter::Kind k) {
   switch (k) {
     case AnimatorParameter::Kind::boolean:
-      return "bool";
+      return "a bool";
     case AnimatorParameter::Kind::integer:
-      return "int";
+      return "an int";
     case AnimatorParameter::Kind::number:
-      return "float";
+      return "a float";
     case AnimatorParameter::Kind::trigger:
-      return "trigger";
+      return "a trigger";
   }
   return "?";
 }
@@ -57,7 +58,7 @@ AnimatorParameter* Animator::find_for_write(std::string_view name, AnimatorParam
   if (p == nullptr || p->kind != kind) {
     std::string line = "Animator on '" + game_object().path() + "': ";
     line += p == nullptr ? "parameter '" + std::string(name) + "' does not exist"
-                         : "parameter '" + std::string(name) + "' is not a " + kind_name(kind);
+                         : "parameter '" + std::string(name) + "' is not " + kind_name(kind);
     log(line);
     return nullptr;
   }
@@ -128,8 +129,8 @@ void Animator::prepare() {
       parameters.push_back(declared);
       index = static_cast<int>(parameters.size() - 1);
     } else if (parameters[static_cast<std::size_t>(index)].kind != declared.kind) {
-      log("Animator on '" + game_object().path() + "': parameter '" + declared.name + "' is a " +
-          kind_name(parameters[static_cast<std::size_t>(index)].kind) + " in the scene but a " +
+      log("Animator on '" + game_object().path() + "': parameter '" + declared.name + "' is " +
+          kind_name(parameters[static_cast<std::size_t>(index)].kind) + " in the scene but " +
           kind_name(declared.kind) + " in controller '" + c->name + "'; conditions on it never hold");
       index = -1;
     }
@@ -181,6 +182,7 @@ void Animator::play(std::string_view state, int layer) {
     LayerRun& r = runs_[static_cast<std::size_t>(layer)];
     r = LayerRun{};
     r.current = static_cast<int>(i);
+    ++plays_;
     return;
   }
   log("Animator on '" + game_object().path() + "': layer '" + l.name + "' has no state '" + std::string(state) + "'");
@@ -200,13 +202,18 @@ void Animator::update(float dt) {
     const AnimatorLayer& l = keep->layers[i];
     LayerRun& r = runs_[i];
     bool ended = false;
+    // An event that jumps this layer with play() has decided its state for this step.
+    const std::uint64_t plays = plays_;
+    auto replayed = [&] { return plays_ != plays; };
     if (r.next >= 0) {
       bool source_ended = false;
       advance(l.states[static_cast<std::size_t>(r.current)], r.time, r.fresh, step, source_ended);
       if (stopped()) return;
+      if (replayed()) continue;
       bool target_ended = false;
       advance(l.states[static_cast<std::size_t>(r.next)], r.next_time, r.next_fresh, step, target_ended);
       if (stopped()) return;
+      if (replayed()) continue;
       r.transition_time += step;
       if (r.transition_time + kReached < r.transition_duration) continue;  // no new transition meanwhile
       r.current = r.next;
@@ -217,6 +224,7 @@ void Animator::update(float dt) {
     } else {
       advance(l.states[static_cast<std::size_t>(r.current)], r.time, r.fresh, step, ended);
       if (stopped()) return;
+      if (replayed()) continue;
     }
     const AnimatorTransition* taken = nullptr;
     // An any-state transition into the state the layer is in would restart it every step its condition holds.

@@ -20,6 +20,7 @@
 // A layer takes at most one transition per step, so no content can loop.
 // Without a controller nothing consumes triggers: they stay set until reset.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -119,6 +120,7 @@ class Animator : public Component {
   void fire(const AnimatorState& state, const std::string& call);
 
   const AnimatorController* prepared_ = nullptr;
+  std::uint64_t plays_ = 0;  // counts play() calls, so that an update sees one made by an event
   std::vector<LayerRun> runs_;
   std::vector<int> parameter_index_;  // controller parameter -> index in `parameters`, -1 if unusable
 };

@@ -3,7 +3,9 @@
 #include "platform/animator.h"
 #include "platform/audio_source.h"
 #include "platform/camera_path.h"
+#include "platform/character_mover.h"
 #include "platform/colliders.h"
+#include "platform/navigation_agent.h"
 #include "platform/first_person_controller.h"
 #include "platform/input_widgets.h"
 #include "platform/particle_system.h"
@@ -28,6 +30,8 @@ void register_builtin_components() {
   r.add<BoxCollider>("BoxCollider");
   r.add<SphereCollider>("SphereCollider");
   r.add<CapsuleCollider>("CapsuleCollider");
+  r.add<NavigationAgent>("NavigationAgent");
+  r.add<CharacterMover>("CharacterMover");
   r.add<Rigidbody>("Rigidbody");
   r.add<FirstPersonController>("FirstPersonController");
   r.add<ParticleSystem>("ParticleSystem");

@@ -54,6 +54,7 @@ void Component::sync_running() {
     owner_->host()->on_began_running(*this);
     guarded(this, "on_enable", [this] { on_enable(); });
   } else {
+    owner_->host()->on_stopped_running(*this);
     stop_all_routines();
     guarded(this, "on_disable", [this] { on_disable(); });
   }
@@ -67,14 +68,17 @@ void Component::run_start() {
 
 void Component::tear_down() {
   if (!alive()) return;
+  ObjectHost* host = owner_ != nullptr ? owner_->host() : nullptr;
   if (running_) {
     running_ = false;
+    if (host != nullptr) host->on_stopped_running(*this);
     stop_all_routines();
     guarded(this, "on_disable", [this] { on_disable(); });
   }
   stop_all_routines();
   if (services().routines != nullptr) services().routines->cancel(*this);
   kill();
+  if (host != nullptr) host->on_component_ended(*this);
 }
 
 RoutineHandle Component::start_routine(std::string_view name, Routine routine) {

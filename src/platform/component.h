@@ -7,9 +7,11 @@
 // object active in the hierarchy); on_start once before its first frame;
 // then on_physics_step, on_frame and on_late_frame while it runs.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/game_object.h"
@@ -90,11 +92,21 @@ class Component : public Object {
   /// Stops running and ends the component's life.
   void tear_down();
 
+  /// The frame steps a class has: only those it overrides, when its type was
+  /// known where it was made (make_component); every step otherwise.
+  enum : std::uint8_t { physics_step = 1, frame_step = 2, late_step = 4, every_step = 7 };
+  std::uint8_t steps() const { return steps_; }
+  /// The engine's place for it in scene order (0: none yet).
+  std::uint64_t order_key() const { return order_key_; }
+  void set_order_key(std::uint64_t key) { order_key_ = key; }
+
  protected:
   Component() = default;
 
  private:
   friend class RoutineScheduler;
+  template <class T, class... Args>
+  friend std::unique_ptr<T> make_component(Args&&... args);
   void adopt_routine(const std::shared_ptr<RoutineState>& state);
   void forget_routine(RoutineState* state);
 
@@ -104,10 +116,43 @@ class Component : public Object {
   bool running_ = false;
   bool created_ = false;
   bool started_ = false;
+  std::uint8_t steps_ = every_step;
+  std::uint64_t order_key_ = 0;
   // In start order, with holes where routines ended (each knows its slot, so
   // that ending one is constant time); compacted when holes are the majority.
   std::vector<std::shared_ptr<RoutineState>> routines_;
   std::size_t live_routines_ = 0;
 };
+
+namespace component_detail {
+// True when T has no on_xxx of its own (the name found is Component's). One
+// that cannot be seen from here (not public) counts as its own.
+#define HAUNTED_KEEPS_BASE_STEP(step)                                   \
+  template <class T>                                                    \
+  constexpr bool keeps_base_##step() {                                  \
+    if constexpr (requires { &T::step; }) {                             \
+      return std::is_same_v<decltype(&T::step), void (Component::*)()>; \
+    } else {                                                            \
+      return false;                                                     \
+    }                                                                   \
+  }
+HAUNTED_KEEPS_BASE_STEP(on_physics_step)
+HAUNTED_KEEPS_BASE_STEP(on_frame)
+HAUNTED_KEEPS_BASE_STEP(on_late_frame)
+#undef HAUNTED_KEEPS_BASE_STEP
+}  // namespace component_detail
+
+/// A new component of class T that knows which frame steps T has, so that
+/// the engine's passes go only over components with something to do.
+template <class T, class... Args>
+std::unique_ptr<T> make_component(Args&&... args) {
+  auto component = std::make_unique<T>(std::forward<Args>(args)...);
+  std::uint8_t steps = 0;
+  if (!component_detail::keeps_base_on_physics_step<T>()) steps |= Component::physics_step;
+  if (!component_detail::keeps_base_on_frame<T>()) steps |= Component::frame_step;
+  if (!component_detail::keeps_base_on_late_frame<T>()) steps |= Component::late_step;
+  component->steps_ = steps;
+  return component;
+}
 
 }  // namespace platform

@@ -64,7 +64,8 @@ void FirstPersonController::on_frame() {
   const bool held = input().button("Jump");
   if (held && !jump_held_) jump_ = true;
   jump_held_ = held;
-  if (clock().time_scale() == 0.0f) return;
+  // Without a look component (logged once at start) it still walks.
+  if (clock().time_scale() == 0.0f || !look_) return;
   const float yaw_before = yaw_of(transform().rotation());
   call_look(look_rotation_, "LookRotation");
   if (!(grounded_ || airControl)) return;

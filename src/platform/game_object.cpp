@@ -105,8 +105,10 @@ GameObject& GameObject::create_child(std::string name) {
 }
 
 std::unique_ptr<GameObject> GameObject::release_child(GameObject& child) {
-  auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == &child; });
-  if (it == children_.end()) return nullptr;
+  // From the end: objects spawned last are the ones destroyed soonest.
+  auto rit = std::find_if(children_.rbegin(), children_.rend(), [&](const auto& c) { return c.get() == &child; });
+  if (rit == children_.rend()) return nullptr;
+  auto it = std::next(rit).base();
   std::unique_ptr<GameObject> owned = std::move(*it);
   children_.erase(it);
   owned->parent_ = nullptr;
@@ -140,7 +142,7 @@ void GameObject::set_parent(GameObject* new_parent) {
   transform_.set_position(world_position);
   transform_.set_rotation(world_rotation);
   if (host != nullptr) {
-    host->on_structure_changed();
+    host->on_reordered();
     refresh_running_state();
   }
 }

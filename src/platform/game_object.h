@@ -16,6 +16,8 @@ namespace platform {
 class Component;
 class ClassInfo;
 class ObjectHost;
+template <class T, class... Args>
+std::unique_ptr<T> make_component(Args&&... args);
 
 class GameObject final : public Object {
  public:
@@ -60,7 +62,7 @@ class GameObject final : public Object {
 
   template <class T, class... Args>
   T& add_component(Args&&... args) {
-    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    auto owned = make_component<T>(std::forward<Args>(args)...);
     T& ref = *owned;
     attach_component(std::move(owned), nullptr);
     return ref;

@@ -15,8 +15,14 @@ class ObjectHost {
   /// A component began to run; it gets its start step at the next frame's start
   /// if it has not started yet.
   virtual void on_began_running(Component& component) = 0;
-  /// Objects or components were added, removed or reordered.
+  /// The component stopped running (it is disabled, deactivated or destroyed).
+  virtual void on_stopped_running(Component& component) = 0;
+  /// The component's life ended.
+  virtual void on_component_ended(Component& component) = 0;
+  /// Objects or components were added or removed.
   virtual void on_structure_changed() = 0;
+  /// Objects were moved to another place in the tree.
+  virtual void on_reordered() = 0;
   /// Destroys the object and its subtree at the end of the frame.
   virtual void destroy_later(GameObject& object) = 0;
   /// Destroys the object and its subtree now. Memory stays valid to frame end.

@@ -195,7 +195,7 @@ class Registry {
                   "a registered class declares `static void describe(platform::ClassBuilder<T>& c)` with that exact "
                   "spelling (an empty body when it has no fields or operations)");
     auto info = std::make_unique<ClassInfo>(
-        name, std::type_index(typeid(T)), [] { return std::unique_ptr<Component>(std::make_unique<T>()); },
+        name, std::type_index(typeid(T)), [] { return std::unique_ptr<Component>(make_component<T>()); },
         source_file_name(where.file_name()));
     ClassInfo& ref = *info;
     ClassBuilder<T> builder(ref);

@@ -15,7 +15,8 @@ class BackgroundLoad {
   virtual ~BackgroundLoad() = default;
   virtual float progress() const = 0;
   virtual bool done() const = 0;
-  /// False when the scene could not be loaded (the reason is in the log).
+  /// True when the scene could not be loaded (the reason is in the log) or a
+  /// later request replaced this one; done() is then true as well.
   virtual bool failed() const = 0;
 };
 

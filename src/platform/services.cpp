@@ -28,6 +28,7 @@ AdService& ads() { return need(installed.ads, "ad mediation"); }
 Device& device() { return need(installed.device, "device"); }
 const Settings& settings() { return need(installed.settings, "settings"); }
 RoutineScheduler& routines() { return need(installed.routines, "routine scheduler"); }
+Navigation& navigation() { return need(installed.navigation, "navigation"); }
 Cursor& cursor() { return need(installed.cursor, "cursor"); }
 Physics& physics() { return need(installed.physics, "physics"); }
 TweenService& tweens() { return need(installed.tweens, "tween"); }

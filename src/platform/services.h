@@ -12,6 +12,7 @@
 #include "platform/device.h"
 #include "platform/input.h"
 #include "platform/math.h"
+#include "platform/navigation.h"
 #include "platform/preference_store.h"
 #include "platform/scene_manager.h"
 #include "platform/settings.h"
@@ -49,12 +50,20 @@ class Log {
 };
 
 /// Seeded random numbers, so that a run can be replayed exactly.
+///
+/// The two `range`s differ at the top end, as the engines the game was made
+/// for do: the int one never returns `end` (pick an index with
+/// range(0, size)), the float one may return `max`. The arguments' type picks
+/// the overload, so range(0, 1) is always 0; write range(0.0f, 1.0f) for a
+/// fraction.
 class Random {
  public:
   virtual ~Random() = default;
-  /// Uniform integer in [min, max) (min when max <= min).
-  virtual int range(int min, int max) = 0;
-  /// Uniform float in [min, max].
+  /// Uniform integer in [first, end), half-open: `end` never comes out
+  /// (`first` when end <= first).
+  virtual int range(int first, int end) = 0;
+  /// Uniform float in [min, max], closed: `max` itself can come out
+  /// (`min` when max <= min).
   virtual float range(float min, float max) = 0;
 };
 
@@ -79,6 +88,7 @@ struct Services {
   Device* device = nullptr;
   Settings* settings = nullptr;
   RoutineScheduler* routines = nullptr;
+  Navigation* navigation = nullptr;
   Cursor* cursor = nullptr;
   Physics* physics = nullptr;
   TweenService* tweens = nullptr;
@@ -86,10 +96,13 @@ struct Services {
 
 /// Installs the services the game will use (the engine calls this at start).
 void install_services(const Services& services);
-/// The installed services; MissingReference for one that is not installed.
+/// The installed services as they are: a facility not installed is a null
+/// pointer here. The shorthands below raise MissingReference for it instead.
 const Services& services();
 
-// Shorthands used throughout the game code.
+// Shorthands used throughout the game code: each throws MissingReference
+// (logged by the engine's guard, the frame goes on) when its facility is not
+// installed.
 Clock& clock();
 Log& log_sink();
 Random& random();
@@ -101,6 +114,7 @@ AdService& ads();
 Device& device();
 const Settings& settings();
 RoutineScheduler& routines();
+Navigation& navigation();
 Cursor& cursor();
 Physics& physics();
 TweenService& tweens();

@@ -37,6 +37,9 @@ Vec3 from_bt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 Quat from_bt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
 
 bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+// Equal, or both not a number (a NaN field is no change from step to step).
+bool same(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+bool same(Vec3 a, Vec3 b) { return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z); }
 bool finite(Quat q) { return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z); }
 
 // World position and rotation in one walk up the parent chain.
@@ -370,6 +373,18 @@ void BulletPhysics::unbuild(int slot) {
   r.valid = false;
 }
 
+// The mass the simulation uses: the body's, or 1 (logged once) when it is not
+// above 0.
+float BulletPhysics::effective_mass(BodyRecord& b) {
+  if (std::isfinite(b.mass) && b.mass > 0) return b.mass;
+  if (!b.bad_state_logged) {
+    platform::log("physics: Rigidbody on '" + b.body->game_object().path() + "' has mass " + std::to_string(b.mass) +
+                  "; it must be above 0, 1 is used");
+    b.bad_state_logged = true;
+  }
+  return 1.0f;
+}
+
 void BulletPhysics::rebuild_body(int body_slot) {
   BodyRecord& b = bodies_[static_cast<std::size_t>(body_slot)];
   Rigidbody& body = *b.body;
@@ -406,11 +421,8 @@ void BulletPhysics::rebuild_body(int body_slot) {
   }
   b.rigid->setCollisionShape(shape);
   b.kinematic = body.isKinematic;
-  b.mass = std::isfinite(body.mass) && body.mass > 0 ? body.mass : 1.0f;
-  if (!(std::isfinite(body.mass) && body.mass > 0)) {
-    platform::log("physics: Rigidbody on '" + body.game_object().path() + "' has mass " + std::to_string(body.mass) +
-                  "; it must be above 0, 1 is used");
-  }
+  b.mass = body.mass;
+  const float mass = effective_mass(b);
   b.drag = body.drag;
   b.use_gravity = body.useGravity;
   b.freeze = body.freezeRotation;
@@ -420,8 +432,8 @@ void BulletPhysics::rebuild_body(int body_slot) {
     b.rigid->setMassProps(0, btVector3(0, 0, 0));
   } else {
     btVector3 inertia(0, 0, 0);
-    if (!b.solids.empty()) shape->calculateLocalInertia(b.mass, inertia);
-    b.rigid->setMassProps(b.mass, inertia);
+    if (!b.solids.empty()) shape->calculateLocalInertia(mass, inertia);
+    b.rigid->setMassProps(mass, inertia);
   }
   b.rigid->setCollisionFlags(flags);
   b.rigid->setAngularFactor(b.freeze ? 0.0f : 1.0f);
@@ -451,14 +463,14 @@ void BulletPhysics::sync_poses() {
     if (r.serial == 0 || !r.built) continue;
     Collider& c = *r.collider;
     // Shape parameters set at run time (the enemy's trigger radius).
-    bool changed = c.isTrigger != r.trigger || c.center != r.center;
+    bool changed = c.isTrigger != r.trigger || !same(c.center, r.center);
     switch (r.kind) {
       case Shape::box:
-        changed = changed || static_cast<const platform::BoxCollider&>(c).size != r.size;
+        changed = changed || !same(static_cast<const platform::BoxCollider&>(c).size, r.size);
         break;
       case Shape::sphere: {
         const float radius = static_cast<const platform::SphereCollider&>(c).radius;
-        if (radius != r.radius && r.valid && !changed && std::isfinite(radius) && radius > 0) {
+        if (!same(radius, r.radius) && r.valid && !changed && std::isfinite(radius) && radius > 0) {
           // A sphere's radius changes in place, without a new shape.
           static_cast<btSphereShape*>(r.shape.get())->setUnscaledRadius(radius);
           r.radius = radius;
@@ -470,13 +482,13 @@ void BulletPhysics::sync_poses() {
             structure_dirty_ = true;
           }
         } else {
-          changed = changed || radius != r.radius;
+          changed = changed || !same(radius, r.radius);
         }
         break;
       }
       case Shape::capsule: {
         const auto& cap = static_cast<const platform::CapsuleCollider&>(c);
-        changed = changed || cap.radius != r.radius || cap.height != r.height;
+        changed = changed || !same(cap.radius, r.radius) || !same(cap.height, r.height);
         break;
       }
     }
@@ -524,7 +536,7 @@ void BulletPhysics::sync_bodies() {
     if (b.serial == 0 || !b.in_world) continue;
     Rigidbody& body = *b.body;
     btRigidBody& rigid = *b.rigid;
-    if (body.isKinematic != b.kinematic || body.mass != b.mass || body.drag != b.drag ||
+    if (body.isKinematic != b.kinematic || !same(body.mass, b.mass) || !same(body.drag, b.drag) ||
         body.useGravity != b.use_gravity || body.freezeRotation != b.freeze) {
       const bool was_kinematic = b.kinematic;
       b.kinematic = body.isKinematic;
@@ -540,15 +552,10 @@ void BulletPhysics::sync_bodies() {
         rigid.setLinearVelocity(btVector3(0, 0, 0));
         rigid.setAngularVelocity(btVector3(0, 0, 0));
       } else {
-        const bool mass_ok = std::isfinite(b.mass) && b.mass > 0;
-        if (!mass_ok && !b.bad_state_logged) {
-          platform::log("physics: Rigidbody on '" + body.game_object().path() + "' has mass " + std::to_string(b.mass) +
-                        "; it must be above 0, 1 is used");
-          b.bad_state_logged = true;
-        }
+        const float mass = effective_mass(b);
         btVector3 inertia(0, 0, 0);
-        if (!b.solids.empty()) rigid.getCollisionShape()->calculateLocalInertia(mass_ok ? b.mass : 1.0f, inertia);
-        rigid.setMassProps(mass_ok ? b.mass : 1.0f, inertia);
+        if (!b.solids.empty()) rigid.getCollisionShape()->calculateLocalInertia(mass, inertia);
+        rigid.setMassProps(mass, inertia);
         if (was_kinematic) rigid.setLinearVelocity(bt(finite(body.velocity) ? body.velocity : Vec3(0, 0, 0)));
       }
       rigid.setCollisionFlags(flags);
@@ -963,6 +970,20 @@ bool BulletPhysics::sphere_cast(Vec3 origin, float radius, Vec3 direction, float
     bool skip_triggers = false;
     const Rigidbody* ignore = nullptr;
     int slot = -1;
+
+    // Filtered before Bullet sweeps against an object: the caster's own body,
+    // which the sphere starts inside, would cost a penetration solve.
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      if (!ClosestConvexResultCallback::needsCollision(proxy)) return false;
+      const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      if (const int own = object->getUserIndex(); own >= 0) {
+        const ColliderRecord& r = self->colliders_[static_cast<std::size_t>(own)];
+        if ((r.layer_bit & mask.bits) == 0 || (skip_triggers && r.trigger)) return false;
+        return ignore == nullptr || r.body < 0 || self->bodies_[static_cast<std::size_t>(r.body)].body != ignore;
+      }
+      const int body = object->getUserIndex2();
+      return body >= 0 && self->bodies_[static_cast<std::size_t>(body)].body != ignore;
+    }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normal_in_world) override {
       const int child = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;

@@ -85,6 +85,7 @@ class BulletPhysics final : public platform::Physics {
   void build(int slot);
   void unbuild(int slot);
   void rebuild_body(int body_slot);
+  float effective_mass(BodyRecord& body);
   void sync_poses();
   void sync_bodies();
   void write_back();

@@ -3,9 +3,10 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <utility>
 #include <sstream>
+#include <system_error>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/component.h"
@@ -38,7 +39,7 @@ std::string SceneLoadResult::error_text() const {
 }
 
 bool is_safe_scene_name(std::string_view name) {
-  if (name.empty() || name.size() > 128 || name.front() == '.' || name.front() == ' ') return false;
+  if (name.empty() || name.size() > 128 || name.front() == ' ') return false;
   for (char c : name) {
     const bool ok =
         (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == ' ';
@@ -363,14 +364,25 @@ SceneLoadResult parse_scene(std::string_view text, std::string_view file_label,
   return result;
 }
 
+std::vector<SceneError> refuse_scene_request(const std::filesystem::path& content_dir, std::string_view name) {
+  if (!is_safe_scene_name(name)) {
+    return {SceneError{std::string(name), 0, "",
+                       "refused scene name '" + std::string(name) +
+                           "': a scene name is letters, digits, '_', '-' and ' ' only, so that it "
+                           "cannot leave the content folder"}};
+  }
+  std::error_code error;
+  if (!std::filesystem::exists(scene_file(content_dir, name), error)) {
+    return {SceneError{(content_dir / "scenes" / (std::string(name) + ".json")).string(), 0, "", "no such scene file"}};
+  }
+  return {};
+}
+
 SceneLoadResult load_scene(const std::filesystem::path& content_dir, std::string_view name) {
   SceneLoadResult result;
   const std::string label = (content_dir / "scenes" / (std::string(name) + ".json")).string();
   if (!is_safe_scene_name(name)) {
-    result.errors.push_back(SceneError{std::string(name), 0, "",
-                                       "refused scene name '" + std::string(name) +
-                                           "': a scene name is letters, digits, '_', '-' and ' ' only, so that it "
-                                           "cannot leave the content folder"});
+    result.errors = refuse_scene_request(content_dir, name);
     return result;
   }
   const FileRead read = read_regular_file(scene_file(content_dir, name), max_scene_bytes);

@@ -43,13 +43,20 @@ struct SceneLoadResult {
 };
 
 /// True when `name` is a plain scene name that stays inside the content
-/// folder: letters, digits, '_', '-' and ' ', not starting with '.'.
+/// folder: 1 to 128 letters, digits, '_', '-' and ' ', not starting with ' '.
+/// With no '.' or '/' allowed, no name can climb out of scenes/.
 bool is_safe_scene_name(std::string_view name);
 
 /// The file that holds scene `name`: content/scenes/<name>.json.
 std::filesystem::path scene_file(const std::filesystem::path& content_dir, std::string_view name);
 
-/// Reads and builds the scene `name` from `content_dir`. Never throws.
+/// Why a request for scene `name` is refused before reading it (an unsafe
+/// name, no such file); empty when there is a file to read.
+std::vector<SceneError> refuse_scene_request(const std::filesystem::path& content_dir, std::string_view name);
+
+/// Reads and builds the scene `name` from `content_dir`. Never throws; safe
+/// to call off the main thread (it touches nothing but the file and the
+/// objects it builds).
 SceneLoadResult load_scene(const std::filesystem::path& content_dir, std::string_view name);
 
 /// Builds a scene from JSON text (`file_label` names it in errors). Never throws.

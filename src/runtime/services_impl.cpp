@@ -20,15 +20,16 @@ void MemoryLog::write(std::string_view line) {
   lines_.push_back(std::move(entry));
 }
 
-int SeededRandom::range(int min, int max) {
-  if (max <= min) return min;
-  const auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(max) - min);
-  return static_cast<int>(min + static_cast<std::int64_t>(engine_() % span));
+int SeededRandom::range(int first, int end) {
+  if (end <= first) return first;
+  const auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(end) - first);
+  return static_cast<int>(first + static_cast<std::int64_t>(engine_() % span));
 }
 
 float SeededRandom::range(float min, float max) {
   if (max <= min) return min;
-  const double unit = static_cast<double>(engine_() >> 11) * (1.0 / 9007199254740992.0);  // [0, 1)
+  // [0, 1) in double; rounding to float can give max itself.
+  const double unit = static_cast<double>(engine_() >> 11) * (1.0 / 9007199254740992.0);
   return static_cast<float>(min + (max - min) * unit);
 }
 

@@ -62,7 +62,7 @@ class MemoryLog final : public platform::Log {
 class SeededRandom final : public platform::Random {
  public:
   explicit SeededRandom(std::uint64_t seed) : engine_(seed) {}
-  int range(int min, int max) override;
+  int range(int first, int end) override;
   float range(float min, float max) override;
 
  private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/services.h"
 #include "platform/transform.h"
 
 namespace runtime {
@@ -39,6 +40,14 @@ Tween TweenRunner::rotate_around(GameObject& target, platform::Vec3 axis, float 
 }
 
 Tween TweenRunner::add(Entry entry) {
+  // A NaN end or axis would spread into the object's transform for good.
+  const float axis_length = glm::length(entry.axis);
+  if (!std::isfinite(entry.to) || !std::isfinite(axis_length) || axis_length <= 0.0f) {
+    GameObject* target = entry.target.get();
+    platform::log("tween on '" + (target != nullptr ? target->path() : std::string("none")) +
+                  "' refused: its end value or axis is not a finite number (or the axis is zero)");
+    return Tween();
+  }
   entry.id = next_id_++;
   // A NaN or negative duration would never end or divide into NaN: it ends at once.
   if (!(entry.duration > 0.0f)) entry.duration = 0.0f;

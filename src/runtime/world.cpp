@@ -1,8 +1,11 @@
 #include "runtime/world.h"
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 
 #include "platform/errors.h"
+#include "platform/registry.h"
 #include "platform/widgets.h"
 #include "runtime/sqlite_preference_store.h"
 
@@ -22,7 +25,8 @@ class World::Load final : public platform::BackgroundLoad {
   bool done_ = false;
   bool failed_ = false;
   int frames_advanced_ = 0;
-  std::unique_ptr<SceneData> scene_;
+  std::string name_;                      // as requested
+  std::future<SceneLoadResult> reading_;  // read and built off the main thread
 };
 
 World::World(WorldConfig config)
@@ -62,6 +66,7 @@ void World::install() {
   s.device = &device_;
   s.settings = &settings_;
   s.routines = &routines_;
+  s.navigation = &navigation_;
   s.cursor = &cursor_;
   s.physics = &physics_;
   s.tweens = &tweens_;
@@ -96,14 +101,19 @@ void World::load(std::string_view scene_name) {
 
 std::shared_ptr<platform::BackgroundLoad> World::load_in_background(std::string_view scene_name) {
   auto load = std::make_shared<Load>();
-  std::unique_ptr<SceneData> scene = read_scene(scene_name);
-  if (!scene) {
+  // What needs no reading is refused at once, as a load at once would be.
+  if (auto refusal = refuse_scene_request(content_dir_, scene_name); !refusal.empty()) {
+    for (const auto& e : refusal) log_.write("scene load refused: " + e.message());
     load->failed_ = true;
     load->done_ = true;
     return load;
   }
-  supersede_requests(scene->name);
-  load->scene_ = std::move(scene);
+  supersede_requests(std::string(scene_name));
+  load->name_ = std::string(scene_name);
+  // The file is read, parsed and built into objects on a thread of its own;
+  // the main thread only takes the result when the load is due to be done.
+  load->reading_ =
+      std::async(std::launch::async, [dir = content_dir_, name = load->name_] { return load_scene(dir, name); });
   background_ = load;
   return load;
 }
@@ -118,8 +128,9 @@ void World::supersede_requests(const std::string& by) {
     pending_scene_.reset();
   }
   if (background_) {
-    log_.write("background load of '" + background_->scene_->name + "' dropped for '" + by + "'");
-    background_->scene_.reset();
+    log_.write("background load of '" + background_->name_ + "' dropped for '" + by + "'");
+    // Its reader may still be at work: it is left to finish, not waited for.
+    abandoned_reads_.push_back(std::move(background_->reading_));
     background_->failed_ = true;
     background_->done_ = true;
     background_.reset();
@@ -136,7 +147,8 @@ void World::replace_scene(std::unique_ptr<SceneData> scene) {
   // Between scenes: the store's housekeeping happens here rather than inside
   // some later write.
   preferences_->checkpoint();
-  order_dirty_ = true;
+  order_.invalidate();
+  by_class_.clear();
   std::vector<Ref<GameObject>> roots;
   for (auto& root : scene->roots) {
     roots.emplace_back(root.get());
@@ -154,6 +166,11 @@ void World::apply_pending_scene() {
 }
 
 void World::advance_background_load() {
+  if (!abandoned_reads_.empty()) {
+    std::erase_if(abandoned_reads_, [](const std::future<SceneLoadResult>& read) {
+      return read.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+  }
   if (!background_) return;
   Load& load = *background_;
   if (load.frames_advanced_ < background_load_frames_) {
@@ -165,9 +182,18 @@ void World::advance_background_load() {
             : 0.9f * static_cast<float>(load.frames_advanced_) / static_cast<float>(background_load_frames_);
     return;
   }
+  // Done in this frame, as the frame count says: the reader has had the
+  // frames of the progress to finish; only if it has not is it waited for,
+  // so that the switch never depends on the machine's speed.
+  SceneLoadResult result = load.reading_.get();
   load.done_ = true;
-  pending_scene_ = std::move(load.scene_);
   background_.reset();
+  if (!result.ok()) {
+    for (const auto& e : result.errors) log_.write("scene load refused: " + e.message());
+    load.failed_ = true;
+    return;
+  }
+  pending_scene_ = std::move(result.scene);
 }
 
 // The frame loop ----------------------------------------------------------------
@@ -180,11 +206,12 @@ void World::step() {
   run_starts();
   run_physics();
   deliver_input();
-  for_each_running("on_frame", [](Component& c) { c.on_frame(); });
+  order_.run(SceneOrder::frame, "on_frame", [](Component& c) { c.on_frame(); });
   routines_.run_due_invocations(clock_.frame_count(), clock_.time());
   routines_.resume_due(clock_.frame_count(), clock_.time());
+  navigation_.update(clock_.delta_time());
   tweens_.update(clock_.delta_time());  // tweens, before the late steps
-  for_each_running("on_late_frame", [](Component& c) { c.on_late_frame(); });
+  order_.run(SceneOrder::late, "on_late_frame", [](Component& c) { c.on_late_frame(); });
   ads_.update();
   finish_frame();
 }
@@ -216,7 +243,7 @@ void World::run_physics() {
   const double step = GameClock::fixed_step;
   while (physics_accumulator_ >= step - 1e-9) {
     physics_accumulator_ -= step;
-    for_each_running("on_physics_step", [](Component& c) { c.on_physics_step(); });
+    order_.run(SceneOrder::physics, "on_physics_step", [](Component& c) { c.on_physics_step(); });
     physics_.step(static_cast<float>(step));
   }
 }
@@ -260,28 +287,6 @@ void World::deliver_input() {
   }
 }
 
-void World::rebuild_order() {
-  order_.clear();
-  for_each_object([&](GameObject& o) {
-    for (const auto& c : o.components()) order_.push_back(c.get());
-  });
-  order_dirty_ = false;
-}
-
-template <class F>
-void World::for_each_running(const char* step, F&& call) {
-  if (order_dirty_) rebuild_order();
-  // Structure changes during the pass mark the order dirty; the pass goes on
-  // over the order it began with (destroyed components stay in memory until
-  // the frame ends and are skipped).
-  const std::size_t count = order_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    Component* c = order_[i];
-    if (!c->alive() || !c->runs() || !c->started()) continue;
-    platform::guarded(c, step, [&] { call(*c); });
-  }
-}
-
 void World::finish_frame() {
   if (!destroy_queue_.empty()) {
     auto queue = std::move(destroy_queue_);
@@ -290,10 +295,8 @@ void World::finish_frame() {
       if (GameObject* o = ref.get()) destroy_now(*o);
     }
   }
-  if (!graveyard_.empty()) {
-    order_dirty_ = true;
-    graveyard_.clear();
-  }
+  order_.end_frame();  // nothing in the order may point at what is freed now
+  graveyard_.clear();
 }
 
 // Input ---------------------------------------------------------------------------
@@ -334,18 +337,24 @@ GameObject* World::find(std::string_view path) const {
 }
 
 std::vector<Component*> World::find_components(std::string_view class_name) const {
+  if (auto it = by_class_.find(class_name); it != by_class_.end()) return it->second;
   std::vector<Component*> out;
   for_each_object([&](GameObject& o) {
     for (const auto& c : o.components()) {
-      if (c->alive() && c->class_name() == class_name) out.push_back(c.get());
+      if (!c->alive()) continue;
+      // The registered name by reference: no copy per component.
+      const platform::ClassInfo* info = c->class_info();
+      if (info != nullptr ? info->name() == class_name : c->class_name() == class_name) out.push_back(c.get());
     }
   });
+  by_class_.emplace(std::string(class_name), out);
   return out;
 }
 
 // ObjectHost ---------------------------------------------------------------------------
 
 void World::on_began_running(Component& component) {
+  order_.began_running(component);
   if (!component.started()) pending_starts_.emplace_back(&component);
 }
 
@@ -361,7 +370,6 @@ void World::destroy_now(GameObject& object) {
     owned = release_root(object);
   }
   if (owned) graveyard_.push_back(std::move(owned));
-  order_dirty_ = true;
 }
 
 void World::keep_across_scenes(GameObject& object) {
@@ -371,13 +379,14 @@ void World::keep_across_scenes(GameObject& object) {
   if (it == scene_roots_.end()) return;  // already kept
   kept_roots_.push_back(std::move(*it));
   scene_roots_.erase(it);
-  order_dirty_ = true;
+  order_.invalidate();  // kept roots come first in scene order
+  by_class_.clear();
 }
 
 void World::adopt_root(std::unique_ptr<GameObject> object) {
   GameObject& ref = *object;
   scene_roots_.push_back(std::move(object));
-  order_dirty_ = true;
+  by_class_.clear();
   if (ref.host() != this) ref.attach_to_host(this);
 }
 
@@ -387,7 +396,7 @@ std::unique_ptr<GameObject> World::release_root(GameObject& object) {
     if (it != roots->end()) {
       auto owned = std::move(*it);
       roots->erase(it);
-      order_dirty_ = true;
+      by_class_.clear();
       return owned;
     }
   }

@@ -3,18 +3,24 @@
 // the engine contract, loads scenes, and provides the headless services.
 //
 // One frame (step()):
-//   1. apply a scene change requested during the previous frame
+//   1. apply a scene change requested during the previous frame; advance a
+//      background load (a finished one replaces the scene in the next frame)
 //   2. start steps of components that began to run
 //   3. physics steps (fixed 0.02 s of scaled time each)
 //   4. input: queued pointer events and clicks
 //   5. frame steps, in scene order
 //   6. delayed and repeating invocations whose time has come
 //   7. timed routines whose wait is over, in the order they began waiting
-//   8. late steps; deferred destruction
+//   8. tweens
+//   9. late steps
+//  10. the ad service delivers due callbacks (rewarded videos closing)
+//  11. deferred destruction
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,8 +33,10 @@
 #include "runtime/bullet_physics.h"
 #include "runtime/headless_cursor.h"
 #include "runtime/headless_device.h"
+#include "runtime/navigation_service.h"
 #include "runtime/recording_ad_service.h"
 #include "runtime/scene_loader.h"
+#include "runtime/scene_order.h"
 #include "runtime/services_impl.h"
 #include "runtime/settings_file.h"
 #include "runtime/tween_runner.h"
@@ -112,12 +120,22 @@ class World final : public platform::ObjectHost, public platform::SceneManager {
   SettingsFile& settings() { return settings_; }
   platform::PreferenceStore& preferences() { return *preferences_; }
   platform::RoutineScheduler& routines() { return routines_; }
+  NavigationService& navigation() { return navigation_; }
   BulletPhysics& physics() { return physics_; }
   const std::filesystem::path& content_dir() const { return content_dir_; }
 
   // ObjectHost ----------------------------------------------------------------
   void on_began_running(platform::Component& component) override;
-  void on_structure_changed() override { order_dirty_ = true; }
+  void on_stopped_running(platform::Component& component) override { order_.stopped_running(component); }
+  void on_component_ended(platform::Component& component) override {
+    order_.ended(component);
+    by_class_.clear();
+  }
+  void on_structure_changed() override { by_class_.clear(); }
+  void on_reordered() override {
+    order_.invalidate();
+    by_class_.clear();
+  }
   void destroy_later(platform::GameObject& object) override;
   void destroy_now(platform::GameObject& object) override;
   void keep_across_scenes(platform::GameObject& object) override;
@@ -142,9 +160,6 @@ class World final : public platform::ObjectHost, public platform::SceneManager {
   void run_starts();
   void run_physics();
   void deliver_input();
-  void rebuild_order();
-  template <class F>
-  void for_each_running(const char* step, F&& call);
   void finish_frame();
 
   std::filesystem::path content_dir_;
@@ -162,6 +177,7 @@ class World final : public platform::ObjectHost, public platform::SceneManager {
   HeadlessCursor cursor_{clock_};
   SettingsFile settings_;
   RecordingAdService ads_;
+  NavigationService navigation_{*this};
   BulletPhysics physics_;  // before the scene roots: their teardown reports to it
   TweenRunner tweens_;
 
@@ -174,9 +190,13 @@ class World final : public platform::ObjectHost, public platform::SceneManager {
   std::unique_ptr<SceneData> pending_scene_;
   std::string pending_scene_name_;
   std::shared_ptr<Load> background_;
+  std::vector<std::future<SceneLoadResult>> abandoned_reads_;
+  // find_components answers by class, kept until the tree changes: tools
+  // that look for the same classes every frame (the tour) walk it once.
+  mutable std::map<std::string, std::vector<platform::Component*>, std::less<>>
+      by_class_;  // dropped loads whose reader may still run
 
-  std::vector<platform::Component*> order_;  // components in scene order
-  bool order_dirty_ = true;
+  SceneOrder order_{kept_roots_, scene_roots_};  // running components by frame step, in scene order
   std::vector<platform::Ref<platform::Component>> pending_starts_;
   std::vector<platform::Ref<platform::Component>> starting_;
   std::vector<PointerAction> pointer_actions_;

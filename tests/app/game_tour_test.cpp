@@ -54,6 +54,10 @@ TEST(GameTour, WalksTheFrontEndAndTwoLevelsWithTheirAdRequests) {
   EXPECT_EQ(count(t, "UIManager.winPanel shown"), 2u) << t;
   EXPECT_EQ(t.find("MissingReference"), std::string::npos) << t;
   EXPECT_NE(t.find("levels played: 0, 1"), std::string::npos) << t;
+  EXPECT_EQ(t.rfind("Haunted House, headless tour from scene Splash. Columns: ", 0), 0u) << t;
+  // Winning level 0 stores level 1, but level 0 is on screen until the reload.
+  EXPECT_NE(t.find("GamePlay        0   GameManager.loading shown"), std::string::npos) << t;
+  EXPECT_NE(t.find("GamePlay        1   scene GamePlay opened"), std::string::npos) << t;
 }
 
 TEST(GameTour, ReplaysExactlyWithTheSameSeed) {

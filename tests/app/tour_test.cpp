@@ -141,6 +141,7 @@ class TourTest : public ::testing::Test {
 
   static app::TourPlan plan(std::string first, std::vector<app::TourStep> steps) {
     app::TourPlan p;
+    p.title = "The test tour";
     p.first_scene = std::move(first);
     p.watches = {{{"TourHud", "panel", {}}}, {{"TourHud", "player", {}}, "switched on", "switched off"}};
     p.steps = std::move(steps);
@@ -170,19 +171,26 @@ TEST_F(TourTest, PrintsATimelineOfWatchedChangesAndItsOwnActions) {
   EXPECT_EQ(count("TourHud.panel hidden"), 1u);
   EXPECT_EQ(count("switched off"), 0u);
 
+  ASSERT_FALSE(lines_.empty());
+  EXPECT_EQ(lines_[0],
+            "The test tour from scene Start. Columns: [game time] scene, level being played ('-' outside GamePlay), "
+            "event");
   const std::regex line(R"(\[ *[0-9]+\.[0-9]{2}s\] .{15} .{3} .+)");
-  for (const auto& l : lines_) EXPECT_TRUE(std::regex_match(l, line)) << l;
+  for (std::size_t i = 1; i < lines_.size(); ++i) EXPECT_TRUE(std::regex_match(lines_[i], line)) << lines_[i];
   // The splash waits 0.5 s of scaled time; the new scene comes a frame later.
   EXPECT_TRUE(in_order({"[   0.52s] Menu            -   scene Menu opened"}));
 }
 
-TEST_F(TourTest, TheLevelColumnShowsTheStoredLevelInGamePlay) {
+// A win stores the next level while the won one is still on screen: the
+// column keeps the level being played until GamePlay opens again.
+TEST_F(TourTest, TheLevelColumnShowsTheLevelBeingPlayed) {
   const int code =
       run(plan("Menu", {
                            call_or("TourAbsent", "play", {},
                                    all_of("open level 4", {set_preference("CurrentLevel", 4), load_scene("GamePlay")})),
                            wait_for_scene("GamePlay"),
                            wait_until_shown({"TourHud", "panel", {}}),
+                           set_preference("CurrentLevel", 5),
                            call("TourHud", "reload"),
                            wait_for_new_scene("GamePlay"),
                            wait_until_shown({"TourHud", "panel", {}}),
@@ -191,10 +199,11 @@ TEST_F(TourTest, TheLevelColumnShowsTheStoredLevelInGamePlay) {
   // The reloaded scene's panel starts hidden again: that is a new scene, not news.
   EXPECT_EQ(count("TourHud.panel shown"), 2u);
   EXPECT_EQ(count("TourHud.panel hidden"), 0u);
-  EXPECT_TRUE(
-      in_order({"Menu            -   tour: no TourAbsent in Menu, so: open level 4", "tour: storing CurrentLevel = 4",
-                "tour: loading GamePlay", "GamePlay        4   scene GamePlay opened", "tour: calling TourHud.reload()",
-                "GamePlay        4   scene GamePlay opened", "levels played: 4, 4"}));
+  EXPECT_TRUE(in_order(
+      {"Menu            -   tour: no TourAbsent in Menu, so: open level 4", "tour: storing CurrentLevel = 4",
+       "tour: loading GamePlay", "GamePlay        4   scene GamePlay opened",
+       "GamePlay        4   tour: storing CurrentLevel = 5", "GamePlay        4   tour: calling TourHud.reload()",
+       "GamePlay        5   scene GamePlay opened", "levels played: 4, 5"}));
 }
 
 TEST_F(TourTest, APressWithoutAButtonFallsBackToTheOperation) {
@@ -246,6 +255,31 @@ TEST_F(TourTest, EndsWith1SayingWhatIsMissingOrLate) {
     EXPECT_TRUE(in_order(c.events));
     EXPECT_EQ(count("never said"), 0u);
   }
+}
+
+// Waiting out the step after a refused load would end in "gave up" 30 s
+// later, with the reason far above.
+TEST_F(TourTest, ARefusedSceneLoadEndsTheTourAtOnce) {
+  write("Cellar", R"({"format": 1, "objects": [{"name": "Crate", "components": [{"class": "Barrel"}]}]})");
+  const struct {
+    const char* name;
+    std::vector<app::TourStep> steps;
+  } cases[] = {
+      {"a load the tour asks for", {play_for(0.1), load_scene("Cellar"), wait_for_scene("Cellar"), say("never said")}},
+      {"a load the game asks for",
+       {play_for(0.1), call("TourHud", "reload"), wait_for_new_scene("GamePlay"), say("never said")}},
+  };
+  write("GamePlay", "{\"format\": 1, \"objects\": [}");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(run(plan("Menu", c.steps)), 1) << out_;
+    EXPECT_EQ(count("never said"), 0u);
+    EXPECT_EQ(count("gave up"), 0u);
+    EXPECT_EQ(count("tour: stopped: a scene load was refused: "), 1u) << out_;
+    EXPECT_TRUE(in_order({"log: scene load refused: ", "tour: stopped: a scene load was refused: ",
+                          "tour: stopped at step 2 of", "tour: failed after"}));
+  }
+  EXPECT_NE(out_.find("GamePlay.json:1: "), std::string::npos) << "the loader's own message: " << out_;
 }
 
 TEST_F(TourTest, AFrozenGameStillEndsTheTour) {

@@ -76,6 +76,10 @@ json guidance_scene() {
   player_body["tag"] = "Player";
   json cat_body = with_component(object("CatBody"), "SphereCollider");
   cat_body["tag"] = "Cat";
+  // Away from the zone: the tests report the contacts themselves, and the
+  // physics facility would report an overlap of its own.
+  player_body["position"] = {20, 0, 0};
+  cat_body["position"] = {-20, 0, 0};
   world["children"].push_back(zone);
   world["children"].push_back(player_body);
   world["children"].push_back(cat_body);

@@ -31,8 +31,13 @@ class EventProbe : public platform::Component {
     note("hide");
     game_object().set_active(false);
   }
+  void restart() {
+    note("restart");
+    get_component<Animator>()->play("Idle");
+  }
   static void describe(platform::ClassBuilder<EventProbe>& c) {
-    c.operation("doorSoundPlay", &EventProbe::doorSoundPlay)
+    c.operation("restart", &EventProbe::restart)
+        .operation("doorSoundPlay", &EventProbe::doorSoundPlay)
         .operation("halfway", &EventProbe::halfway)
         .operation("gameWin", &EventProbe::gameWin)
         .operation("tick", &EventProbe::tick)
@@ -130,6 +135,43 @@ TEST_F(AnimatorMachine, EventThatSwitchesTheObjectOffStopsTheRestOfTheStep) {
   EXPECT_EQ(probe().frames["hide"].size(), 1u);
   EXPECT_TRUE(probe().frames["tick"].empty());
   EXPECT_FALSE(f.object("Door").active_in_hierarchy());
+}
+
+// The event runs in the blend's target: it ends the transition under way.
+TEST_F(AnimatorMachine, EventThatJumpsItsLayerMidTransitionDecidesTheState) {
+  const std::string controller = R"({"format": 1, "parameters": {"go": false}, "layers": [{"states": [
+    {"name": "Idle", "loop": true, "transitions": [{"to": "Next", "when": [{"parameter": "go", "is": true}], "duration": 0.5}]},
+    {"name": "Next", "loop": true, "events": [{"time": 0, "call": "restart"}]}]}]})";
+  f.open(scene_with(controller));
+  f.world().step();
+  animator().set_bool("go", true);
+  f.world().step_frames(2);  // the transition begins, then its target's first step calls restart
+  EXPECT_EQ(probe().frames["restart"].size(), 1u);
+  EXPECT_FALSE(animator().in_transition(0));
+  animator().set_bool("go", false);
+  f.world().step();
+  EXPECT_EQ(animator().current_state_name(0), "Idle");
+}
+
+// The scene's declarations meet the controller's: weights for the layers the
+// scene did not give, and a parameter of another kind logged once and inert.
+TEST_F(AnimatorMachine, SceneDeclarationsMeetTheControllers) {
+  f.open(R"({"format": 1, "objects": [{"name": "Door", "components": [{"class": "Animator", "fields": {
+    "parameters": {"open": 1}, "layerWeights": [1, 0.25],
+    "controller": {"format": 1, "parameters": {"open": false}, "layers": [
+      {"states": [{"name": "Shut", "loop": true, "transitions": [{"to": "Wide", "when": [{"parameter": "open", "is": true}]}]},
+                  {"name": "Wide"}]},
+      {"states": [{"name": "Chase"}]},
+      {"weight": 0.75, "states": [{"name": "Attack"}]}]}}}, {"class": "EventProbe"}]}]})");
+  EXPECT_EQ(animator().layer_weight(2), 0.75f);  // before the machine runs
+  animator().set_layer_weight(2, 0.5f);
+  EXPECT_EQ(animator().layer_weight(1), 0.25f);
+  EXPECT_EQ(animator().layer_weight(2), 0.5f);
+  animator().set_int("open", 1);
+  f.world().step_frames(3);
+  EXPECT_EQ(animator().current_state_name(0), "Shut");
+  EXPECT_EQ(animator().current_state_name(2), "Attack");
+  EXPECT_EQ(f.log_count("parameter 'open' is an int in the scene but a bool in controller 'inline'"), 1u);
 }
 
 constexpr const char* kDeath = R"({"format": 1,
@@ -261,6 +303,23 @@ TEST(AnimatorControllerLoad, ErrorsInsideAnAssetNameItsFileLineAndPointer) {
                                      ":4: /layers/0/states/0/transitions/0/to: no state 'B'"),
             std::string::npos)
       << result.error_text();
+}
+
+TEST(AnimatorControllerLoad, AssetFilesAreCheckedLikeSceneFiles) {
+  support::WorldFixture::register_class<EventProbe>("EventProbe");
+  const std::pair<std::string, std::string> cases[] = {
+      {R"({"format": 1, "format": 1, "layers": [{"states": [{"name": "A"}]}]})", "duplicate key 'format'"},
+      {"{\"format\": 1,\n \"layers\": [", "Bad.json:2: not valid JSON"},
+      {std::string(200, '[') + std::string(200, ']'), "nested deeper than 128 levels"},
+  };
+  for (const auto& [text, message] : cases) {
+    SCOPED_TRACE(message);
+    support::WorldFixture f;
+    f.write_content("animators/Bad.json", text);
+    const auto result = runtime::parse_scene(scene_with(R"("Bad")"), "door.json", f.world().content_dir());
+    ASSERT_FALSE(result.ok());
+    EXPECT_NE(result.error_text().find(message), std::string::npos) << result.error_text();
+  }
 }
 
 }  // namespace

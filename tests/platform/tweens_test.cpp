@@ -142,6 +142,17 @@ TEST_F(Tweens, EndWithTheirObject) {
   EXPECT_FALSE(other.active());
 }
 
+TEST_F(Tweens, NonFiniteTargetsAndZeroAxesAreRefusedWithALogLine) {
+  const float nan = std::nanf("");
+  EXPECT_FALSE(platform::tweens().move_local_y(f.object("Hazard"), nan, 1.0f).set_loop_ping_pong().active());
+  EXPECT_FALSE(platform::tweens().rotate_around(f.object("Hazard"), {0, 0, 0}, 90.0f, 1.0f).active());
+  EXPECT_FALSE(platform::tweens().rotate_around(f.object("Hazard"), {0, nan, 0}, 90.0f, 1.0f).active());
+  frames(5);
+  EXPECT_EQ(hazard().local_position().y, 1.0f);
+  EXPECT_EQ(hazard().local_rotation(), platform::identity_rotation());
+  EXPECT_EQ(f.log_count("tween on 'Hazard' refused"), 3u);
+}
+
 TEST_F(Tweens, ZeroDistanceWithASpeedStaysPutInsteadOfDividingByZero) {
   auto tween = platform::tweens().move_local_y(f.object("Hazard"), 1.0f, 1.0f);
   tween.set_speed(5.0f).set_loop_ping_pong();

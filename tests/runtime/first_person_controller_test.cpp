@@ -177,8 +177,9 @@ TEST_F(FirstPersonControllerTest, WithoutItsLookItLogsAndTheFrameGoesOn) {
   support::WorldFixture w;
   w.open(R"({"format": 1, "objects": [{"name": "P", "components": [
     {"class": "Rigidbody"}, {"class": "CapsuleCollider"}, {"class": "FirstPersonController"}]}]})");
-  w.world().step_frames(2);
+  w.world().step_frames(5);
   EXPECT_EQ(w.log_count("no MouseLook on 'P' to look with"), 1u);
+  EXPECT_EQ(w.log_lines().size(), 1u) << "logged once, not every frame";
 }
 
 }  // namespace

@@ -73,7 +73,10 @@ constexpr const char* ray_scene = R"({"format": 1, "objects": [
   {"name": "Wall", "position": [0, 0, 20], "components": [{"class": "BoxCollider", "fields": {"size": [10, 10, 1]}}]},
   {"name": "Pillar", "position": [-3, 0, 8], "rotation": [0, 0, 90],
    "components": [{"class": "CapsuleCollider", "fields": {"radius": 0.5, "height": 3}}]},
-  {"name": "Broken", "position": [6, 0, 0], "components": [{"class": "BoxCollider", "fields": {"size": [0, 1, 1]}}]}
+  {"name": "Broken", "position": [6, 0, 0], "components": [{"class": "BoxCollider", "fields": {"size": [0, 1, 1]}}]},
+  {"name": "Cart", "position": [0, -3, 5], "components": [{"class": "Rigidbody", "fields": {"isKinematic": true}}],
+   "children": [{"name": "Wheel", "components": [{"class": "Rigidbody", "fields": {"isKinematic": true}},
+                                                 {"class": "SphereCollider", "fields": {"radius": 0.5}}]}]}
 ]})";
 
 TEST_F(PhysicsTest, RaysNameTheFirstColliderAndTheObjectOwningItsBody) {
@@ -92,6 +95,7 @@ TEST_F(PhysicsTest, RaysNameTheFirstColliderAndTheObjectOwningItsBody) {
       // and named by the crate that owns its body.
       {"start inside, ignore layer, body on parent", {0, 0, 0}, {0, 0, 1}, 60, "Crate", "Lid", 4.5f},
       {"direction need not be unit", {0, 0, 0}, {0, 0, 7}, 60, "Crate", "Lid", 4.5f},
+      {"a child with a body of its own is its own hit object", {0, -3, 0}, {0, 0, 1}, 60, "Wheel", "Wheel", 4.5f},
       {"too short", {0, 0, 0}, {0, 0, 1}, 4.4f, "", "", 0},
       {"a trigger on Default is hit", {3, 0, 0}, {0, 0, 1}, 60, "Zone", "Zone", 5},
       {"past everything to the wall", {0, 3, 0}, {0, 0, 1}, 60, "Wall", "Wall", 19.5f},
@@ -127,6 +131,22 @@ TEST_F(PhysicsTest, MasksAndTriggerChoiceFilterWhatRaysMeet) {
                                           platform::TriggerHits::ignore));
   EXPECT_EQ(hit.object->name(), "Wall");
   EXPECT_FALSE(platform::physics().raycast({0, 3, 0}, {0, 0, 1}, 60, &hit, platform::LayerMask::nothing()));
+}
+
+TEST_F(PhysicsTest, CastsSeeTheGamesMovesAfterTheStepOrASync) {
+  f.open(ray_scene);
+  f.world().step();
+  f.object("Wall").transform().set_position({0, 0, 30});
+  platform::RaycastHit hit;
+  ASSERT_TRUE(platform::physics().raycast({0, 3, 0}, {0, 0, 1}, 60, &hit));
+  EXPECT_NEAR(hit.distance, 19.5f, 1e-3f) << "where the last step left it";
+  platform::physics().sync_transforms();
+  ASSERT_TRUE(platform::physics().raycast({0, 3, 0}, {0, 0, 1}, 60, &hit));
+  EXPECT_NEAR(hit.distance, 29.5f, 1e-3f);
+  f.object("Wall").transform().set_position({0, 0, 40});
+  f.world().step();
+  ASSERT_TRUE(platform::physics().raycast({0, 3, 0}, {0, 0, 1}, 60, &hit));
+  EXPECT_NEAR(hit.distance, 39.5f, 1e-3f);
 }
 
 TEST_F(PhysicsTest, SphereCastsSkipTheCastersOwnBody) {
@@ -303,6 +323,14 @@ TEST_F(PhysicsTest, BodiesFollowTheGamesMovesAndKinematicSwitches) {
   EXPECT_GT(crate.transform().position().x, x + 0.03f);
 }
 
+TEST_F(PhysicsTest, ABodyWithoutMassIsLoggedOnceAndFallsWithOne) {
+  f.open(R"({"format": 1, "objects": [{"name": "Feather", "position": [0, 5, 0], "components": [
+    {"class": "Rigidbody", "fields": {"mass": 0}}, {"class": "SphereCollider"}]}]})");
+  f.world().step_seconds(0.5);
+  EXPECT_EQ(f.log_count("Rigidbody on 'Feather' has mass 0.000000; it must be above 0, 1 is used"), 1u);
+  EXPECT_LT(f.object("Feather").transform().position().y, 4.0f);
+}
+
 TEST_F(PhysicsTest, NonFiniteInputIsLoggedAndTheFrameGoesOn) {
   f.open(body_scene);
   f.world().step();
@@ -320,6 +348,10 @@ TEST_F(PhysicsTest, NonFiniteInputIsLoggedAndTheFrameGoesOn) {
   f.object("Floor").transform().set_position({0, nan, 0});
   f.world().step_frames(3);
   EXPECT_EQ(f.log_count("BoxCollider on 'Floor' has a position or rotation that is not finite"), 1u);
+  // A shape of no number is left out, logged once, not at every step.
+  f.component<platform::BoxCollider>("Crate").size = {nan, 1, 1};
+  f.world().step_frames(3);
+  EXPECT_EQ(f.log_count("BoxCollider on 'Crate' takes no part: its size must be above 0"), 1u);
   // The floor is still where it was.
   platform::RaycastHit hit;
   ASSERT_TRUE(platform::physics().raycast({15, 5, 15}, {0, -1, 0}, 20, &hit));

@@ -472,24 +472,21 @@ INSTANTIATE_TEST_SUITE_P(
 // finder decodes keys as the parser does, stops at what it cannot read and
 // always moves on.
 TEST(LineOfPointer, TruncatedTextGivesTheTrueLineOrNone) {
-  const std::string text = "{\"format\": 1,\n"
-                           " \"obj\\u0065cts\": [\n"
-                           "  {\"name\": \"A \\\"quoted\\\" \\ud83d\\ude00\",\n"
-                           "   \"children\": [{\"name\": \"B\"},\n"
-                           "                {\"name\": \"C\", \"tag\": [1, {\"x\": -2.5e3}]}]},\n"
-                           "  {\"name\": \"D\",\n"
-                           "   \"name\": \"E\"}]}";
+  const std::string text =
+      "{\"format\": 1,\n"
+      " \"obj\\u0065cts\": [\n"
+      "  {\"name\": \"A \\\"quoted\\\" \\ud83d\\ude00\",\n"
+      "   \"children\": [{\"name\": \"B\"},\n"
+      "                {\"name\": \"C\", \"tag\": [1, {\"x\": -2.5e3}]}]},\n"
+      "  {\"name\": \"D\",\n"
+      "   \"name\": \"E\"}]}";
   const struct {
     const char* pointer;
     int occurrence;
     int line;
   } cases[] = {
-      {"/format", 1, 1},
-      {"/objects", 1, 2},
-      {"/objects/0", 1, 3},
-      {"/objects/0/children/1/tag/1/x", 1, 5},
-      {"/objects/1", 1, 6},
-      {"/objects/1/name", 2, 7},
+      {"/format", 1, 1},    {"/objects", 1, 2},        {"/objects/0", 1, 3}, {"/objects/0/children/1/tag/1/x", 1, 5},
+      {"/objects/1", 1, 6}, {"/objects/1/name", 2, 7},
   };
   for (const auto& c : cases) {
     ASSERT_EQ(runtime::line_of_pointer(text, c.pointer, c.occurrence), c.line) << c.pointer;
@@ -513,7 +510,9 @@ TEST(LineOfPointer, TruncatedTextGivesTheTrueLineOrNone) {
 }
 
 TEST_F(SceneLoaderTest, SceneNamesThatLeaveTheContentFolderAreRefused) {
-  for (const char* name : {"../secrets", "scenes/../../x", "/etc/passwd", "a/b", "..", ".hidden", "C:\\x", ""}) {
+  const std::string too_long(129, 'a');
+  for (const char* name : {"../secrets", "scenes/../../x", "/etc/passwd", "a/b", "..", ".hidden", "C:\\x", "", " Menu",
+                           too_long.c_str()}) {
     EXPECT_FALSE(runtime::is_safe_scene_name(name)) << name;
     const runtime::SceneLoadResult result = runtime::load_scene("/nonexistent", name);
     ASSERT_FALSE(result.ok()) << name;
@@ -522,8 +521,9 @@ TEST_F(SceneLoaderTest, SceneNamesThatLeaveTheContentFolderAreRefused) {
     EXPECT_EQ(result.errors[0].problem.rfind("refused scene name '" + std::string(name) + "'", 0), 0u)
         << result.errors[0].problem;
   }
-  for (const char* name : {"Level 1", "main_menu", "Game-Over", "splash"})
-    EXPECT_TRUE(runtime::is_safe_scene_name(name));
+  const std::string longest(128, 'a');
+  for (const char* name : {"Level 1", "main_menu", "Game-Over", "splash", "-", "Menu ", longest.c_str()})
+    EXPECT_TRUE(runtime::is_safe_scene_name(name)) << name;
 }
 
 TEST_F(SceneLoaderTest, FileErrorsNameTheFileOnDisk) {
