@@ -676,6 +676,10 @@ def add_navigation():
     checks them against the baked GamePlay.navmesh."""
     butcher["components"] += [comp("NavigationAgent", radius=0.5, height=2.0),
                               comp("CharacterMover")]
+    # The mover writes how much of the enemy's motion lies ahead: the walk and run blend.
+    for c in butcher["components"]:
+        if c["class"] == "Animator":
+            c["fields"]["parameters"]["Forward"] = 0.0
 
 
 add_navigation()
