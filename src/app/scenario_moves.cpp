@@ -22,8 +22,8 @@ constexpr int kStickFinger = 0;
 constexpr int kLookFinger = 1;
 constexpr Vec2 kStickRest{160, 200};
 constexpr Vec2 kLookStart{1400, 500};
-constexpr float kFullStick = 1000.0f;  // past any stick's rim: full deflection
-constexpr float kMaxDrag = 120.0f;     // pixels a finger moves in one frame at most
+constexpr float kFullStick = 1000.0f;   // past any stick's rim: full deflection
+constexpr float kMaxDrag = 120.0f;      // pixels a finger moves in one frame at most
 constexpr float kWalkWhileOff = 25.0f;  // degrees off the target beyond which the walker stops to turn
 
 float wrap180(float degrees) {
@@ -127,7 +127,8 @@ bool perform_move(runtime::World& world, const Step& step, std::string& error) {
     if (there) return true;
     if (world.clock().unscaled_time() >= end - 1e-9) {
       char buffer[160];
-      std::snprintf(buffer, sizeof buffer, "not reached within %g s: %.2f units away, %.1f degrees off to the side, %.1f up or down",
+      std::snprintf(buffer, sizeof buffer,
+                    "not reached within %g s: %.2f units away, %.1f degrees off to the side, %.1f up or down",
                     step.seconds, std::hypot(to.x, to.z), yaw_error, pitch_error);
       error = buffer;
       return false;
