@@ -630,22 +630,18 @@ def physics_content():
     for doll in dolls["children"]:
         add_physics(doll, comp("CapsuleCollider", center=[0, 0.5, 0], radius=0.3, height=1))
 
-    # The player: a capsule body that only turns by its look, walked by the
-    # first-person controller, which looks through the MouseLook beside it; the
-    # look bridge hands it the touch field's drag. Each piece only where the
-    # content has none yet.
+    # The spray: a looping cone of short-lived particles that hit what they
+    # meet, whenever spraying switches the effect on.
+    spray = find(hands, "SprayCan/SprayEffect")
+    if not any(c["class"] == "ParticleSystem" for c in spray.get("components", [])):
+        spray.setdefault("components", []).append(comp(
+            "ParticleSystem", duration=1, looping=True, emissionRate=30, lifetime=0.5, speed=8, coneAngle=12,
+            collides=True, maxParticles=32))
+
+    # The player: a capsule body that only turns by its look. The controller,
+    # its MouseLook and the touch field's bridge come with the player's side below.
     add_physics(player, comp("Rigidbody", mass=70, freezeRotation=True),
                 comp("CapsuleCollider", radius=0.4, height=2))
-    touch_field = find(hud, "Controls/TouchField")
-    if not any(c["class"] == "FixedTouchField" for c in touch_field["components"]):
-        touch_field["components"].append(comp("FixedTouchField"))
-    have = {c["class"] for c in player["components"]}
-    for cls, fields in (("MouseLook", {}),
-                        ("FirstPersonController", dict(cam="Player/MainCamera", forwardSpeed=4, backwardSpeed=2,
-                                                       strafeSpeed=2, jumpSpeed=4)),
-                        ("MyScript", dict(touchField=HUD + "/Controls/TouchField"))):
-        if cls not in have:
-            player["components"].append(comp(cls, **fields))
     # The enemy: a kinematic body (the navigation agent moves it) owning its
     # solid capsule on a child, and the sphere that sends it investigating. The
     # sphere sits on the enemy's own object, so that object is on "IgnoreRaycast"
@@ -787,21 +783,14 @@ def set_fields(o, cls, **fields):
 def add_player_side():
     gm = GM
     player_obj = scene_object("Player")
-    # The look path is on the player already (with the physics); here only
-    # what the look itself needs: a sensitivity for fingers, a clamp short of
-    # the vertical. What is missing is added.
-    have = {c["class"] for c in player_obj["components"]}
-    for cls, fields in (("MouseLook", {}), ("FirstPersonController", dict(cam="Player/MainCamera")),
-                        ("MyScript", dict(touchField=HUD + "/Controls/TouchField")), ("rotateplayer", {})):
-        if cls not in have:
-            player_obj["components"].append(comp(cls, **fields))
-    # The bridge before the controller: a frame's drag is looked with in that frame.
-    bridge = component_of(player_obj, "MyScript")
-    player_obj["components"].remove(bridge)
-    player_obj["components"].insert(
-        player_obj["components"].index(component_of(player_obj, "FirstPersonController")), bridge)
-    set_fields(player_obj, "MouseLook", XSensitivity=LOOK_SENSITIVITY, YSensitivity=LOOK_SENSITIVITY,
-               MinimumX=-80, MaximumX=80)
+    # The bridge before the controller, so a frame's delta is spent in that frame.
+    player_obj["components"] += [
+        comp("MyScript", touchField=HUD + "/Controls/TouchField"),
+        comp("FirstPersonController", cam="Player/MainCamera", forwardSpeed=4, backwardSpeed=2, strafeSpeed=2,
+             jumpSpeed=4),
+        comp("MouseLook", XSensitivity=LOOK_SENSITIVITY, YSensitivity=LOOK_SENSITIVITY, MinimumX=-80, MaximumX=80),
+        comp("rotateplayer"),
+    ]
     scene_object("Player/MainCamera")["components"].append(
         comp("playerControls", buttonsAnimator=HUD + "/Controls/ButtonBar"))
     touch_field = scene_object(HUD + "/Controls/TouchField")
