@@ -630,9 +630,22 @@ def physics_content():
     for doll in dolls["children"]:
         add_physics(doll, comp("CapsuleCollider", center=[0, 0.5, 0], radius=0.3, height=1))
 
-    # The player: a capsule body that only turns by its look.
+    # The player: a capsule body that only turns by its look, walked by the
+    # first-person controller, which looks through the MouseLook beside it; the
+    # look bridge hands it the touch field's drag. Each piece only where the
+    # content has none yet.
     add_physics(player, comp("Rigidbody", mass=70, freezeRotation=True),
                 comp("CapsuleCollider", radius=0.4, height=2))
+    touch_field = find(hud, "Controls/TouchField")
+    if not any(c["class"] == "FixedTouchField" for c in touch_field["components"]):
+        touch_field["components"].append(comp("FixedTouchField"))
+    have = {c["class"] for c in player["components"]}
+    for cls, fields in (("MouseLook", {}),
+                        ("FirstPersonController", dict(cam="Player/MainCamera", forwardSpeed=4, backwardSpeed=2,
+                                                       strafeSpeed=2, jumpSpeed=4)),
+                        ("MyScript", dict(touchField=HUD + "/Controls/TouchField"))):
+        if cls not in have:
+            player["components"].append(comp(cls, **fields))
     # The enemy: a kinematic body (the navigation agent moves it) owning its
     # solid capsule on a child, and the sphere that sends it investigating. The
     # sphere sits on the enemy's own object, so that object is on "IgnoreRaycast"
