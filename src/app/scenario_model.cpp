@@ -101,6 +101,12 @@ std::string Step::describe() const {
       return "load_scene " + text;
     case Kind::set_preference:
       return "set_preference " + text;
+    case Kind::look_at:
+      return "look_at " + object->describe();
+    case Kind::walk_to:
+      return "walk_to " + object->describe();
+    case Kind::look_up:
+      return "look_up " + fmt(pitch);
   }
   return "?";
 }

@@ -97,7 +97,10 @@ struct Step {
     expect,
     drag_slider,
     load_scene,
-    set_preference
+    set_preference,
+    look_at,
+    walk_to,
+    look_up
   };
   Kind kind = Kind::frames;
   std::uint64_t frames = 0;
@@ -120,6 +123,14 @@ struct Step {
   json value;               // set_preference: the value
   std::string value_type;   // set_preference: "int", "float" or "string"
   AdSettings ads;
+  // look_at, walk_to: the view that must face the target, the widgets the
+  // fingers use, how near is there and how straight is facing.
+  ObjectRef view{"Player/MainCamera", {}, {}, {}, {}};
+  ObjectRef touch_field{"HUD/Controls/TouchField", {}, {}, {}, {}};
+  ObjectRef stick{"HUD/Controls/Joystick", {}, {}, {}, {}};
+  float radius = 1.0f;     // walk_to: units, measured on the floor
+  float tolerance = 1.5f;  // look_at, look_up: degrees
+  float pitch = 0.0f;      // look_up: degrees above the horizon
 
   std::string describe() const;
 };

@@ -526,7 +526,10 @@ class Parser {
                                                                    {"expect", Kind::expect},
                                                                    {"drag_slider", Kind::drag_slider},
                                                                    {"load_scene", Kind::load_scene},
-                                                                   {"set_preference", Kind::set_preference}};
+                                                                   {"set_preference", Kind::set_preference},
+                                                                   {"look_at", Kind::look_at},
+                                                                   {"walk_to", Kind::walk_to},
+                                                                   {"look_up", Kind::look_up}};
     std::string key;
     for (const auto& [k, value] : j.items()) {
       if (!kinds.contains(k)) continue;
@@ -536,7 +539,8 @@ class Parser {
     if (key.empty()) {
       fail(at,
            "a step needs one of frames, seconds, until, call, click, pointer_down, pointer_up, touches, mouse, "
-           "axes, button, time_scale, set_active, ads, log, mark, expect, drag_slider, load_scene, set_preference");
+           "axes, button, time_scale, set_active, ads, log, mark, expect, drag_slider, load_scene, set_preference, "
+           "look_at, walk_to, look_up");
     }
     Step step;
     step.kind = kinds.at(key);
@@ -638,6 +642,40 @@ class Parser {
       case Kind::log:
         only_keys(j, at, {"log"}, what);
         step.text = need_string(v, kat);
+        break;
+      case Kind::look_at:
+      case Kind::walk_to: {
+        if (step.kind == Kind::look_at) {
+          only_keys(j, at, {key, "view", "touch_field", "tolerance", "within_seconds"}, what);
+        } else {
+          only_keys(j, at, {key, "view", "touch_field", "stick", "radius", "within_seconds"}, what);
+        }
+        step.object = parse_object(v, kat);
+        if (j.contains("view")) step.view = parse_object(j["view"], at + "/view");
+        if (j.contains("touch_field")) step.touch_field = parse_object(j["touch_field"], at + "/touch_field");
+        if (j.contains("stick")) step.stick = parse_object(j["stick"], at + "/stick");
+        if (j.contains("radius")) {
+          step.radius = need_float(j["radius"], at + "/radius");
+          if (!(step.radius > 0)) fail(at + "/radius", "a radius is above 0");
+        }
+        if (j.contains("tolerance")) {
+          step.tolerance = need_float(j["tolerance"], at + "/tolerance");
+          if (!(step.tolerance > 0)) fail(at + "/tolerance", "a tolerance is above 0");
+        }
+        step.seconds = j.contains("within_seconds") ? need_seconds(j["within_seconds"], at + "/within_seconds") : 10.0;
+        break;
+      }
+      case Kind::look_up:
+        only_keys(j, at, {key, "view", "touch_field", "tolerance", "within_seconds"}, what);
+        step.pitch = need_float(v, kat);
+        if (!(step.pitch >= -89.0f && step.pitch <= 89.0f)) fail(kat, "a pitch is between -89 and 89 degrees");
+        if (j.contains("view")) step.view = parse_object(j["view"], at + "/view");
+        if (j.contains("touch_field")) step.touch_field = parse_object(j["touch_field"], at + "/touch_field");
+        if (j.contains("tolerance")) {
+          step.tolerance = need_float(j["tolerance"], at + "/tolerance");
+          if (!(step.tolerance > 0)) fail(at + "/tolerance", "a tolerance is above 0");
+        }
+        step.seconds = j.contains("within_seconds") ? need_seconds(j["within_seconds"], at + "/within_seconds") : 10.0;
         break;
       case Kind::mark:
         only_keys(j, at, {"mark"}, what);

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "app/scenario_lookup.h"
+#include "app/scenario_moves.h"
 #include "app/scenario_values.h"
 #include "platform/registry.h"
 #include "platform/widgets.h"
@@ -196,6 +197,10 @@ bool Session::perform(const Step& step, std::string& error) {
       }
       return true;
     }
+    case Kind::look_at:
+    case Kind::walk_to:
+    case Kind::look_up:
+      return perform_move(world_, step, error);
     case Kind::until:
     case Kind::expect:
       break;
