@@ -630,6 +630,14 @@ def physics_content():
     for doll in dolls["children"]:
         add_physics(doll, comp("CapsuleCollider", center=[0, 0.5, 0], radius=0.3, height=1))
 
+    # The spray: a looping cone of short-lived particles that hit what they
+    # meet, whenever spraying switches the effect on.
+    spray = find(hands, "SprayCan/SprayEffect")
+    if not any(c["class"] == "ParticleSystem" for c in spray.get("components", [])):
+        spray.setdefault("components", []).append(comp(
+            "ParticleSystem", duration=1, looping=True, emissionRate=30, lifetime=0.5, speed=8, coneAngle=12,
+            collides=True, maxParticles=32))
+
     # The player: a capsule body that only turns by its look. The controller,
     # its MouseLook and the touch field's bridge come with the player's side below.
     add_physics(player, comp("Rigidbody", mass=70, freezeRotation=True),

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/game_components.h"
+#include "platform/particle_system.h"
 #include "platform/physics.h"
 #include "platform/registry.h"
 #include "runtime/sqlite_preference_store.h"
@@ -110,6 +111,20 @@ TEST_F(HouseTest, ThePlayerStandsAndWalksOnTheFloorAndTheEnemysCapsuleNamesTheEn
   EXPECT_EQ(hit.collider->game_object().name(), "Body");
   EXPECT_EQ(hit.object, &butcher);
   EXPECT_EQ(hit.object->tag(), "Enemy");
+}
+
+TEST_F(HouseTest, TheSprayEmitsWhileItsEffectIsOnAndStopsWhenOff) {
+  open(1);
+  hand_over();
+  // What spraying switches on: the can in the hands and its effect.
+  object("Player/MainCamera/Hands/SprayCan").set_active(true);
+  object("Player/MainCamera/Hands/SprayCan/SprayEffect").set_active(true);
+  auto& spray = object("Player/MainCamera/Hands/SprayCan/SprayEffect").need_component<platform::ParticleSystem>();
+  world->step_seconds(0.3);
+  EXPECT_TRUE(spray.is_alive());
+  EXPECT_GT(spray.particle_count(), 3u);
+  object("Player/MainCamera/Hands/SprayCan/SprayEffect").set_active(false);
+  EXPECT_FALSE(spray.is_alive());
 }
 
 }  // namespace
