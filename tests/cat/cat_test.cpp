@@ -15,6 +15,7 @@
 #include "enemies/enemies_components.h"
 #include "flow/UIManager.h"
 #include "platform/animator.h"
+#include "platform/colliders.h"
 #include "platform/navigation_agent.h"
 #include "player/player_fixture.h"
 #include "runtime/navmesh_asset.h"
@@ -280,6 +281,28 @@ TEST(Follower, RunsAtAndBeyondTheAllowedDistanceMeasuredToWhateverTheRayMeetsFir
       EXPECT_EQ(moved, 0.0f);
     }
   }
+}
+
+TEST(Follower, KeepsItsLastAnimationAndPlaceOnAFrameWhoseRayMeetsNothing) {
+  CatWorld w;
+  json objects = {object("Player", {0, 0, 20.5f}, {component("BoxCollider", {{"size", {1, 1, 1}}})}),
+                  object("Follower", {0, 0, 0},
+                         {component("Animator", {{"parameters", {{"run", false}, {"Idle", false}}}}),
+                          component("AICompanion", {{"ThePlayer", "Player"}})})};
+  w.open(scene_of(objects));
+  w.f.world().step();
+  game::AICompanion& follower = w.f.component<game::AICompanion>("Follower");
+  ASSERT_TRUE(w.f.component<platform::Animator>("Follower").get_bool("run"));
+  const float measured = follower.targetDistance;
+  const Vec3 at = w.position("Follower");
+  ASSERT_GT(at.z, 0.0f);
+  // The player's box goes: the ray now meets open space.
+  w.f.component<platform::BoxCollider>("Player").set_enabled(false);
+  w.f.world().step_frames(3);
+  EXPECT_TRUE(w.f.component<platform::Animator>("Follower").get_bool("run"));
+  EXPECT_FALSE(w.f.component<platform::Animator>("Follower").get_bool("Idle"));
+  EXPECT_EQ(follower.targetDistance, measured);
+  EXPECT_EQ(w.position("Follower"), at);
 }
 
 TEST(Follower, TurnsToFaceThePlayerEvenWhilePausedAndNeverRunsPastIt) {
