@@ -29,9 +29,10 @@ test: test-sanitize test-release
 bench: build
 	@./build/release/bench/haunted_bench
 
-# The libFuzzer harnesses of tests/fuzz (clang), FUZZ_SECONDS each (default 60).
+# The libFuzzer harnesses of tests/fuzz (clang 16), FUZZ_SECONDS each (default 60).
 FUZZ_SECONDS ?= 60
-fuzz: deps
+fuzz:
+	@bash scripts/install-deps.sh --fuzz
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) bash scripts/fuzz.sh
 
 # docs/classes.md is generated from the registry: run this after adding or

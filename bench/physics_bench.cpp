@@ -21,25 +21,13 @@
 #include "platform/first_person_controller.h"
 #include "platform/physics.h"
 #include "platform/registry.h"
+#include "player/MouseLook.h"
 #include "runtime/sqlite_preference_store.h"
 #include "runtime/world.h"
 
 namespace {
 
 using platform::Vec3;
-
-/// A look component for the controller to call: turns the body a little
-/// each frame, so the walk goes round in a circle.
-class BenchLook : public platform::Component {
- public:
-  void Init(platform::GameObject*) {}
-  void LookRotation(platform::GameObject*) {
-    transform().set_local_rotation(transform().local_rotation() * platform::angle_axis(0.9f, platform::axis::up));
-  }
-  static void describe(platform::ClassBuilder<BenchLook>& c) {
-    c.operation("Init", &BenchLook::Init).operation("LookRotation", &BenchLook::LookRotation);
-  }
-};
 
 struct Ray {
   Vec3 origin;
@@ -199,38 +187,42 @@ void BM_HousePhysicsStepPlayerWalking(benchmark::State& state) {
 }
 BENCHMARK(BM_HousePhysicsStepPlayerWalking)->Iterations(50000);
 
-// The player walks by the first-person controller from the stick's axes and
-// turns by its look, as in play.
+// The player walks by its first-person controller from the stick's axis and
+// turns by its look (the look's target yaw nudged each frame, as a drag on
+// the touch field would), so the walk goes round in a circle.
 void BM_HouseFramePlayerWalking(benchmark::State& state) {
   House house;
   if (!house.ok()) {
     state.SkipWithError("the GamePlay house does not come up");
     return;
   }
-  if (platform::registry().find("BenchLook") == nullptr) platform::registry().add<BenchLook>("BenchLook");
-  auto& player = house.player();
-  player.add_component(platform::registry().create(*platform::registry().find("BenchLook")),
-                       platform::registry().find("BenchLook"));
-  auto& controller = static_cast<platform::FirstPersonController&>(
-      player.add_component(platform::registry().create(*platform::registry().find("FirstPersonController")),
-                           platform::registry().find("FirstPersonController")));
-  controller.lookClass = "BenchLook";
-  controller.forwardSpeed = 3.0f;
+  auto* controller = house.player().get_component<platform::FirstPersonController>();
+  auto* look = controller != nullptr ? dynamic_cast<game::MouseLook*>(controller->look()) : nullptr;
+  if (look == nullptr) {
+    state.SkipWithError("the player has no first-person controller with its MouseLook");
+    return;
+  }
+  if (auto* zone = house.world().find("Levels/Level1/InfoZone")) zone->set_active(false);
   house.world().set_frame_time(0.02);
   house.world().input().set_axis("Vertical", 1.0f);
-  house.world().step_frames(200);
+  const platform::Quat turn = platform::angle_axis(1.2f, platform::axis::up);
+  for (int f = 0; f < 200; ++f) {
+    look->m_CharacterTargetRot = look->m_CharacterTargetRot * turn;
+    house.world().step();
+  }
   bench::Samples frames;
   const auto before = bench::allocation_count();
   bench::Stopwatch watch;
   for (auto _ : state) {
+    look->m_CharacterTargetRot = look->m_CharacterTargetRot * turn;
     watch.lap_ns();
     house.world().step();
     frames.add(watch.lap_ns());
   }
   state.counters["allocations/frame"] =
       benchmark::Counter(static_cast<double>(bench::allocation_count() - before), benchmark::Counter::kAvgIterations);
-  state.counters["grounded"] = controller.grounded() ? 1 : 0;
-  state.counters["speed"] = glm::length(player.get_component<platform::Rigidbody>()->velocity);
+  state.counters["grounded"] = controller->grounded() ? 1 : 0;
+  state.counters["speed"] = glm::length(house.player().get_component<platform::Rigidbody>()->velocity);
   frames.report(state);
 }
 BENCHMARK(BM_HouseFramePlayerWalking)->Iterations(20000);

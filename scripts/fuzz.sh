@@ -13,8 +13,8 @@ jobs="${JOBS:-3}"
 readers=("$@")
 [ ${#readers[@]} -gt 0 ] || readers=(scene_loader scenario_reader settings_reader)
 
-if ! command -v clang++ >/dev/null; then
-  echo "fuzz: clang++ is not installed (apt-get install clang libclang-rt-dev)" >&2
+if ! command -v clang++-16 >/dev/null; then
+  echo "fuzz: clang++-16 is not installed (scripts/install-deps.sh --fuzz installs it)" >&2
   exit 1
 fi
 

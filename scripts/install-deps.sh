@@ -11,6 +11,13 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 
+# `--fuzz`: also the compiler of the libFuzzer harnesses (make fuzz). The
+# normal build and the tests stay on g++ and never need it; clang 15 or later
+# is needed for the std::source_location of libstdc++.
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang-16 libclang-rt-16-dev)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -187,9 +187,9 @@ levels = obj("Levels", children=[
 
 # Player start per level: position (capsule centre 1 m up) and heading.
 PLAYER_SPAWNS = [
-    ((0, 1, -3), 0),      # 0 hall, facing the cat food
+    ((0, 1, -3), 27),     # 0 hall, facing the cat food (the gaze meets the hall's north wall)
     ((-2, 1, 0), 90),     # 1 hall, facing the kitchen
-    ((0, 1, 6), 180),     # 2 corridor, facing the hall and the study
+    ((0, 1, 6), 170),     # 2 corridor, facing the hall (the gaze meets its south wall, by the study door)
     ((0, 1, 15), 190),    # 3 corridor by the cellar, facing the hazards
     ((1, 1, 2), 200),     # 4 hall, facing the study
     ((8, 1, 2), 170),     # 5 kitchen, facing the dining room
@@ -630,7 +630,16 @@ def physics_content():
     for doll in dolls["children"]:
         add_physics(doll, comp("CapsuleCollider", center=[0, 0.5, 0], radius=0.3, height=1))
 
-    # The player: a capsule body that only turns by its look.
+    # The spray: a looping cone of short-lived particles that hit what they
+    # meet, whenever spraying switches the effect on.
+    spray = find(hands, "SprayCan/SprayEffect")
+    if not any(c["class"] == "ParticleSystem" for c in spray.get("components", [])):
+        spray.setdefault("components", []).append(comp(
+            "ParticleSystem", duration=1, looping=True, emissionRate=30, lifetime=0.5, speed=8, coneAngle=12,
+            collides=True, maxParticles=32))
+
+    # The player: a capsule body that only turns by its look. The controller,
+    # its MouseLook and the touch field's bridge come with the player's side below.
     add_physics(player, comp("Rigidbody", mass=70, freezeRotation=True),
                 comp("CapsuleCollider", radius=0.4, height=2))
     # The enemy: a kinematic body (the navigation agent moves it) owning its
@@ -655,6 +664,10 @@ def add_navigation():
     checks them against the baked GamePlay.navmesh."""
     butcher["components"] += [comp("NavigationAgent", radius=0.5, height=2.0),
                               comp("CharacterMover")]
+    # The mover writes how much of the enemy's motion lies ahead: the walk and run blend.
+    for c in butcher["components"]:
+        if c["class"] == "Animator":
+            c["fields"]["parameters"]["Forward"] = 0.0
 
 
 add_navigation()
@@ -749,15 +762,112 @@ def attach_input_widgets():
 
 attach_input_widgets()
 
+# --- the player's side: look, gaze, context buttons, carrying, doors, death ----------------
+# The look path (touch field -> MyScript -> the controller's MouseLook), the gaze
+# on the camera, the context buttons bound to the game manager's operations,
+# the keys of the locked doors, the props and their bin, the drop zone, the
+# cat's run-off, the damage death on the enemy and the death camera.
+
+LOOK_SENSITIVITY = 0.25  # degrees per pixel of finger travel
+SKULL_COUNT = 7
+
+
+def component_of(o, cls):
+    return next(c for c in o["components"] if c["class"] == cls)
+
+
+def set_fields(o, cls, **fields):
+    component_of(o, cls).setdefault("fields", {}).update(fields)
+
+
+def add_player_side():
+    gm = GM
+    player_obj = scene_object("Player")
+    # The bridge before the controller, so a frame's delta is spent in that frame.
+    player_obj["components"] += [
+        comp("MyScript", touchField=HUD + "/Controls/TouchField"),
+        comp("FirstPersonController", cam="Player/MainCamera", forwardSpeed=4, backwardSpeed=2, strafeSpeed=2,
+             jumpSpeed=4),
+        comp("MouseLook", XSensitivity=LOOK_SENSITIVITY, YSensitivity=LOOK_SENSITIVITY, MinimumX=-80, MaximumX=80),
+        comp("rotateplayer"),
+    ]
+    scene_object("Player/MainCamera")["components"].append(
+        comp("playerControls", buttonsAnimator=HUD + "/Controls/ButtonBar"))
+    scene_object(HUD + "/Controls/TouchField")["components"].append(comp("FixedTouchField"))
+
+    bar = scene_object(HUD + "/Controls/ButtonBar")
+    for name, operation in (("Pick", "PickObject"), ("Open", "openDoor"), ("Throw", "throwPickUps")):
+        set_fields(child_named(bar, name), "Button", onClick=[bind(gm, "GameManager", operation)])
+    for name in ("Spray", "Attack"):
+        child_named(bar, name)["components"].append(comp("FixedButton"))
+    bar["children"].append(button("Drop", [bind("Levels/Level2/DropZone", "dropObjects", "dropObject")], active=False))
+
+    # Locked doors name their keys and carry the source their sound plays on.
+    for door, key in (("Levels/Level1/BackDoor", "Levels/Level1/KitchenKey"),
+                      ("Levels/Level4/JailDoor", "Levels/Level4/JailKey")):
+        o = scene_object(door)
+        set_fields(o, "Door", Key=key)
+        o["components"].append(comp("AudioSource", clip=clip("doors/unlock_creak", 1.2)))
+    # The two doors set in outer walls (no doorway gap) stand just inside the
+    # wall's face, so the gaze meets the door and not the wall behind it.
+    scene_object("Levels/Level1/BackDoor")["position"][0] = 11.8
+    scene_object("Levels/Level3/EscapeDoor")["position"][0] = -11.8
+    # The escape door leaf of level 3 calls the door's sound and win too.
+    escape = scene_object("Levels/Level3/EscapeDoor")
+    escape["components"].append(comp("AudioSource", clip=clip("doors/creak", 1.0)))
+    # Ordinary boxes of the treasure level open themselves.
+    for box in scene_object("Levels/Level8/Boxes")["children"]:
+        box["components"].append(comp("keys"))
+
+    # Level 5: seven skulls, one hand model, a place in the bin each, the marker.
+    level5 = scene_object("Levels/Level5")
+    bin_obj = child_named(level5, "Bin")
+    bin_obj["children"] += [obj("InBin%d" % i, active=False, pos=(0, 0.3 + 0.1 * i, 0)) for i in range(SKULL_COUNT)]
+    marker = child_named(bin_obj, "DropMarker")
+    marker["components"] += [comp("ParticleSystem", duration=30, lifetime=2, emissionRate=8, speed=0.5, coneAngle=30),
+                             comp("DropMarkerEffect", OnlyDeactivate=True)]
+    # Skull 5 lay where the enemy of this level spawns, inside its capsule,
+    # where no gaze could reach it.
+    child_named(level5, "Skull5")["position"] = [6, 0.1, -7]
+    for i in range(SKULL_COUNT):
+        skull = child_named(level5, "Skull%d" % i)
+        set_fields(skull, "Props", ShowObject="Levels/Level5/Skull%d" % i, HandObject=HAND + "SkullModel",
+                   DropObject="Levels/Level5/Bin/InBin%d" % i, targetParticles="Levels/Level5/Bin/DropMarker")
+
+    # Level 2: the book is handed in at the zone beside the sleeping enemy.
+    zone = scene_object("Levels/Level2/DropZone")
+    zone["components"].append(comp("dropObjects", dropObjectBtn=HUD + "/Controls/ButtonBar/Drop"))
+    zone.setdefault("children", []).insert(0, obj("HandedInBook", active=False, pos=(0, 0.8, 0)))
+
+    # Level 0: the cat eats by its food; the zone near it sends it off.
+    level0 = scene_object("Levels/Level0")
+    level0["children"].append(obj("Cat", tag="Cat", pos=(3.5, 0, 3.5), components=[
+        animator(eat=False, run=False), comp("CatMovement", target="Levels/Level0/CatGoal", alive=True),
+        comp("SphereCollider", isTrigger=True, center=[0, 0.3, 0], radius=0.3)], layer="IgnoreRaycast"))
+    cat_zone = child_named(level0, "CatZone")
+    cat_zone["components"].append(comp("keys"))
+    set_fields(cat_zone, "PlayerEvents", OnEnterEvent=[bind("Levels/Level0/CatZone", "keys", "catRun")])
+
+    # The damage death turns the death camera to the enemy: it sits on the enemy.
+    scene_object("Butcher")["children"].append(obj("Grip", pos=(0, 1, 0), components=[
+        comp("PlayerDamage"), comp("AudioSource", clip=clip("player/hit", 0.6))]))
+    # Switched on, with its turning off until a death or an attack.
+    death_camera = scene_object("DeathCamera")
+    death_camera.pop("active", None)
+    death_camera["components"].append(comp("cameraMove", enabled=False, trasitionSpeed=2.0))
+
+
+add_player_side()
+
 # --- the enemy and the dolls ---------------------------------------------------------------
 # The enemy's eye sits 7.51 above its feet, whatever the scene says, and a
 # waypoint counts as reached within 10: the house is built at a smaller scale
-# than those numbers. So the walls rise above the eye (they block sight), the
+# than those numbers. So the walls carry a band at the eye's height (it blocks sight), the
 # player carries a slim column up to that height (the sight rays meet it; it
 # is untagged, so trigger volumes that look for the player ignore it), and
 # consecutive waypoints lie more than 10 apart where the enemy patrols.
 
-EYE_WALL_HEIGHT = 10.0
+SIGHT_BAND = (6.8, 8.6)  # heights the enemy's rays pass through near the player's column
 BEDROOM_TO_CELLAR = [(8, 0, 14), (0, 0, 22), (8, 0, 10)]
 KITCHEN_TO_DINING = [(10, 0, 2), (6, 0, -10), (8, 0, 3)]
 WEST_WING = [(-10, 0, 2), (-8, 0, -10), (2, 0, -8)]
@@ -793,11 +903,13 @@ def find_component_under(o, cls, path):
 
 
 def add_enemy_and_dolls():
-    # Walls up to above the enemy's eye.
+    # Each wall carries a band at the enemy's eye height, so that walls block
+    # its sight; only a band, so that a player looking up still sees open sky.
     for wall in find(environment, "Walls")["children"]:
         box = components_of(wall, "BoxCollider")[0]["fields"]
-        box["size"][1] = EYE_WALL_HEIGHT
-        wall["position"][1] = EYE_WALL_HEIGHT / 2
+        band = dict(box, size=[box["size"][0], SIGHT_BAND[1] - SIGHT_BAND[0], box["size"][2]],
+                    center=[0, (SIGHT_BAND[0] + SIGHT_BAND[1]) / 2 - wall["position"][1], 0])
+        wall["components"].append(comp("BoxCollider", **band))
     # The player's sight column, from above the door leaves to above the eye.
     scene_object("Player")["children"].append(obj("SightColumn", pos=(0, 5, 0), components=[
         comp("CapsuleCollider", radius=0.3, height=6)]))

@@ -68,12 +68,12 @@ ScenarioOutcome ScenarioRunner::run_text(std::string_view text, std::string_view
   }
 
   Session session(world, label, out_);
-  const std::size_t log_before = world.log().lines().size();
+  const std::uint64_t log_before = world.log().written();
   if (world.open_scene(scenario.scene)) {
     session.run(scenario);
   } else {
     std::string why = "the scene file was refused";
-    if (world.log().lines().size() > log_before) why = world.log().lines().back().text;
+    if (world.log().written() > log_before) why = world.log().lines().back().text;
     session.fail_setup("cannot open scene '" + scenario.scene + "': " + why);
   }
   outcome.passed = session.passed();

@@ -1,10 +1,14 @@
 #include "app/scenario_expectations.h"
 
+#include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "app/scenario_lookup.h"
 #include "app/scenario_values.h"
 #include "platform/animator.h"
+#include "platform/audio_source.h"
+#include "platform/math.h"
 #include "platform/registry.h"
 #include "platform/widgets.h"
 #include "runtime/world.h"
@@ -13,8 +17,15 @@ namespace app::scenario_detail {
 
 namespace {
 
-std::size_t log_start(const Marks& marks, const Expectation& e) {
+std::uint64_t log_start(const Marks& marks, const Expectation& e) {
   return e.mark.empty() ? 0 : marks.at(e.mark).log_lines;
+}
+
+// A vector as reports show it: float noise such as -0 or 6e-08 reads 0.
+json shown_vector(const glm::dvec3& v) {
+  json out = json::array();
+  for (int i = 0; i < 3; ++i) out.push_back(std::fabs(v[i]) < 1e-5 ? 0.0 : v[i]);
+  return out;
 }
 
 }  // namespace
@@ -131,10 +142,14 @@ Verdict evaluate(runtime::World& world, const Marks& marks, const Expectation& e
       return compare(count, 0.0);
     }
     case Kind::log: {
-      const auto& lines = world.log().lines();
+      const auto& log = world.log();
+      const auto& lines = log.lines();
       const std::string& needle = e.expected.get_ref<const std::string&>();
-      const std::size_t start = log_start(marks, e);
-      for (std::size_t i = start; i < lines.size(); ++i) {
+      // Line numbers count every line written; the log keeps only the last ones.
+      const std::uint64_t start = log_start(marks, e);
+      const std::uint64_t lost = log.dropped() > start ? log.dropped() - start : 0;
+      const std::size_t first = static_cast<std::size_t>(std::max(start, log.dropped()) - log.dropped());
+      for (std::size_t i = first; i < lines.size(); ++i) {
         if (lines[i].text.find(needle) == std::string::npos) continue;
         if (e.match == Match::contains) {
           v.ok = true;
@@ -144,13 +159,22 @@ Verdict evaluate(runtime::World& world, const Marks& marks, const Expectation& e
         v.got = show(lines[i].text);
         return v;
       }
+      const std::string dropped_note = lost == 0 ? ""
+                                                 : " (and " + std::to_string(lost) +
+                                                       " dropped unseen: the log keeps the last " +
+                                                       std::to_string(log.capacity()) + " lines)";
       if (e.match == Match::not_contains) {
-        v.ok = true;
+        // A dropped line might have held it: that cannot pass as absent.
+        v.ok = lost == 0;
+        if (!v.ok) {
+          v.expected = "no log line containing " + show(needle);
+          v.got = "no kept line with it" + dropped_note;
+        }
         return v;
       }
       v.expected = "a log line containing " + show(needle);
-      const std::size_t n = lines.size() - start;
-      v.got = std::to_string(n) + (n == 1 ? " line" : " lines") + " without it";
+      const std::size_t n = lines.size() - first;
+      v.got = std::to_string(n) + (n == 1 ? " line" : " lines") + " without it" + dropped_note;
       if (n > 0) v.got += " (last: " + show(lines.back().text) + ")";
       return v;
     }
@@ -176,6 +200,60 @@ Verdict evaluate(runtime::World& world, const Marks& marks, const Expectation& e
       if (o == nullptr) return v;
       const platform::Vec3 p = o->transform().position();
       return compare(json::array({p.x, p.y, p.z}), e.tolerance);
+    }
+    case Kind::rotation: {
+      platform::GameObject* o = object();
+      if (o == nullptr) return v;
+      const platform::Vec3 want{e.expected[0].get<float>(), e.expected[1].get<float>(), e.expected[2].get<float>()};
+      const platform::Transform& t = o->transform();
+      // Angles from atan2 in double: acos of a float cosine near 1 alone is
+      // off by hundredths of a degree.
+      double off = 0.0;  // degrees between what is and what was expected
+      if (e.name == "forward") {
+        const glm::dvec3 f(t.forward());
+        const glm::dvec3 w = glm::normalize(glm::dvec3(want));
+        off = glm::degrees(std::atan2(glm::length(glm::cross(f, w)), glm::dot(f, w)));
+        v.got = "forward " + show(shown_vector(f));
+      } else {
+        // Compared as rotations: different Euler angles can name the same one.
+        const glm::dquat turn = glm::inverse(glm::dquat(t.rotation())) * glm::dquat(platform::euler(want));
+        off = glm::degrees(2.0 * std::atan2(glm::length(glm::dvec3(turn.x, turn.y, turn.z)), std::fabs(turn.w)));
+        v.got = "euler " + show(shown_vector(glm::dvec3(platform::euler_angles(t.rotation()))));
+      }
+      v.expected = e.name + " " + show(e.expected) + " (within " + format_number(e.tolerance) + " degrees)";
+      v.got += ", " + format_number(off) + " degrees off";
+      v.ok = off <= e.tolerance;
+      return v;
+    }
+    case Kind::enabled: {
+      platform::Component* c = component_for(world, e.object, e.component, v.error);
+      if (c == nullptr) return v;
+      return compare(c->enabled(), 0.0);
+    }
+    case Kind::audio: {
+      platform::GameObject* o = object();
+      if (o == nullptr) return v;
+      const auto* source = o->get_component<platform::AudioSource>();
+      if (source == nullptr) {
+        v.error = "'" + o->path() + "' has no AudioSource";
+        return v;
+      }
+      if (e.name == "clip") return compare(source->clip.name, 0.0);
+      if (e.name == "playing") return compare(source->is_playing(), 0.0);
+      return compare(source->play_count(), 0.0);
+    }
+    case Kind::distance: {
+      platform::GameObject* a = object();
+      if (a == nullptr) return v;
+      platform::GameObject* b = resolve(world, *e.other, v.error);
+      if (b == nullptr) return v;
+      const double d = platform::distance(a->transform().position(), b->transform().position());
+      if (e.match == Match::equals) return compare(d, e.tolerance);
+      const double limit = e.expected.get<double>();
+      v.expected = (e.match == Match::at_most ? "at most " : "at least ") + format_number(limit);
+      v.got = format_number(d);
+      v.ok = e.match == Match::at_most ? d <= limit : d >= limit;
+      return v;
     }
   }
   return v;

@@ -25,7 +25,7 @@ struct Verdict {
 /// expectations "since" the mark count from there.
 struct Mark {
   std::size_t ads = 0;
-  std::size_t log_lines = 0;
+  std::uint64_t log_lines = 0;  // lines written before the mark, as numbered by the log
 };
 
 using Marks = std::map<std::string, Mark, std::less<>>;

@@ -42,6 +42,14 @@ std::string Expectation::describe() const {
       return "position " + object->describe();
     case Kind::exists:
       return "exists " + object->describe();
+    case Kind::rotation:
+      return "rotation " + object->describe();
+    case Kind::enabled:
+      return "enabled " + component + on();
+    case Kind::audio:
+      return "audio " + name + " " + object->describe();
+    case Kind::distance:
+      return "distance " + object->describe() + " to " + other->describe();
   }
   return "?";
 }
@@ -87,6 +95,18 @@ std::string Step::describe() const {
       return "mark " + text;
     case Kind::expect:
       return "expect " + expectation.describe();
+    case Kind::drag_slider:
+      return "drag_slider " + object->describe() + " to " + fmt(number);
+    case Kind::load_scene:
+      return "load_scene " + text;
+    case Kind::set_preference:
+      return "set_preference " + text;
+    case Kind::look_at:
+      return "look_at " + object->describe();
+    case Kind::walk_to:
+      return "walk_to " + object->describe();
+    case Kind::look_up:
+      return "look_up " + fmt(pitch);
   }
   return "?";
 }

@@ -31,7 +31,7 @@ struct ObjectRef {
   std::string describe() const;
 };
 
-enum class Match { equals, near, contains, not_contains };
+enum class Match { equals, near, contains, not_contains, at_most, at_least };
 
 struct Expectation {
   enum class Kind {
@@ -47,12 +47,18 @@ struct Expectation {
     time_scale,
     master_volume,
     position,
-    exists
+    exists,
+    rotation,
+    enabled,
+    audio,
+    distance
   };
   Kind kind = Kind::scene;
   std::optional<ObjectRef> object;
-  std::string component;   // field: the class
-  std::string name;        // scene, field, parameter, preference key or ad kind
+  std::optional<ObjectRef> other;  // distance: the second object
+  std::string component;   // field, enabled: the class
+  std::string name;        // field, parameter, preference key, ad kind; rotation: "euler" or "forward";
+                           // audio: "clip", "playing" or "play_count"
   std::string value_type;  // preference: "int", "float", "string" or "" (from the value)
   Match match = Match::equals;
   json expected;  // the value, or the text looked for
@@ -88,7 +94,13 @@ struct Step {
     ads,
     log,
     mark,
-    expect
+    expect,
+    drag_slider,
+    load_scene,
+    set_preference,
+    look_at,
+    walk_to,
+    look_up
   };
   Kind kind = Kind::frames;
   std::uint64_t frames = 0;
@@ -105,10 +117,20 @@ struct Step {
   platform::Vec2 mouse{0, 0};
   std::vector<std::pair<std::string, float>> axes;
   std::vector<std::pair<std::string, bool>> buttons;
-  float number = 0.0f;
+  float number = 0.0f;  // time_scale; drag_slider: the value dragged to
   bool flag = false;
-  std::string text;  // log note, mark name
+  std::string text;  // log note, mark name, scene name, preference key
+  json value;               // set_preference: the value
+  std::string value_type;   // set_preference: "int", "float" or "string"
   AdSettings ads;
+  // look_at, walk_to: the view that must face the target, the widgets the
+  // fingers use, how near is there and how straight is facing.
+  ObjectRef view{"Player/MainCamera", {}, {}, {}, {}};
+  ObjectRef touch_field{"HUD/Controls/TouchField", {}, {}, {}, {}};
+  ObjectRef stick{"HUD/Controls/Joystick", {}, {}, {}, {}};
+  float radius = 1.0f;     // walk_to: units, measured on the floor
+  float tolerance = 1.5f;  // look_at, look_up: degrees
+  float pitch = 0.0f;      // look_up: degrees above the horizon
 
   std::string describe() const;
 };

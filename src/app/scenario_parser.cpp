@@ -15,6 +15,7 @@
 #include "app/scenario.h"
 #include "app/scenario_values.h"
 #include "platform/field_codec.h"
+#include "platform/math.h"
 #include "platform/registry.h"
 #include "runtime/file_reader.h"
 #include "runtime/scene_loader.h"
@@ -161,6 +162,10 @@ class Parser {
     if (!j.is_array() || j.size() != 2) fail(at, "expected [x, y], found " + type(j));
     return {need_float(j[0], at + "/0"), need_float(j[1], at + "/1")};
   }
+  static platform::Vec3 need_vec3(const json& j, const std::string& at) {
+    if (!j.is_array() || j.size() != 3) fail(at, "expected [x, y, z], found " + type(j));
+    return {need_float(j[0], at + "/0"), need_float(j[1], at + "/1"), need_float(j[2], at + "/2")};
+  }
   static const platform::ClassInfo& need_class(const json& j, const std::string& at) {
     const std::string name = need_string(j, at);
     const platform::ClassInfo* info = platform::registry().find(name);
@@ -253,7 +258,11 @@ class Parser {
                                                                    {"time_scale", Kind::time_scale},
                                                                    {"master_volume", Kind::master_volume},
                                                                    {"position", Kind::position},
-                                                                   {"exists", Kind::exists}};
+                                                                   {"exists", Kind::exists},
+                                                                   {"rotation", Kind::rotation},
+                                                                   {"enabled", Kind::enabled},
+                                                                   {"audio", Kind::audio},
+                                                                   {"distance", Kind::distance}};
     std::string kind_key;
     for (const auto& [key, value] : j.items()) {
       if (!kinds.contains(key)) continue;
@@ -265,7 +274,7 @@ class Parser {
     if (kind_key.empty()) {
       fail(at,
            "an expectation needs one of scene, active, field, animator, text, preference, ads, log, "
-           "opened_address, time_scale, master_volume, position, exists");
+           "opened_address, time_scale, master_volume, position, exists, rotation, enabled, audio, distance");
     }
     Expectation e;
     e.kind = kinds.at(kind_key);
@@ -411,6 +420,58 @@ class Parser {
         for (std::size_t i = 0; i < 3; ++i) need_number(e.expected[i], at + "/is/" + std::to_string(i));
         tolerance();
         break;
+      case Kind::rotation: {
+        only_keys(j, at, {"rotation", "euler", "forward", "tolerance"}, "a rotation expectation");
+        e.object = parse_object(v, kat);
+        e.name = one_of(j, at, {"euler", "forward"}, "a rotation expectation");
+        const std::string vat = at + "/" + e.name;
+        const platform::Vec3 vec = need_vec3(j[e.name], vat);
+        if (e.name == "forward" && glm::length(vec) < 1e-6f) fail(vat, "a forward vector cannot be zero");
+        e.expected = json::array({vec.x, vec.y, vec.z});
+        e.tolerance = 0.01;  // degrees
+        tolerance();
+        break;
+      }
+      case Kind::enabled: {
+        only_keys(j, at, {"enabled", "is"}, "an enabled expectation");
+        if (!v.is_object()) fail(kat, "expected {\"component\"} and an optional \"object\", found " + type(v));
+        only_keys(v, kat, {"object", "component"}, "an enabled expectation");
+        e.component = need_class(need_key(v, kat, "component", "an enabled expectation"), kat + "/component").name();
+        if (v.contains("object")) e.object = parse_object(v["object"], kat + "/object");
+        expected_is();
+        need_bool(e.expected, at + "/is");
+        break;
+      }
+      case Kind::audio: {
+        only_keys(j, at, {"audio", "clip", "playing", "play_count"}, "an audio expectation");
+        e.object = parse_object(v, kat);
+        e.name = one_of(j, at, {"clip", "playing", "play_count"}, "an audio expectation");
+        const std::string vat = at + "/" + e.name;
+        if (e.name == "clip") {
+          // null: no clip set.
+          if (!j["clip"].is_null()) need_string(j["clip"], vat);
+          e.expected = j["clip"].is_null() ? json("") : j["clip"];
+        } else if (e.name == "playing") {
+          e.expected = need_bool(j["playing"], vat);
+        } else {
+          e.expected = need_count(j["play_count"], vat);
+        }
+        break;
+      }
+      case Kind::distance: {
+        only_keys(j, at, {"distance", "is", "at_most", "at_least", "tolerance"}, "a distance expectation");
+        if (!v.is_array() || v.size() != 2) fail(kat, "expected [OBJ, OBJ], the two objects, found " + type(v));
+        e.object = parse_object(v[0], kat + "/0");
+        e.other = parse_object(v[1], kat + "/1");
+        const std::string which = one_of(j, at, {"is", "at_most", "at_least"}, "a distance expectation");
+        e.match = which == "is" ? Match::equals : which == "at_most" ? Match::at_most : Match::at_least;
+        const double d = need_number(j[which], at + "/" + which);
+        if (d < 0) fail(at + "/" + which, "a distance cannot be negative");
+        e.expected = d;
+        if (which != "is" && j.contains("tolerance")) fail(at + "/tolerance", "\"tolerance\" goes with \"is\"");
+        tolerance();
+        break;
+      }
     }
     return e;
   }
@@ -462,7 +523,13 @@ class Parser {
                                                                    {"ads", Kind::ads},
                                                                    {"log", Kind::log},
                                                                    {"mark", Kind::mark},
-                                                                   {"expect", Kind::expect}};
+                                                                   {"expect", Kind::expect},
+                                                                   {"drag_slider", Kind::drag_slider},
+                                                                   {"load_scene", Kind::load_scene},
+                                                                   {"set_preference", Kind::set_preference},
+                                                                   {"look_at", Kind::look_at},
+                                                                   {"walk_to", Kind::walk_to},
+                                                                   {"look_up", Kind::look_up}};
     std::string key;
     for (const auto& [k, value] : j.items()) {
       if (!kinds.contains(k)) continue;
@@ -472,7 +539,8 @@ class Parser {
     if (key.empty()) {
       fail(at,
            "a step needs one of frames, seconds, until, call, click, pointer_down, pointer_up, touches, mouse, "
-           "axes, button, time_scale, set_active, ads, log, mark, expect");
+           "axes, button, time_scale, set_active, ads, log, mark, expect, drag_slider, load_scene, set_preference, "
+           "look_at, walk_to, look_up");
     }
     Step step;
     step.kind = kinds.at(key);
@@ -575,12 +643,82 @@ class Parser {
         only_keys(j, at, {"log"}, what);
         step.text = need_string(v, kat);
         break;
+      case Kind::look_at:
+      case Kind::walk_to: {
+        if (step.kind == Kind::look_at) {
+          only_keys(j, at, {key, "view", "touch_field", "tolerance", "within_seconds"}, what);
+        } else {
+          only_keys(j, at, {key, "view", "touch_field", "stick", "radius", "within_seconds"}, what);
+        }
+        step.object = parse_object(v, kat);
+        if (j.contains("view")) step.view = parse_object(j["view"], at + "/view");
+        if (j.contains("touch_field")) step.touch_field = parse_object(j["touch_field"], at + "/touch_field");
+        if (j.contains("stick")) step.stick = parse_object(j["stick"], at + "/stick");
+        if (j.contains("radius")) {
+          step.radius = need_float(j["radius"], at + "/radius");
+          if (!(step.radius > 0)) fail(at + "/radius", "a radius is above 0");
+        }
+        if (j.contains("tolerance")) {
+          step.tolerance = need_float(j["tolerance"], at + "/tolerance");
+          if (!(step.tolerance > 0)) fail(at + "/tolerance", "a tolerance is above 0");
+        }
+        step.seconds = j.contains("within_seconds") ? need_seconds(j["within_seconds"], at + "/within_seconds") : 10.0;
+        break;
+      }
+      case Kind::look_up:
+        only_keys(j, at, {key, "view", "touch_field", "tolerance", "within_seconds"}, what);
+        step.pitch = need_float(v, kat);
+        if (!(step.pitch >= -89.0f && step.pitch <= 89.0f)) fail(kat, "a pitch is between -89 and 89 degrees");
+        if (j.contains("view")) step.view = parse_object(j["view"], at + "/view");
+        if (j.contains("touch_field")) step.touch_field = parse_object(j["touch_field"], at + "/touch_field");
+        if (j.contains("tolerance")) {
+          step.tolerance = need_float(j["tolerance"], at + "/tolerance");
+          if (!(step.tolerance > 0)) fail(at + "/tolerance", "a tolerance is above 0");
+        }
+        step.seconds = j.contains("within_seconds") ? need_seconds(j["within_seconds"], at + "/within_seconds") : 10.0;
+        break;
       case Kind::mark:
         only_keys(j, at, {"mark"}, what);
         step.text = need_string(v, kat);
         if (step.text.empty()) fail(kat, "a mark needs a name");
         marks_.insert(step.text);
         break;
+      case Kind::drag_slider:
+        only_keys(j, at, {"drag_slider", "to"}, what);
+        step.object = parse_object(v, kat);
+        step.number = need_float(need_key(j, at, "to", what), at + "/to");
+        break;
+      case Kind::load_scene:
+        only_keys(j, at, {"load_scene"}, what);
+        step.text = need_string(v, kat);
+        if (!runtime::is_safe_scene_name(step.text)) {
+          fail(kat, "'" + step.text + "' is no scene name (letters, digits, '_', '-' and ' ' only)");
+        }
+        break;
+      case Kind::set_preference: {
+        only_keys(j, at, {"set_preference"}, what);
+        if (!v.is_object()) fail(kat, "expected {\"key\", \"value\"}, found " + type(v));
+        only_keys(v, kat, {"key", "value", "type"}, "a preference to set");
+        step.text = need_string(need_key(v, kat, "key", "a preference to set"), kat + "/key");
+        step.value = need_key(v, kat, "value", "a preference to set");
+        const std::string vat = kat + "/value";
+        if (v.contains("type")) {
+          step.value_type = need_string(v["type"], kat + "/type");
+          if (step.value_type != "int" && step.value_type != "float" && step.value_type != "string") {
+            fail(kat + "/type", "a preference type is \"int\", \"float\" or \"string\"");
+          }
+        } else {
+          step.value_type = step.value.is_number_integer() ? "int" : step.value.is_number() ? "float" : "string";
+        }
+        if (step.value_type == "int") {
+          need_int(step.value, vat);
+        } else if (step.value_type == "float") {
+          need_float(step.value, vat);
+        } else if (!step.value.is_string()) {
+          fail(vat, "a preference is an int, a float or a string, found " + type(step.value));
+        }
+        break;
+      }
     }
     return step;
   }

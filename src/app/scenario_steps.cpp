@@ -3,8 +3,10 @@
 #include <ostream>
 
 #include "app/scenario_lookup.h"
+#include "app/scenario_moves.h"
 #include "app/scenario_values.h"
 #include "platform/registry.h"
+#include "platform/widgets.h"
 #include "runtime/world.h"
 
 namespace app::scenario_detail {
@@ -153,8 +155,52 @@ bool Session::perform(const Step& step, std::string& error) {
       out_ << label_ << ": " << step.text << '\n';
       return true;
     case Kind::mark:
-      marks_[step.text] = Mark{world_.ads().requests().size(), world_.log().lines().size()};
+      marks_[step.text] = Mark{world_.ads().requests().size(), world_.log().written()};
       return true;
+    case Kind::drag_slider: {
+      platform::GameObject* object = resolve(world_, *step.object, error);
+      if (object == nullptr) return false;
+      auto* slider = object->get_component<platform::Slider>();
+      if (slider == nullptr) {
+        error = "'" + object->path() + "' has no Slider";
+        return false;
+      }
+      // As with a click, a slider that is not shown cannot be dragged.
+      if (slider->runs()) {
+        slider->set_value_from_user(step.number);
+      } else {
+        world_.log().write("drag on '" + object->path() + "' ignored: the slider is not shown");
+      }
+      world_.step();
+      return true;
+    }
+    case Kind::load_scene: {
+      const std::size_t log_before = world_.log().lines().size();
+      const std::uint64_t changes = world_.scene_changes();
+      world_.load(step.text);
+      world_.step();
+      if (world_.scene_changes() == changes || world_.current_scene() != step.text) {
+        error = "cannot open scene '" + step.text + "'";
+        if (world_.log().lines().size() > log_before) error += ": " + world_.log().lines()[log_before].text;
+        return false;
+      }
+      return true;
+    }
+    case Kind::set_preference: {
+      auto& prefs = world_.preferences();
+      if (step.value_type == "int") {
+        prefs.set_int(step.text, step.value.get<int>());
+      } else if (step.value_type == "float") {
+        prefs.set_float(step.text, step.value.get<float>());
+      } else {
+        prefs.set_string(step.text, step.value.get<std::string>());
+      }
+      return true;
+    }
+    case Kind::look_at:
+    case Kind::walk_to:
+    case Kind::look_up:
+      return perform_move(world_, step, error);
     case Kind::until:
     case Kind::expect:
       break;

@@ -83,7 +83,7 @@ int Tour::run(const TourPlan& plan) {
   plan_ = &plan;
   watch_states_.assign(plan.watches.size(), -1);
   slider_values_.assign(plan.sliders.size(), std::numeric_limits<float>::quiet_NaN());
-  seen_log_lines_ = world_.log().lines().size();
+  seen_log_lines_ = world_.log().written();
   seen_ads_ = world_.ads().requests().size();
   seen_addresses_ = world_.device().opened_addresses().size();
   seen_scene_changes_ = world_.scene_changes();
@@ -200,9 +200,14 @@ void Tour::observe() {
     if (world_.current_scene() == "GamePlay") levels_opened_.push_back(world_.preferences().get_int("CurrentLevel"));
     event("scene " + world_.current_scene() + " opened");
   }
-  const auto& lines = world_.log().lines();
-  for (; seen_log_lines_ < lines.size(); ++seen_log_lines_) {
-    const std::string& text = lines[seen_log_lines_].text;
+  const auto& log = world_.log();
+  if (seen_log_lines_ < log.dropped()) {
+    event("log: " + std::to_string(log.dropped() - seen_log_lines_) + " lines dropped (the log keeps the last " +
+          std::to_string(log.capacity()) + ")");
+    seen_log_lines_ = log.dropped();
+  }
+  for (; seen_log_lines_ < log.written(); ++seen_log_lines_) {
+    const std::string& text = log.lines()[static_cast<std::size_t>(seen_log_lines_ - log.dropped())].text;
     event("log: " + text);
     // The world's one line for a refused scene file (runtime/world.cpp).
     static constexpr std::string_view refused = "scene load refused: ";

@@ -109,7 +109,7 @@ class Tour {
   std::vector<int> watch_states_;     // -1 unknown, 0 off, 1 on
   std::vector<float> slider_values_;  // NaN: not seen in this scene
   std::uint64_t seen_scene_changes_ = 0;
-  std::size_t seen_log_lines_ = 0;
+  std::uint64_t seen_log_lines_ = 0;  // lines written, as numbered by the log
   std::size_t seen_ads_ = 0;
   std::size_t seen_addresses_ = 0;
   std::vector<int> levels_opened_;  // the last is the level being played while in GamePlay

@@ -103,9 +103,9 @@ void Component::stop_all_routines() {
   }
 }
 
-void Component::adopt_routine(const std::shared_ptr<RoutineState>& state) {
+void Component::adopt_routine(std::shared_ptr<RoutineState> state) {
   state->owner_slot = routines_.size();
-  routines_.push_back(state);
+  routines_.push_back(std::move(state));
   ++live_routines_;
 }
 

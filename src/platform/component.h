@@ -107,7 +107,7 @@ class Component : public Object {
   friend class RoutineScheduler;
   template <class T, class... Args>
   friend std::unique_ptr<T> make_component(Args&&... args);
-  void adopt_routine(const std::shared_ptr<RoutineState>& state);
+  void adopt_routine(std::shared_ptr<RoutineState> state);
   void forget_routine(RoutineState* state);
 
   GameObject* owner_ = nullptr;

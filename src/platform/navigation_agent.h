@@ -54,6 +54,7 @@ class NavigationAgent : public Component {
     bool arrived = false;           // within stoppingDistance of it (or at the mesh's end)
     bool stopped = false;           // `isStopped` as last applied
     bool warned_off_mesh = false;   // the off-mesh line was logged since the last success
+    bool warned_bad_value = false;  // a field that is not a number was logged
     Vec3 requested{0, 0, 0};        // `destination` as last applied
     Vec3 target{0, 0, 0};           // the mesh point the agent walks to
     Vec3 written_position{0, 0, 0}; // the object's position as the update last left it

@@ -74,14 +74,22 @@ RoutineHandle RoutineScheduler::start(Component& owner, std::string_view name, R
   state->ended = false;
   state->handle.promise().state = state.get();
   RoutineHandle handle(state, state->generation);
-  owner.adopt_routine(state);
-  resume(state);
+  RoutineState& started = *state;
+  // The owner keeps it alive from here on (moved, not copied: a start is a
+  // hot path, and every copy of a shared_ptr is an atomic operation).
+  owner.adopt_routine(std::move(state));
+  resume(started);
   return handle;
 }
 
 void RoutineScheduler::recycle(std::shared_ptr<RoutineState> state) {
-  // One still executing (it ended its own owner) is freed by resume() on the way out.
-  if (state->running || state->handle) return;
+  if (state->running) {
+    // Ended while executing (it stopped its own owner): kept alive until
+    // resume() is back from it.
+    executing_.push_back(std::move(state));
+    return;
+  }
+  if (state->handle) return;
   constexpr std::size_t kept = 1024;
   if (spare_.size() >= kept) return;
   ++state->generation;
@@ -123,28 +131,40 @@ void RoutineScheduler::enqueue(RoutineState& state) {
   }
 }
 
-void RoutineScheduler::resume(const std::shared_ptr<RoutineState>& state) {
-  if (state->ended || !state->handle) return;
-  state->wait = WaitKind::none;
-  state->running = true;
-  state->handle.resume();
-  state->running = false;
-  if (state->ended) {
+void RoutineScheduler::resume(RoutineState& state) {
+  if (state.ended || !state.handle) return;
+  state.wait = WaitKind::none;
+  state.running = true;
+  state.handle.resume();
+  state.running = false;
+  if (state.ended) {
     // Cancelled while it ran, or failed at a wait.
-    finish(*state);
+    finish(state);
+    release_executing(state);  // the last use of `state`
     return;
   }
-  if (!state->handle.done()) return;
-  if (std::exception_ptr error = state->handle.promise().error) {
+  if (!state.handle.done()) return;
+  if (std::exception_ptr error = state.handle.promise().error) {
     try {
       std::rethrow_exception(error);
     } catch (const std::exception& e) {
-      report_failure(state->owner, state->name, e.what());
+      report_failure(state.owner, state.name, e.what());
     } catch (...) {
-      report_failure(state->owner, state->name, "unexpected error");
+      report_failure(state.owner, state.name, "unexpected error");
     }
   }
-  finish(*state);
+  finish(state);  // may recycle or free `state`
+}
+
+void RoutineScheduler::release_executing(RoutineState& state) {
+  for (auto it = executing_.begin(); it != executing_.end(); ++it) {
+    if (it->get() == &state) {
+      std::shared_ptr<RoutineState> last = std::move(*it);
+      executing_.erase(it);
+      recycle(std::move(last));
+      return;
+    }
+  }
 }
 
 void RoutineScheduler::finish(RoutineState& state) {
@@ -232,7 +252,7 @@ void RoutineScheduler::resume_due(std::uint64_t frame, double scaled_time) {
       scratch_.push_back(std::move(wait));
       continue;
     }
-    resume(state);
+    resume(*state);
   }
   // Still waiting for their routine, ahead of the waits that began during the pass.
   scratch_.insert(scratch_.end(), std::make_move_iterator(routine_waits_.begin()),

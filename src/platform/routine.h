@@ -184,7 +184,8 @@ class RoutineScheduler {
     }
   };
 
-  void resume(const std::shared_ptr<RoutineState>& state);
+  void resume(RoutineState& state);
+  void release_executing(RoutineState& state);
   void finish(RoutineState& state);
   bool is_due(const RoutineState& state) const;
   void compact_timers();
@@ -201,6 +202,7 @@ class RoutineScheduler {
   std::size_t dead_timers_ = 0;  // timed waits in the heap whose routine has ended
   std::uint64_t next_wait_order_ = 1;
   std::vector<std::shared_ptr<RoutineState>> spare_;
+  std::vector<std::shared_ptr<RoutineState>> executing_;  // ended while executing
   std::vector<Invocation> invocations_;
   std::uint64_t frame_ = 0;
   double time_ = 0.0;

@@ -50,12 +50,15 @@ std::string point_text(Vec3 p) {
   return text;
 }
 
+float finite_or(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
 void fill_parameters(const NavigationAgent& agent, dtCrowdAgentParams& p) {
   std::memset(&p, 0, sizeof p);
-  p.radius = std::clamp(agent.radius, 0.05f, NavigationService::max_agent_radius);
-  p.height = std::max(agent.height, 0.05f);
-  p.maxAcceleration = std::max(agent.acceleration, 0.0f);
-  p.maxSpeed = std::max(agent.speed, 0.0f);
+  p.radius = std::clamp(finite_or(agent.radius, 0.5f), 0.05f, NavigationService::max_agent_radius);
+  p.height = std::max(finite_or(agent.height, 2.0f), 0.05f);
+  p.maxAcceleration = std::max(finite_or(agent.acceleration, 0.0f), 0.0f);
+  p.maxSpeed = std::max(finite_or(agent.speed, 0.0f), 0.0f);
   p.collisionQueryRange = p.radius * 12.0f;
   p.pathOptimizationRange = p.radius * 30.0f;
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
@@ -310,6 +313,12 @@ void NavigationService::sync_parameters(NavigationAgent& agent) {
       agent.height == e.applied_height) {
     return;
   }
+  if (!e.warned_bad_value && !(std::isfinite(agent.speed) && std::isfinite(agent.acceleration) &&
+                               std::isfinite(agent.radius) && std::isfinite(agent.height))) {
+    world_.log().write("NavigationAgent on '" + agent.game_object().path() +
+                       "': speed, acceleration, radius or height is not a number; 0 (or the default size) is used");
+    e.warned_bad_value = true;
+  }
   dtCrowdAgentParams params;
   fill_parameters(agent, params);
   crowd_->updateAgentParameters(e.slot, &params);
@@ -376,7 +385,13 @@ void NavigationService::update(float dt) {
         crowd_->resetMoveTarget(e.slot);
       }
     }
-    if (agent->velocity != e.written_velocity) {
+    if (agent->velocity != e.written_velocity && !finite(agent->velocity)) {
+      if (!e.warned_bad_value) {
+        world_.log().write("NavigationAgent on '" + agent->game_object().path() +
+                           "': velocity is not a number; it is left as it was");
+        e.warned_bad_value = true;
+      }
+    } else if (agent->velocity != e.written_velocity) {
       dtCrowdAgent* ag = crowd_->getEditableAgent(e.slot);
       ag->vel[0] = agent->velocity.x;
       ag->vel[1] = agent->velocity.y;

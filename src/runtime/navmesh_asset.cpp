@@ -243,11 +243,14 @@ bool read_navmesh_file(const std::filesystem::path& path, NavMeshBake& out, std:
     error = name + ": " + (ec ? "cannot be read" : "larger than " + std::to_string(max_navmesh_file_size) + " bytes");
     return false;
   }
+  if (size < sizeof(FileHeader)) {
+    error = name + ": too short for a navigation mesh";
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   FileHeader header;
-  if (!in || size < sizeof header || !in.read(reinterpret_cast<char*>(&header), sizeof header)) {
-    error = name + ": " + (in ? "too short for a navigation mesh" : "cannot be read");
-    if (size < sizeof header) error = name + ": too short for a navigation mesh";
+  if (!in || !in.read(reinterpret_cast<char*>(&header), sizeof header)) {
+    error = name + ": cannot be read";
     return false;
   }
   if (header.magic != file_magic) {

@@ -17,7 +17,19 @@ void GameClock::begin_frame(double unscaled) {
 void MemoryLog::write(std::string_view line) {
   LogLine entry{clock_ ? clock_->frame_count() : 0, clock_ ? clock_->time() : 0.0, std::string(line)};
   if (echo_) std::cerr << "[log] " << entry.text << '\n';
+  if (lines_.size() >= capacity_) {
+    lines_.pop_front();
+    ++dropped_;
+  }
   lines_.push_back(std::move(entry));
+}
+
+void MemoryLog::set_capacity(std::size_t lines) {
+  capacity_ = lines > 0 ? lines : 1;
+  while (lines_.size() > capacity_) {
+    lines_.pop_front();
+    ++dropped_;
+  }
 }
 
 int SeededRandom::range(int first, int end) {

@@ -3,6 +3,7 @@
 // loop, a recording log, seeded random numbers, a mixer, scripted input.
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <random>
 #include <string>
@@ -45,16 +46,35 @@ struct LogLine {
   std::string text;
 };
 
+/// The log: the last `capacity()` lines, oldest first, and a count of the
+/// ones dropped to make room (a component that logs every frame must not
+/// grow memory without bound). Lines are numbered from 0 in the order written;
+/// line n is lines()[n - dropped()] while it is kept.
 class MemoryLog final : public platform::Log {
  public:
+  static constexpr std::size_t default_capacity = 10000;
+
   void write(std::string_view line) override;
-  const std::vector<LogLine>& lines() const { return lines_; }
+  const std::deque<LogLine>& lines() const { return lines_; }
+  /// Lines written so far, kept or not.
+  std::uint64_t written() const { return dropped_ + lines_.size(); }
+  /// Lines dropped (the oldest first) because the log was full, or cleared.
+  std::uint64_t dropped() const { return dropped_; }
+  std::size_t capacity() const { return capacity_; }
+  /// At least one line; a smaller capacity drops the oldest lines now.
+  void set_capacity(std::size_t lines);
   void set_echo(bool echo) { echo_ = echo; }
   void set_clock(const GameClock* clock) { clock_ = clock; }
-  void clear() { lines_.clear(); }
+  /// Drops every kept line (they count as dropped).
+  void clear() {
+    dropped_ += lines_.size();
+    lines_.clear();
+  }
 
  private:
-  std::vector<LogLine> lines_;
+  std::deque<LogLine> lines_;
+  std::uint64_t dropped_ = 0;
+  std::size_t capacity_ = default_capacity;
   const GameClock* clock_ = nullptr;
   bool echo_ = false;
 };

@@ -41,6 +41,7 @@ World::World(WorldConfig config)
   if (!preferences_) preferences_ = SqlitePreferenceStore::open(":memory:");
   log_.set_clock(&clock_);
   log_.set_echo(config.echo_log);
+  log_.set_capacity(config.log_capacity);
   install();
 }
 

@@ -51,8 +51,9 @@ struct WorldConfig {
   double frame_time = 0.02;        // unscaled seconds per frame [Limit: > 0]
   int background_load_frames = 3;  // frames for a background load to reach 0.9
   std::string application_identifier = "com.hauntedhouse.game";
-  bool echo_log = false;  // copy log lines to stderr
-  SettingsFile settings;  // deployment settings (ad identifiers, store host)
+  bool echo_log = false;                                   // copy log lines to stderr
+  std::size_t log_capacity = MemoryLog::default_capacity;  // lines kept; older ones are dropped and counted
+  SettingsFile settings;                                   // deployment settings (ad identifiers, store host)
 };
 
 class World final : public platform::ObjectHost, public platform::SceneManager {

@@ -8,7 +8,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -24,6 +23,7 @@
 #include "runtime/scene_loader.h"
 #include "runtime/sqlite_preference_store.h"
 #include "runtime/world.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -88,11 +88,6 @@ class AdWorld {
   std::size_t seen_ = 0;
 };
 
-std::filesystem::path temp_path(const std::string& stem) {
-  static std::mt19937_64 names(std::random_device{}());
-  return std::filesystem::temp_directory_path() / (stem + "-" + std::to_string(names()) + ".sqlite");
-}
-
 // Registration and start --------------------------------------------------------
 
 TEST(AdComponent, RegistersKeepsItsObjectAndInitialisesTheServiceOnceAtStart) {
@@ -132,7 +127,8 @@ TEST(AdComponent, ACopyInALaterSceneIsDestroyedAtOnceAndTheFirstStaysRegistered)
 }
 
 TEST(AdComponent, StartResetsPakToZeroWhateverARestartFindsStored) {
-  const std::filesystem::path file = temp_path("haunted-ads-pak");
+  const support::ScratchDir dir("ads-pak");
+  const std::filesystem::path file = dir / "prefs.sqlite";
   {
     runtime::WorldConfig config;
     config.preferences = runtime::SqlitePreferenceStore::open(file.string());
@@ -151,8 +147,6 @@ TEST(AdComponent, StartResetsPakToZeroWhateverARestartFindsStored) {
     AdmobScript::Hidee();
     EXPECT_EQ(w.new_requests(), Kinds{"initialise"}) << "no hide for a banner of the previous run";
   }
-  std::error_code ignored;
-  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + suffix, ignored);
 }
 
 // Hooks ------------------------------------------------------------------------------
@@ -373,7 +367,8 @@ TEST(AdIdentifiers, ComeFromTheSettingsWhenTheAdComponentIsCreated) {
 TEST(AdIdentifiers, TheAppSignatureNeverReachesTheLogTheStoreOrARegisteredField) {
   const std::string android_signature = "5ec7e75ec7e75ec7e75ec7e75ec7e75ec7e75ec7";
   const std::string ios_signature = "10551051055105510551";
-  const std::filesystem::path file = temp_path("haunted-ads-secret");
+  const support::ScratchDir dir("ads-secret");
+  const std::filesystem::path file = dir / "prefs.sqlite";
   {
     runtime::WorldConfig config;
     config.preferences = runtime::SqlitePreferenceStore::open(file.string());
@@ -412,8 +407,6 @@ TEST(AdIdentifiers, TheAppSignatureNeverReachesTheLogTheStoreOrARegisteredField)
     EXPECT_EQ(bytes.find(ios_signature), std::string::npos) << "store file" << suffix;
   }
   EXPECT_TRUE(pak_stored) << "the files searched are the ones the store wrote";
-  std::error_code ignored;
-  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + suffix, ignored);
 }
 
 }  // namespace

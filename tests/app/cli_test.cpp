@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,6 +14,7 @@
 #include "platform/registry.h"
 #include "platform/services.h"
 #include "runtime/sqlite_preference_store.h"
+#include "support/scratch_dir.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -41,19 +40,12 @@ class CliTest : public ::testing::Test {
   static void SetUpTestSuite() { support::WorldFixture::register_class<CliProbe>("CliProbe"); }
 
   void SetUp() override {
-    static std::atomic<unsigned> counter{0};
-    dir_ = fs::temp_directory_path() / ("haunted-cli-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(dir_);
     fs::create_directories(dir_ / "scenes");
     write("scenes/Room.json",
           R"({"format": 1, "objects": [{"name": "Probe", "components": [{"class": "CliProbe"}]}]})");
     write("pass.json", R"({"scene": "Room", "steps": [{"expect": {"scene": "Room"}}]})");
     write("fail.json", R"({"scene": "Room", "steps": [{"expect": {"scene": "Hall"}}]})");
     write("bad.json", R"({"scene": "Room", "steps": [{"jump": 1}]})");
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
   }
 
   void write(const std::string& name, std::string_view text) const {
@@ -83,7 +75,8 @@ class CliTest : public ::testing::Test {
     return cli(args);
   }
 
-  fs::path dir_;
+  support::ScratchDir scratch_{"cli"};
+  const fs::path dir_ = scratch_.path();
   std::string out_;
   std::string err_;
 };
@@ -153,7 +146,9 @@ TEST_F(CliTest, ErrorsNeverEchoASettingsValue) {
        {},
        "settings.json"},
       {"a colon typed for '='", "{}", {"--setting", "ads.key:" + secret}, "--setting: expected KEY=VALUE"},
-      {"a misspelt option before KEY=VALUE", "{}", {"--settings", "ads.key=" + secret},
+      {"a misspelt option before KEY=VALUE",
+       "{}",
+       {"--settings", "ads.key=" + secret},
        "unexpected arguments: --settings and 1 value (not shown)"},
       {"a misspelt option with its value", "{}", {"--settin=ads.key=" + secret}, "unexpected arguments: --settin=..."},
       {"a value where the subcommand belongs", "{}", {"ads.key=" + secret}, "unexpected arguments: 1 value"},

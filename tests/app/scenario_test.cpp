@@ -1,9 +1,7 @@
 #include "app/scenario.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,6 +15,7 @@
 #include "platform/services.h"
 #include "platform/widgets.h"
 #include "runtime/services_impl.h"
+#include "support/scratch_dir.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -158,7 +157,7 @@ class Idle : public platform::Component {
 
 // Logic comes first, so that its probe is "the first live TestProbe".
 constexpr const char* room_scene = R"({"format": 1, "objects": [
-  {"name": "Logic", "position": [1, 2, 3], "components": [
+  {"name": "Logic", "position": [1, 2, 3], "rotation": [0, 90, 0], "components": [
     {"class": "TestProbe", "fields": {"target": "Hud/Panel", "targets": ["Hud/Title", "Hud/Ok"],
                                       "caption": "Hud/Title", "reveal_after": 0.49}},
     {"class": "Animator", "fields": {"parameters": {"open": false, "speed": 0.5, "steps": 2, "Die": "trigger"}}}]},
@@ -167,7 +166,15 @@ constexpr const char* room_scene = R"({"format": 1, "objects": [
     {"name": "Ok", "components": [
       {"class": "Button", "fields": {"onClick": [{"target": "Logic", "component": "TestProbe", "operation": "bump"}]}},
       {"class": "TestProbe", "fields": {"label": "button"}}]},
-    {"name": "Panel", "active": false, "children": [{"name": "Inner"}]}]}
+    {"name": "Panel", "active": false, "children": [{"name": "Inner"}]},
+    {"name": "Volume", "components": [{"class": "Slider", "fields": {"minValue": 0, "maxValue": 2,
+      "onValueChanged": [{"target": "Logic", "component": "TestProbe", "operation": "bump"}]}}]}],
+   "components": [{"class": "Camera", "enabled": false}]},
+  {"name": "Speaker", "position": [1, 2, 7], "components": [
+    {"class": "AudioSource", "fields": {"clip": {"name": "creak", "length": 0.5}}}]},
+  {"name": "Drawer", "active": false, "children": [
+    {"name": "Knob", "components": [{"class": "Slider", "fields": {
+      "onValueChanged": [{"target": "Logic", "component": "TestProbe", "operation": "bump"}]}}]}]}
 ]})";
 
 constexpr const char* hall_scene = R"({"format": 1, "objects": [{"name": "Door"}]})";
@@ -181,17 +188,9 @@ class ScenarioTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    static std::atomic<unsigned> counter{0};
-    dir_ = fs::temp_directory_path() /
-           ("haunted-scenario-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(dir_);
     fs::create_directories(dir_ / "scenes");
     write(dir_ / "scenes" / "Room.json", room_scene);
     write(dir_ / "scenes" / "Hall.json", hall_scene);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
   }
 
   static void write(const fs::path& path, std::string_view text) {
@@ -221,7 +220,8 @@ class ScenarioTest : public ::testing::Test {
     return R"({"scene": "Room", )" + header + R"("steps": [)" + steps + "]}";
   }
 
-  fs::path dir_;
+  support::ScratchDir scratch_{"scenario"};
+  const fs::path dir_ = scratch_.path();
   std::string out_;
   std::string err_;
 };
@@ -329,6 +329,38 @@ const ExpectCase expect_cases[] = {
     {"exists", "", R"({"exists": "Hud/Panel/Inner", "is": true})", nullptr},
     {"does not exist", "", R"({"exists": "Hud/Nope", "is": false})", nullptr},
     {"exists fails", "", R"({"exists": "Hud/Nope", "is": true})", "expected true, got false"},
+    {"rotation as Euler angles", "", R"({"rotation": "Logic", "euler": [0, 90, 0]})", nullptr},
+    {"rotation given by other angles for the same turn", "", R"({"rotation": "Logic", "euler": [0, 450, 0]})",
+     nullptr},
+    {"rotation differs", "", R"({"rotation": "Logic", "euler": [0, 80, 0]})",
+     "expected euler [0, 80, 0] (within 0.01 degrees), got euler [0, 90, 0], 10 degrees off"},
+    {"rotation within a tolerance", "", R"({"rotation": "Logic", "euler": [0, 85, 0], "tolerance": 6})", nullptr},
+    {"forward vector, of any length", "", R"({"rotation": "Logic", "forward": [2, 0, 0]})", nullptr},
+    {"forward vector differs", "", R"({"rotation": "Logic", "forward": [0, 0, 1]})",
+     "got forward [1, 0, 0], 90 degrees off"},
+    {"enabled", "", R"({"enabled": {"object": "Hud", "component": "Camera"}, "is": false})", nullptr},
+    {"enabled differs", "", R"({"enabled": {"component": "Camera"}, "is": true})", "expected true, got false"},
+    {"enabled of a class not in the scene", "", R"({"enabled": {"component": "TestIdle"}, "is": true})",
+     "no live TestIdle component"},
+    {"audio clip", "", R"({"audio": "Speaker", "clip": "creak"})", nullptr},
+    {"audio clip differs", "", R"({"audio": "Speaker", "clip": null})", R"(expected "", got "creak")"},
+    {"audio not playing", "", R"({"audio": "Speaker", "playing": false})", nullptr},
+    {"audio playing", R"({"call": {"component": "AudioSource", "operation": "Play"}},)",
+     R"({"audio": "Speaker", "playing": true})", nullptr},
+    {"audio stops after its clip", R"({"call": {"component": "AudioSource", "operation": "Play"}}, {"seconds": 0.6},)",
+     R"({"audio": "Speaker", "playing": true})", "expected true, got false"},
+    {"audio play count",
+     R"({"call": {"component": "AudioSource", "operation": "Play"}},
+        {"call": {"component": "AudioSource", "operation": "Play"}},)",
+     R"({"audio": "Speaker", "play_count": 2})", nullptr},
+    {"audio on an object without a source", "", R"({"audio": "Logic", "playing": false})",
+     "'Logic' has no AudioSource"},
+    {"distance", "", R"({"distance": ["Logic", "Speaker"], "is": 4})", nullptr},
+    {"distance differs", "", R"({"distance": ["Logic", "Speaker"], "is": 3})", "expected 3, got 4"},
+    {"distance at most", "", R"({"distance": ["Logic", {"component": "TestProbe", "field": "target"}], "at_most": 4})",
+     nullptr},
+    {"distance at least", "", R"({"distance": ["Logic", "Speaker"], "at_least": 5})", "expected at least 5, got 4"},
+    {"distance to an object not there", "", R"({"distance": ["Logic", "Nope"], "is": 1})", "no object at path 'Nope'"},
 };
 
 TEST_F(ScenarioTest, EachExpectationHoldsOrFailsWithWhatItSaw) {
@@ -447,6 +479,27 @@ const StepCase step_cases[] = {
         {"expect": {"field": {"component": "TestProbe", "name": "advertiser"}, "is": "Acme"}},
         {"expect": {"field": {"component": "TestProbe", "name": "rewarded"}, "is": false}},
         {"expect": {"ads": {"kind": "rewarded-video", "count": 1}}})"},
+    {"drag_slider moves the slider as a user does",
+     R"({"drag_slider": "Hud/Volume", "to": 1.5},
+        {"expect": {"field": {"object": "Hud/Volume", "component": "Slider", "name": "value"}, "is": 1.5}},
+        {"expect": {"field": {"component": "TestProbe", "name": "count"}, "is": 1}},
+        {"expect": {"field": {"component": "TestProbe", "name": "frames"}, "is": 1}},
+        {"drag_slider": "Hud/Volume", "to": 9},
+        {"expect": {"field": {"object": "Hud/Volume", "component": "Slider", "name": "value"}, "is": 2}},
+        {"drag_slider": "Hud/Volume", "to": 2},
+        {"expect": {"field": {"component": "TestProbe", "name": "count"}, "is": 2}})"},
+    {"drag_slider on a slider not shown is ignored and logged",
+     R"({"drag_slider": "Drawer/Knob", "to": 0.5},
+        {"expect": {"field": {"object": "Drawer/Knob", "component": "Slider", "name": "value"}, "is": 0}},
+        {"expect": {"field": {"component": "TestProbe", "name": "count"}, "is": 0}},
+        {"expect": {"log": {"contains": "drag on 'Drawer/Knob' ignored: the slider is not shown"}}})"},
+    {"load_scene", R"({"load_scene": "Hall"}, {"expect": {"scene": "Hall"}}, {"expect": {"exists": "Door", "is": true}})"},
+    {"set_preference",
+     R"({"set_preference": {"key": "Coins", "value": 9}}, {"set_preference": {"key": "Ratio", "value": 2, "type": "float"}},
+        {"set_preference": {"key": "Name", "value": "Bo"}},
+        {"expect": {"preference": {"key": "Coins", "type": "int"}, "is": 9}},
+        {"expect": {"preference": {"key": "Ratio", "type": "float"}, "is": 2}},
+        {"expect": {"preference": {"key": "Name"}, "is": "Bo"}})"},
     {"an advertiser alone keeps the completion", R"({"ads": {"rewarded_advertiser": "Acme"}},
         {"call": {"component": "TestProbe", "operation": "watch_video"}}, {"frames": 2},
         {"expect": {"field": {"component": "TestProbe", "name": "rewarded"}, "is": true}},
@@ -680,6 +733,46 @@ TEST_F(ScenarioTest, BadFilesAreRefusedWithThePointerAndTheProblem) {
        "/steps/0/expect/is: expected a value of type int or null, found the string \"x\""},
       {"axis out of range", R"({"scene": "Room", "steps": [{"axes": {"Vertical": 2}}]})",
        "/steps/0/axes/Vertical: an axis value is between -1 and 1"},
+      {"rotation of two kinds",
+       R"({"scene": "Room", "steps": [{"expect": {"rotation": "Logic", "euler": [0, 0, 0], "forward": [0, 0, 1]}}]})",
+       "/steps/0/expect: a rotation expectation takes only one of euler, forward"},
+      {"rotation without a value", R"({"scene": "Room", "steps": [{"expect": {"rotation": "Logic"}}]})",
+       "/steps/0/expect: a rotation expectation needs one of euler, forward"},
+      {"a zero forward vector", R"({"scene": "Room", "steps": [{"expect": {"rotation": "Logic", "forward": [0, 0, 0]}}]})",
+       "/steps/0/expect/forward: a forward vector cannot be zero"},
+      {"Euler angles short of one", R"({"scene": "Room", "steps": [{"expect": {"rotation": "Logic", "euler": [0, 90]}}]})",
+       "/steps/0/expect/euler: expected [x, y, z], found an array"},
+      {"enabled that is no bool",
+       R"({"scene": "Room", "steps": [{"expect": {"enabled": {"component": "Camera"}, "is": 1}}]})",
+       "/steps/0/expect/is: expected a bool"},
+      {"enabled of an unknown class", R"({"scene": "Room", "steps": [{"expect": {"enabled": {"component": "Nope"}, "is": true}}]})",
+       "/steps/0/expect/enabled/component: unknown class 'Nope'"},
+      {"audio without what to check", R"({"scene": "Room", "steps": [{"expect": {"audio": "Speaker"}}]})",
+       "/steps/0/expect: an audio expectation needs one of clip, playing, play_count"},
+      {"a negative play count", R"({"scene": "Room", "steps": [{"expect": {"audio": "Speaker", "play_count": -1}}]})",
+       "/steps/0/expect/play_count: expected a non-negative int"},
+      {"distance of one object", R"({"scene": "Room", "steps": [{"expect": {"distance": ["Logic"], "is": 1}}]})",
+       "/steps/0/expect/distance: expected [OBJ, OBJ], the two objects"},
+      {"a negative distance",
+       R"({"scene": "Room", "steps": [{"expect": {"distance": ["Logic", "Speaker"], "at_least": -1}}]})",
+       "/steps/0/expect/at_least: a distance cannot be negative"},
+      {"a tolerance on a bound",
+       R"({"scene": "Room", "steps": [{"expect": {"distance": ["Logic", "Speaker"], "at_most": 1, "tolerance": 1}}]})",
+       "/steps/0/expect/tolerance: \"tolerance\" goes with \"is\""},
+      {"a drag without its value", R"({"scene": "Room", "steps": [{"drag_slider": "Hud/Volume"}]})",
+       "/steps/0: a 'drag_slider' step needs \"to\""},
+      {"a drag to a word", R"({"scene": "Room", "steps": [{"drag_slider": "Hud/Volume", "to": "full"}]})",
+       "/steps/0/to: expected a number, found the string"},
+      {"a scene name that leaves the content folder", R"({"scene": "Room", "steps": [{"load_scene": "../secrets"}]})",
+       "/steps/0/load_scene: '../secrets' is no scene name"},
+      {"a bool preference to set",
+       R"({"scene": "Room", "steps": [{"set_preference": {"key": "On", "value": true}}]})",
+       "/steps/0/set_preference/value: a preference is an int, a float or a string, found the bool true"},
+      {"a fraction for an int preference",
+       R"({"scene": "Room", "steps": [{"set_preference": {"key": "Coins", "value": 1.5, "type": "int"}}]})",
+       "/steps/0/set_preference/value: expected an int"},
+      {"a preference to set without its key", R"({"scene": "Room", "steps": [{"set_preference": {"value": 1}}]})",
+       "/steps/0/set_preference: a preference to set needs \"key\""},
       // The JSON library throws this one without a position.
       {"number beyond a double", "{\"scene\": \"Room\",\n\"steps\": [{\"frames\": 1e400}]}",
        "t.json:2: not valid JSON: [json.exception.out_of_range.406] number overflow parsing '1e400'"},
@@ -688,8 +781,7 @@ TEST_F(ScenarioTest, BadFilesAreRefusedWithThePointerAndTheProblem) {
        "/steps/0/frames: a step lasts at most 4320000 frames"},
       {"seconds without end", R"({"scene": "Room", "steps": [{"seconds": 1e300}]})",
        "/steps/0/seconds: a step lasts at most 86400 seconds"},
-      {"a wait without end",
-       R"({"scene": "Room", "steps": [{"until": {"scene": "Hall"}, "within_seconds": 1e300}]})",
+      {"a wait without end", R"({"scene": "Room", "steps": [{"until": {"scene": "Hall"}, "within_seconds": 1e300}]})",
        "/steps/0/within_seconds: a step lasts at most 86400 seconds"},
   };
   for (const auto& c : cases) {
@@ -764,6 +856,14 @@ TEST_F(ScenarioTest, StepsOfExactlyOneDayAreAccepted) {
   EXPECT_EQ(read->steps[2].seconds, app::max_step_seconds);
 }
 
+TEST_F(ScenarioTest, ASceneThatCannotBeLoadedFailsTheStep) {
+  const ScenarioOutcome outcome = run(room(R"({"load_scene": "Cellar"}, {"expect": {"scene": "Room"}})"));
+  EXPECT_EQ(outcome.status, Status::failed);
+  EXPECT_NE(out_.find("t.json: step 0 (load_scene Cellar): cannot open scene 'Cellar': "), std::string::npos) << out_;
+  EXPECT_NE(out_.find("no such scene file"), std::string::npos) << out_;
+  EXPECT_NE(out_.find("1 later step not run"), std::string::npos) << out_;
+}
+
 TEST_F(ScenarioTest, BadFileMessagesGiveTheLine) {
   run("{\"scene\": \"Room\",\n \"steps\": [\n  {\"frames\": 1},\n  {\"frames\": \"x\"}\n]}");
   EXPECT_EQ(err_, "t.json:4: /steps/1/frames: expected a non-negative int, found the string \"x\"\n");
@@ -780,11 +880,8 @@ TEST_F(ScenarioTest, TheExitCodeIsTheWorstOutcome) {
     std::vector<const char*> files;
     int code;
   } cases[] = {
-      {{"pass.json"}, 0},
-      {{"pass.json", "fail.json"}, 1},
-      {{"fail.json", "bad.json", "pass.json"}, 2},
-      {{"missing.json"}, 2},
-      {{"overflow.json", "pass.json"}, 2},
+      {{"pass.json"}, 0},    {{"pass.json", "fail.json"}, 1},     {{"fail.json", "bad.json", "pass.json"}, 2},
+      {{"missing.json"}, 2}, {{"overflow.json", "pass.json"}, 2},
   };
   for (const auto& c : cases) {
     std::vector<fs::path> files;

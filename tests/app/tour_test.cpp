@@ -1,9 +1,7 @@
 #include "app/tour.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,6 +14,7 @@
 #include "platform/registry.h"
 #include "platform/services.h"
 #include "runtime/world.h"
+#include "support/scratch_dir.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -91,18 +90,11 @@ class TourTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    static std::atomic<unsigned> counter{0};
-    dir_ = fs::temp_directory_path() / ("haunted-tour-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(dir_);
     fs::create_directories(dir_ / "scenes");
     write("Start", R"({"format": 1, "objects": [
       {"name": "Logo", "components": [{"class": "TourTimer", "fields": {"next": "Menu", "after": 0.5}}]}]})");
     write("Menu", hud_scene);
     write("GamePlay", hud_scene);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
   }
 
   void write(const std::string& scene, std::string_view text) const {
@@ -148,7 +140,8 @@ class TourTest : public ::testing::Test {
     return p;
   }
 
-  fs::path dir_;
+  support::ScratchDir scratch_{"tour"};
+  const fs::path dir_ = scratch_.path();
   std::string out_;
   std::vector<std::string> lines_;
 };

@@ -1,6 +1,6 @@
 // The GamePlay house as physics sees it: rooms closed by walls except at the
-// doorways, the player standing on the floor after the handover, and the
-// enemy's capsule naming the enemy.
+// doorways, the player standing on the floor after the handover and walking
+// by the stick, and the enemy's capsule naming the enemy.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/game_components.h"
+#include "platform/particle_system.h"
 #include "platform/physics.h"
 #include "platform/registry.h"
 #include "runtime/sqlite_preference_store.h"
@@ -87,12 +88,21 @@ TEST_F(HouseTest, EveryRoomIsClosedByWallsAndItsDoorwaysLetRaysThrough) {
   }
 }
 
-TEST_F(HouseTest, ThePlayerStandsOnTheFloorAndTheEnemysCapsuleNamesTheEnemy) {
+TEST_F(HouseTest, ThePlayerStandsAndWalksOnTheFloorAndTheEnemysCapsuleNamesTheEnemy) {
   open(1);
   hand_over();
   auto& player = object("Player");
   ASSERT_TRUE(player.active_in_hierarchy());
   EXPECT_NEAR(player.transform().position().y, 1.0f, 0.05f);
+  // The stick walks it along its heading (level 1 starts facing the kitchen, +x).
+  world->input().set_axis("Vertical", 1.0f);
+  const Vec3 start = player.transform().position();
+  world->step_seconds(1.0);
+  world->input().set_axis("Vertical", 0.0f);
+  const Vec3 moved = player.transform().position() - start;
+  EXPECT_NEAR(moved.x, 4.0f, 0.3f);
+  EXPECT_NEAR(moved.z, 0.0f, 0.1f);
+  EXPECT_NEAR(moved.y, 0.0f, 0.05f);
   auto& butcher = object("Butcher");
   ASSERT_TRUE(butcher.active_in_hierarchy());
   const Vec3 at = butcher.transform().position();
@@ -101,6 +111,20 @@ TEST_F(HouseTest, ThePlayerStandsOnTheFloorAndTheEnemysCapsuleNamesTheEnemy) {
   EXPECT_EQ(hit.collider->game_object().name(), "Body");
   EXPECT_EQ(hit.object, &butcher);
   EXPECT_EQ(hit.object->tag(), "Enemy");
+}
+
+TEST_F(HouseTest, TheSprayEmitsWhileItsEffectIsOnAndStopsWhenOff) {
+  open(1);
+  hand_over();
+  // What spraying switches on: the can in the hands and its effect.
+  object("Player/MainCamera/Hands/SprayCan").set_active(true);
+  object("Player/MainCamera/Hands/SprayCan/SprayEffect").set_active(true);
+  auto& spray = object("Player/MainCamera/Hands/SprayCan/SprayEffect").need_component<platform::ParticleSystem>();
+  world->step_seconds(0.3);
+  EXPECT_TRUE(spray.is_alive());
+  EXPECT_GT(spray.particle_count(), 3u);
+  object("Player/MainCamera/Hands/SprayCan/SprayEffect").set_active(false);
+  EXPECT_FALSE(spray.is_alive());
 }
 
 }  // namespace

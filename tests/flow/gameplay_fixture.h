@@ -11,7 +11,8 @@
 
 namespace flow_test {
 
-/// The in-level scene as JSON; `tweak` may edit it before it is written.
+/// The in-level scene as JSON, for a test to edit before handing it to
+/// GameplayWorld.
 nlohmann::json gameplay_scene();
 /// A scene that holds nothing but a marker object (stands in for the menus).
 nlohmann::json marker_scene(const std::string& name);

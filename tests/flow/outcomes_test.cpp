@@ -231,7 +231,7 @@ TEST(HudHelpers, PopUpAndPopDownShowAndHideTheGivenObject) {
   hud().PopDown(&g.object("HUD/GameOver"));
   EXPECT_FALSE(g.active("HUD/GameOver"));
   // None is a missing reference, logged by the engine's guard.
-  EXPECT_TRUE(platform::call_operation(hud(), "PopUp", platform::Arg(platform::Ref<platform::GameObject>())) == false);
+  EXPECT_FALSE(platform::call_operation(hud(), "PopUp", platform::Arg(platform::Ref<platform::GameObject>())));
   EXPECT_TRUE(g.log_contains("MissingReference: UIManager.PopUp"));
 }
 

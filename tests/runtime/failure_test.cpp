@@ -303,7 +303,7 @@ TEST(MissingReferenceMessage, NamesTheFieldAndTheIndex) {
   }
 
   // The engine's line names the operation, the object and the field.
-  EXPECT_TRUE(platform::call_operation(shop, "Use") == false);
+  EXPECT_FALSE(platform::call_operation(shop, "Use"));
   EXPECT_EQ(f.log_count("MissingReference: Butchery.Use on 'Shop': Butchery.butcher is none"), 1u)
       << ::testing::PrintToString(f.log_lines());
 }

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,6 +17,7 @@
 #include "runtime/scene_loader.h"
 #include "runtime/settings_file.h"
 #include "runtime/sqlite_preference_store.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -27,23 +27,16 @@ using runtime::FileRead;
 class HostilePathsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static std::atomic<unsigned> counter{0};
-    dir_ = fs::temp_directory_path() / ("haunted-hostile-" + std::to_string(::getpid()) + "-" +
-                                        std::to_string(counter++));
-    fs::remove_all(dir_);
     fs::create_directories(dir_ / "scenes");
     ASSERT_EQ(::mkfifo(fifo().c_str(), 0600), 0);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
   }
   fs::path fifo() const { return dir_ / "pipe"; }
   void write(const fs::path& path, const std::string& text) const {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
   }
 
-  fs::path dir_;
+  support::ScratchDir scratch_{"hostile"};
+  const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(HostilePathsTest, OnlyRegularFilesWithinTheLimitAreRead) {

@@ -200,6 +200,30 @@ TEST_F(NavigationTest, AZeroVelocityAndAStopHaltTheAgentAtOnce) {
   EXPECT_LT(glm::length(walker.velocity), 1e-3f);
 }
 
+TEST_F(NavigationTest, FieldsThatAreNotNumbersAreToldOnceAndNeverReachTheObject) {
+  bake_and_open(walled_room(agent("Speedy", {3, 0, -6}) + agent("Pushed", {3, 0, 6})));
+  f.world().step();
+  ASSERT_TRUE(agent_of("Speedy").set_destination({9, 0, -6}));
+  ASSERT_TRUE(agent_of("Pushed").set_destination({9, 0, 6}));
+  agent_of("Speedy").speed = NAN;
+  for (int frame = 0; frame < 50; ++frame) {
+    agent_of("Pushed").velocity = {NAN, 0, 0};
+    EXPECT_FALSE(agent_of("Pushed").set_destination({NAN, 0, 0}));
+    f.world().step();
+  }
+  for (const char* name : {"Speedy", "Pushed"}) {
+    const Vec3 p = position_of(name);
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << name;
+  }
+  EXPECT_LT(horizontal(position_of("Speedy"), {3, 0, -6}), 0.05f) << "a speed that is not a number counts as 0";
+  EXPECT_EQ(f.log_count("'Speedy': speed, acceleration, radius or height is not a number"), 1u);
+  EXPECT_EQ(f.log_count("'Pushed': velocity is not a number"), 1u);
+  EXPECT_EQ(f.log_count("'Pushed': destination (nan, 0.00, 0.00) is off the navigation mesh"), 1u);
+  agent_of("Speedy").speed = 3.5f;
+  support::advance_scaled(f.world(), 3.0);
+  EXPECT_LT(horizontal(position_of("Speedy"), {9, 0, -6}), 0.1f);
+}
+
 TEST_F(NavigationTest, ASceneChangeBringsTheNewScenesMeshAndKeptAgentsJoinIt) {
   write_and_bake(f, walled_room(agent("Walker", {-5, 0, 0})));
   ASSERT_TRUE(f.world().open_scene("Walled"));
@@ -252,6 +276,14 @@ TEST_F(NavigationTest, AnObjectMovedByTheGameTakesItsAgentAlong) {
   f.object("Walker").transform().set_position({-0.7f, 0, -5});
   f.world().step();
   EXPECT_LT(horizontal(position_of("Walker"), {-0.7f, 0, -5}), 0.1f);
+  // Warped: there at once, on the mesh, with no path left to walk.
+  ASSERT_TRUE(agent_of("Walker").set_destination({6, 0, 6}));
+  EXPECT_TRUE(agent_of("Walker").warp({-8, 3, -8}));
+  EXPECT_LT(horizontal(position_of("Walker"), {-8, 0, -8}), 1e-3f);
+  EXPECT_NEAR(position_of("Walker").y, 0.0f, 0.1f);
+  EXPECT_FALSE(agent_of("Walker").has_path());
+  f.world().step_frames(10);
+  EXPECT_LT(horizontal(position_of("Walker"), {-8, 0, -8}), 1e-3f);
 
   // Placed off the mesh: told once; sent somewhere, it goes there once put on the mesh.
   EXPECT_EQ(f.log_count("NavigationAgent on 'Outside': position (30.00, 0.00, 0.00) is off the navigation mesh"), 1u);

@@ -252,6 +252,18 @@ TEST_F(PhysicsTest, DestroyAtFrameEndReportsTheLeaveThen) {
   EXPECT_EQ(take_notes(), "Zone exit Ball\n");
 }
 
+TEST_F(PhysicsTest, AFlyingTriggerOnABodyReportsWhatItPassesThrough) {
+  f.open(R"({"format": 1, "objects": [
+    {"name": "Shot", "components": [
+      {"class": "Rigidbody", "fields": {"useGravity": false, "velocity": [0, 0, 10]}},
+      {"class": "SphereCollider", "fields": {"isTrigger": true, "radius": 0.2}}, {"class": "TriggerRecorder"}]},
+    {"name": "Wall", "position": [0, 0, 5], "components": [{"class": "BoxCollider", "fields": {"size": [4, 4, 0.2]}}]}
+  ]})");
+  f.world().step_seconds(1.0);
+  EXPECT_EQ(take_notes(), "Shot enter Wall\nShot exit Wall\n");
+  EXPECT_NEAR(f.object("Shot").transform().position().z, 10.0f, 0.3f) << "a trigger passes through";
+}
+
 TEST_F(PhysicsTest, AGrowingSphereTriggerTakesInWhatItNowReaches) {
   f.open(R"({"format": 1, "objects": [
     {"name": "Enemy", "components": [

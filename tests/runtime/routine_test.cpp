@@ -17,15 +17,20 @@ namespace {
 using platform::Routine;
 
 /// A component that does nothing by itself; tests start routines on it and
-/// hook its frame step. Its operation "Ping" notes the frame it was called in.
+/// hook its frame step. Its operation "Ping" notes the frame it was called in,
+/// and counts the call in `ping_counter` too, which outlives the host.
 class RoutineHost : public platform::Component {
  public:
   std::function<void(RoutineHost&)> frame_hook;
   std::vector<std::uint64_t> pings;
+  int* ping_counter = nullptr;
   void on_frame() override {
     if (frame_hook) frame_hook(*this);
   }
-  void ping() { pings.push_back(platform::clock().frame_count()); }
+  void ping() {
+    pings.push_back(platform::clock().frame_count());
+    if (ping_counter != nullptr) ++*ping_counter;
+  }
   static void describe(platform::ClassBuilder<RoutineHost>& c) { c.operation("Ping", &RoutineHost::ping); }
 };
 
@@ -403,13 +408,15 @@ TEST_F(RoutineTest, RepeatingInvocationKeepsItsPeriodUntilTheComponentIsDestroye
   EXPECT_EQ(host().pings, (std::vector<std::uint64_t>{now + 5, now + 15, now + 25}));
 
   auto& other = f.component<RoutineHost>("Other");
+  int other_pings = 0;
+  other.ping_counter = &other_pings;
   other.invoke_repeating("Ping", 0.0f, 0.02f);
   f.world().step_frames(2);
-  EXPECT_EQ(other.pings.size(), 2u);
+  EXPECT_EQ(other_pings, 2);
   platform::destroy_now(f.object("Other"));
-  const auto log_before = f.log_lines().size();
   f.world().step_frames(5);
-  EXPECT_EQ(f.log_lines().size(), log_before) << "a destroyed component's invocation still fired";
+  EXPECT_EQ(other_pings, 2) << "a destroyed component's invocation still fired";
+  EXPECT_TRUE(f.log_lines().empty()) << ::testing::PrintToString(f.log_lines());
 }
 
 // Each firing is due a whole period after the last one was due, not after the
@@ -433,10 +440,6 @@ TEST_F(RoutineTest, InvocationsCountScaledTime) {
   f.world().step_frames(12);
   EXPECT_EQ(host().pings, (std::vector<std::uint64_t>{now + 10}));
 }
-
-}  // namespace
-
-namespace {
 
 TEST_F(RoutineTest, InvokingAnOperationTheClassLacksIsReportedWhenAsked) {
   host().invoke("Pnig", 0.1f);

@@ -4,29 +4,17 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 #include "runtime/settings_file.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
 class SettingsFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    static std::mt19937_64 names(std::random_device{}());
-    dir_ = std::filesystem::temp_directory_path() / ("haunted-settings-" + std::to_string(names()));
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-  std::filesystem::path write(const std::string& text) {
-    const auto path = dir_ / "settings.json";
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-  }
-  std::filesystem::path dir_;
+  std::filesystem::path write(const std::string& text) { return scratch_.write("settings.json", text); }
+  support::ScratchDir scratch_{"settings"};
+  const std::filesystem::path dir_ = scratch_.path();
 };
 
 TEST_F(SettingsFileTest, AMissingFileLeavesEverySettingAtItsFallback) {

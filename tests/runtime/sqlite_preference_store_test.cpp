@@ -1,4 +1,5 @@
 #include "runtime/sqlite_preference_store.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -105,17 +106,6 @@ class RawDb {
 // Each test gets its own scratch directory, removed afterwards.
 class SqlitePreferenceStoreTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("prefs-" + std::to_string(::getpid()) + "-" + info->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
   std::string path(const std::string& name = "prefs.sqlite") const { return (dir_ / name).string(); }
 
   // Opens a file that is expected to be healthy: nothing to report.
@@ -145,7 +135,8 @@ class SqlitePreferenceStoreTest : public ::testing::Test {
     return names;
   }
 
-  fs::path dir_;
+  support::ScratchDir scratch_{"prefs"};
+  const fs::path dir_ = scratch_.path();
 };
 
 // ---------------------------------------------------------------- values
@@ -669,8 +660,8 @@ TEST_F(SqlitePreferenceStoreTest, AnotherProgramsDatabaseIsLeftAlone) {
   make_store_file(path("ours.sqlite"));
   write_file(path("empty.sqlite"), "");
   write_file(path("text.sqlite"), "volume=8\n");
-  for (const std::string& file :
-       {path("ours.sqlite"), path("empty.sqlite"), path("text.sqlite"), path("absent.sqlite"), std::string(":memory:")}) {
+  for (const std::string& file : {path("ours.sqlite"), path("empty.sqlite"), path("text.sqlite"), path("absent.sqlite"),
+                                  std::string(":memory:")}) {
     EXPECT_FALSE(SqlitePreferenceStore::is_other_programs_database(file)) << file;
   }
 }

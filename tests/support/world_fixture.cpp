@@ -1,9 +1,7 @@
 #include "support/world_fixture.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <fstream>
 #include <stdexcept>
 
@@ -12,19 +10,9 @@
 
 namespace support {
 
-namespace {
-std::filesystem::path make_scratch_dir() {
-  static std::atomic<unsigned> counter{0};
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("haunted-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir / "scenes");
-  return dir;
-}
-}  // namespace
-
 WorldFixture::WorldFixture(const std::function<void(runtime::WorldConfig&)>& configure)
-    : content_dir_(make_scratch_dir()) {
+    : content_dir_(scratch_.path()) {
+  std::filesystem::create_directories(content_dir_ / "scenes");
   platform::register_builtin_components();
   runtime::WorldConfig config;
   config.content_dir = content_dir_;
@@ -32,11 +20,8 @@ WorldFixture::WorldFixture(const std::function<void(runtime::WorldConfig&)>& con
   world_ = std::make_unique<runtime::World>(std::move(config));
 }
 
-WorldFixture::~WorldFixture() {
-  world_.reset();
-  std::error_code ignored;
-  std::filesystem::remove_all(content_dir_, ignored);
-}
+// The world goes first: it may still hold files of the folder open.
+WorldFixture::~WorldFixture() { world_.reset(); }
 
 void WorldFixture::open(std::string_view json, std::string_view label) {
   runtime::SceneLoadResult result = runtime::parse_scene(json, label, world_->content_dir());
@@ -54,11 +39,7 @@ void WorldFixture::write_scene(std::string_view name, std::string_view json) {
 
 void WorldFixture::write_content(const std::filesystem::path& relative, std::string_view text) {
   if (world_->content_dir() != content_dir_) throw std::logic_error("write_content needs the fixture's scratch folder");
-  const std::filesystem::path file = content_dir_ / relative;
-  std::filesystem::create_directories(file.parent_path());
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << text;
-  if (!out) throw std::runtime_error("cannot write '" + file.string() + "'");
+  scratch_.write(relative, text);
 }
 
 platform::GameObject& WorldFixture::object(std::string_view path) const {

@@ -19,6 +19,7 @@
 #include "platform/game_object.h"
 #include "platform/registry.h"
 #include "runtime/world.h"
+#include "support/scratch_dir.h"
 
 namespace support {
 
@@ -64,6 +65,7 @@ class WorldFixture {
   }
 
  private:
+  ScratchDir scratch_{"world"};
   std::filesystem::path content_dir_;
   std::unique_ptr<runtime::World> world_;
 };

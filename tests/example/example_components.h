@@ -1,0 +1,8 @@
+#pragma once
+
+namespace game {
+
+/// Registers the worked example's classes (once per process).
+void register_example_components();
+
+}  // namespace game
