@@ -870,16 +870,15 @@ add_player_side()
 SIGHT_BAND = (6.8, 8.6)  # heights the enemy's rays pass through near the player's column
 BEDROOM_TO_CELLAR = [(8, 0, 14), (0, 0, 22), (8, 0, 10)]
 KITCHEN_TO_DINING = [(10, 0, 2), (6, 0, -10), (8, 0, 3)]
-WEST_WING = [(-10, 0, 2), (-8, 0, -10), (2, 0, -8)]
 ENEMY_PATROLS = [
-    [(-3, 0, 23), (-3, 0, 22), (-2, 0, 23)],   # 0 no enemy in play: stands in the cellar corner
+    [(-2.5, 0, 16.9), (-2.5, 0, 17.4), (-2.0, 0, 16.9)],  # 0 no quarry here: stands inside the cellar door
     BEDROOM_TO_CELLAR,                          # 1
     [(9.2, 0, 15), (9.2, 0, 14.5), (8.7, 0, 15)],  # 2 asleep in the bedroom corner, facing the wall
     KITCHEN_TO_DINING,                          # 3
     KITCHEN_TO_DINING,                          # 4
     BEDROOM_TO_CELLAR,                          # 5
     [(2, 0, 22), (-2, 0, 22), (0, 0, 23)],      # 6 switched off at the handover
-    WEST_WING,                                  # 7 hunts beside the dolls
+    BEDROOM_TO_CELLAR,                          # 7 hunts the north of the house
     BEDROOM_TO_CELLAR,                          # 8
     [(0, 0, 23), (-1, 0, 23), (1, 0, 23)],      # 9 waits at the cellar's far wall for the hammer
 ]
@@ -987,6 +986,11 @@ def add_enemy_and_dolls():
     hammer = scene_object(HAND + "Hammer")
     hammer["children"] = [obj("Head", layer="IgnoreRaycast", pos=(0, 0, 0.9), components=[
         comp("BoxCollider", isTrigger=True, size=[0.8, 1.2, 1.8]), comp("hammerHit")])]
+
+    # Level 7's spray lies in the study, where the player starts.
+    spray7 = pickup("Spray", (3, 0.9, -10.5))
+    spray7["components"].append(comp("BoxCollider", size=[0.3, 0.15, 0.3]))
+    levels["children"][7]["children"].append(spray7)
 
     # The voice doll of level 6.
     voice = scene_object("Levels/Level6/VentriloquistDoll")
