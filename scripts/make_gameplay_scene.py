@@ -793,7 +793,9 @@ def add_player_side():
     ]
     scene_object("Player/MainCamera")["components"].append(
         comp("playerControls", buttonsAnimator=HUD + "/Controls/ButtonBar"))
-    scene_object(HUD + "/Controls/TouchField")["components"].append(comp("FixedTouchField"))
+    touch_field = scene_object(HUD + "/Controls/TouchField")
+    if not any(c["class"] == "FixedTouchField" for c in touch_field["components"]):
+        touch_field["components"].append(comp("FixedTouchField"))
 
     bar = scene_object(HUD + "/Controls/ButtonBar")
     for name, operation in (("Pick", "PickObject"), ("Open", "openDoor"), ("Throw", "throwPickUps")):

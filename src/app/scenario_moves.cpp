@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <glm/geometric.hpp>
 #include <vector>
 
@@ -22,9 +23,10 @@ constexpr int kStickFinger = 0;
 constexpr int kLookFinger = 1;
 constexpr Vec2 kStickRest{160, 200};
 constexpr Vec2 kLookStart{1400, 500};
-constexpr float kFullStick = 1000.0f;  // past any stick's rim: full deflection
-constexpr float kMaxDrag = 120.0f;     // pixels a finger moves in one frame at most
+constexpr float kFullStick = 1000.0f;   // past any stick's rim: full deflection
+constexpr float kMaxDrag = 120.0f;      // pixels a finger moves in one frame at most
 constexpr float kWalkWhileOff = 25.0f;  // degrees off the target beyond which the walker stops to turn
+constexpr int kFramesPerMove = 3;
 
 float wrap180(float degrees) {
   degrees = std::fmod(degrees + 180.0f, 360.0f);
@@ -127,7 +129,8 @@ bool perform_move(runtime::World& world, const Step& step, std::string& error) {
     if (there) return true;
     if (world.clock().unscaled_time() >= end - 1e-9) {
       char buffer[160];
-      std::snprintf(buffer, sizeof buffer, "not reached within %g s: %.2f units away, %.1f degrees off to the side, %.1f up or down",
+      std::snprintf(buffer, sizeof buffer,
+                    "not reached within %g s: %.2f units away, %.1f degrees off to the side, %.1f up or down",
                     step.seconds, std::hypot(to.x, to.z), yaw_error, pitch_error);
       error = buffer;
       return false;
@@ -138,11 +141,11 @@ bool perform_move(runtime::World& world, const Step& step, std::string& error) {
     fingers.drag({dx, dy});
     if (walking) fingers.push(std::abs(yaw_error) < kWalkWhileOff ? 1.0f : 0.0f);
     fingers.publish();
-    // Two frames per move, the finger still in the second: the look may take
-    // the touch field's delta a frame late (their order in a frame is the
-    // scene's), and the turn is measured once it has surely happened.
-    world.step();
-    world.step();
+    // Three frames per move, the finger still after the first: the touch
+    // field, the bridge and the look run in the scene's order, so the look
+    // may take the delta up to two frames late; the turn is measured once it
+    // has surely happened.
+    for (int frame = 0; frame < kFramesPerMove; ++frame) world.step();
     const Angles after = angles_of(view_ref ? view_ref->transform().forward() : eye.forward());
     yaw_response.learn(dx, wrap180(after.yaw - have.yaw));
     pitch_response.learn(dy, after.pitch - have.pitch);

@@ -277,26 +277,55 @@ void RoutineScheduler::schedule(Component& target, std::string_view operation, d
     report_failure(&target, operation, "cannot invoke: the operation takes an argument");
     return;
   }
-  invocations_.push_back(Invocation{&target, target.token(), op, time_ + delay, period, frame_, false});
+  invocations_.push_back(
+      Invocation{&target, target.token(), op, time_ + delay, period, frame_, false, next_invocation_order_++});
+  std::push_heap(invocations_.begin(), invocations_.end(), InvocationLaterDue{});
 }
 
 void RoutineScheduler::cancel(const Component& target) {
   for (auto& inv : invocations_) {
+    if (inv.target == &target && !inv.finished) {
+      inv.finished = true;
+      ++cancelled_invocations_;
+    }
+  }
+  for (auto& inv : firing_) {  // taken out by a pass under way
     if (inv.target == &target) inv.finished = true;
+  }
+  if (cancelled_invocations_ > 64 && cancelled_invocations_ * 2 > invocations_.size()) {
+    std::erase_if(invocations_, [](const Invocation& inv) { return inv.finished; });
+    std::make_heap(invocations_.begin(), invocations_.end(), InvocationLaterDue{});
+    cancelled_invocations_ = 0;
   }
 }
 
 void RoutineScheduler::run_due_invocations(std::uint64_t frame, double scaled_time) {
   set_clock(frame, scaled_time);
-  const std::size_t count = invocations_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    Invocation& inv = invocations_[i];
-    if (inv.finished) continue;
+  // Take out what is due (the heap's key is only about right; the exact test
+  // decides), fire it in the order it was scheduled, then put back what
+  // repeats or was not due after all. Invocations scheduled while firing go
+  // into the heap and wait for a later pass.
+  const double slack = 1e-9 * (1.0 + std::abs(time_));
+  firing_.clear();
+  while (!invocations_.empty() && invocations_.front().due - time_tolerance <= time_ + slack) {
+    std::pop_heap(invocations_.begin(), invocations_.end(), InvocationLaterDue{});
+    Invocation inv = std::move(invocations_.back());
+    invocations_.pop_back();
+    if (inv.finished) {
+      if (cancelled_invocations_ > 0) --cancelled_invocations_;
+      continue;
+    }
+    if (inv.token.expired()) continue;
+    firing_.push_back(std::move(inv));
+  }
+  std::sort(firing_.begin(), firing_.end(), [](const Invocation& a, const Invocation& b) { return a.order < b.order; });
+  for (auto& inv : firing_) {
+    if (inv.finished) continue;  // cancelled by an earlier one in this pass
     if (inv.token.expired()) {
       inv.finished = true;
       continue;
     }
-    if (frame_ <= inv.since_frame || time_ < inv.due - time_tolerance) continue;
+    if (frame_ <= inv.since_frame || time_ < inv.due - time_tolerance) continue;  // back in the heap as it is
     Component* target = inv.target;
     const OperationInfo* op = inv.operation;  // registry entries live as long as the process
     if (inv.period > 0) {
@@ -304,10 +333,14 @@ void RoutineScheduler::run_due_invocations(std::uint64_t frame, double scaled_ti
     } else {
       inv.finished = true;
     }
-    // The call may append to invocations_: nothing of `inv` is used after it.
     guarded(target, op->name, [&] { op->call(*target, Arg{}); });
   }
-  std::erase_if(invocations_, [](const Invocation& inv) { return inv.finished; });
+  for (auto& inv : firing_) {
+    if (inv.finished) continue;
+    invocations_.push_back(std::move(inv));
+    std::push_heap(invocations_.begin(), invocations_.end(), InvocationLaterDue{});
+  }
+  firing_.clear();
 }
 
 }  // namespace platform

@@ -153,6 +153,7 @@ class RoutineScheduler {
     double period = 0.0;  // 0: once
     std::uint64_t since_frame = 0;
     bool finished = false;
+    std::uint64_t order = 0;  // when it was scheduled: due ones fire in this order
   };
   void schedule(Component& target, std::string_view operation, double delay, double period);
   void cancel(const Component& target);
@@ -203,7 +204,18 @@ class RoutineScheduler {
   std::uint64_t next_wait_order_ = 1;
   std::vector<std::shared_ptr<RoutineState>> spare_;
   std::vector<std::shared_ptr<RoutineState>> executing_;  // ended while executing
+  // Invocations in a heap on their due time (InvocationLaterDue), so that
+  // waiting ones cost nothing per frame; cancelled ones stay until they come
+  // up or are the larger part.
+  struct InvocationLaterDue {
+    bool operator()(const Invocation& a, const Invocation& b) const {
+      return a.due > b.due || (a.due == b.due && a.order > b.order);
+    }
+  };
   std::vector<Invocation> invocations_;
+  std::vector<Invocation> firing_;
+  std::size_t cancelled_invocations_ = 0;
+  std::uint64_t next_invocation_order_ = 1;
   std::uint64_t frame_ = 0;
   double time_ = 0.0;
 };

@@ -53,7 +53,8 @@ void MouseLook::LookRotation(platform::Transform& character, platform::Transform
 
   if (smooth) {
     const float t = smoothTime * platform::clock().delta_time();
-    character.set_local_rotation(unit(platform::slerp(unit(character.local_rotation()), unit(m_CharacterTargetRot), t)));
+    character.set_local_rotation(
+        unit(platform::slerp(unit(character.local_rotation()), unit(m_CharacterTargetRot), t)));
     camera.set_local_rotation(unit(platform::slerp(unit(camera.local_rotation()), unit(m_CameraTargetRot), t)));
   } else {
     character.set_local_rotation(unit(m_CharacterTargetRot));

@@ -13,14 +13,14 @@ namespace game {
 
 class MouseLook : public platform::Component {
  public:
-  float XSensitivity = 2.0f;           // degrees of yaw per pixel of horizontal input
-  float YSensitivity = 2.0f;           // degrees of pitch per pixel of vertical input
-  bool clampVerticalRotation = true;   // keep the camera's pitch in [MinimumX, MaximumX]
-  float MinimumX = -90.0f;             // degrees
-  float MaximumX = 90.0f;              // degrees
-  bool smooth = false;                 // approach the targets instead of setting them
-  float smoothTime = 5.0f;             // interpolation factor per second while smoothing
-  bool lockCursor = true;              // manage the desktop cursor lock on each look step
+  float XSensitivity = 2.0f;                        // degrees of yaw per pixel of horizontal input
+  float YSensitivity = 2.0f;                        // degrees of pitch per pixel of vertical input
+  bool clampVerticalRotation = true;                // keep the camera's pitch in [MinimumX, MaximumX]
+  float MinimumX = -90.0f;                          // degrees
+  float MaximumX = 90.0f;                           // degrees
+  bool smooth = false;                              // approach the targets instead of setting them
+  float smoothTime = 5.0f;                          // interpolation factor per second while smoothing
+  bool lockCursor = true;                           // manage the desktop cursor lock on each look step
   platform::Quat m_CharacterTargetRot{1, 0, 0, 0};  // target local rotation of the body
   platform::Quat m_CameraTargetRot{1, 0, 0, 0};     // target local rotation of the camera
   bool m_cursorIsLocked = true;

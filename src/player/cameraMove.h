@@ -9,7 +9,7 @@ namespace game {
 
 class cameraMove : public platform::Component {
  public:
-  float trasitionSpeed = 0.0f;                       // interpolation factor per second
+  float trasitionSpeed = 0.0f;                      // interpolation factor per second
   platform::Ref<platform::GameObject> currentview;  // the view target (its transform)
 
   void on_physics_step() override;

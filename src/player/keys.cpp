@@ -56,8 +56,12 @@ void keys::on_frame() {
   if (!catCanRun) return;
   CatMovement& cat = CatMovement::instance.need();
   platform::Transform& t = cat.transform();
-  const float step = kCatRunSpeed * platform::clock().delta_time();
-  t.set_position(platform::move_towards(t.position(), cat.target->transform().position(), step));
+  const platform::Vec3 here = t.position();
+  const platform::Vec3 next =
+      platform::move_towards(here, cat.target->transform().position(), kCatRunSpeed * platform::clock().delta_time());
+  // Arrived, the cat is left alone: writing the same position every frame
+  // would still make the engine re-place it (and its collider) each time.
+  if (next != here) t.set_position(next);
 }
 
 void keys::describe(platform::ClassBuilder<keys>& c) {

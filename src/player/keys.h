@@ -16,8 +16,8 @@ class keys : public platform::Component {
   bool doorOpened = false;                       // written when a door opens; nothing reads it
   // Scene field "alive" (inert); the C++ name avoids hiding Object::alive().
   bool aliveFlag = false;
-  std::string pickupObject;                      // inert
-  bool catCanRun = false;                        // while true the cat is pulled toward its goal every frame
+  std::string pickupObject;  // inert
+  bool catCanRun = false;    // while true the cat is pulled toward its goal every frame
 
   /// Opens `doorOpen` by its tag (a bool or trigger of its animator) and lowers the open button.
   void OpenDoors();

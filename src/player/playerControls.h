@@ -15,11 +15,11 @@ class playerControls : public platform::Component {
   // Latch: a pick or open button was raised and the gaze has not met open
   // space since. Blocks pick-ups, boxes, the jail door and props.
   bool btnActive = false;
-  bool alreadyacive = false;  // cleared at start; nothing reads it
-  bool doorOpened = false;    // cleared at start; nothing reads it
-  bool activethrow = false;   // set with the pick button; nothing reads it
+  bool alreadyacive = false;                          // cleared at start; nothing reads it
+  bool doorOpened = false;                            // cleared at start; nothing reads it
+  bool activethrow = false;                           // set with the pick button; nothing reads it
   platform::Ref<platform::Animator> buttonsAnimator;  // the context-button bar: "pick", "open", "throw"
-  int level = 0;                                       // "CurrentLevel", read at start
+  int level = 0;                                      // "CurrentLevel", read at start
 
   void on_start() override;
   void on_frame() override;

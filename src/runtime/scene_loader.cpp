@@ -1,5 +1,6 @@
 #include "runtime/scene_loader.h"
 
+#include <algorithm>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -68,6 +69,12 @@ std::string escape_pointer_token(std::string_view token) {
 
 namespace {
 
+/// "; did you mean 'x'?" for the nearest of the keys allowed here, or "".
+std::string key_hint(const std::string& key, const std::vector<std::string>& allowed) {
+  const auto near = platform::nearest_name(key, allowed);
+  return near ? "; did you mean '" + *near + "'?" : std::string();
+}
+
 /// Collects the first error; building stops at it.
 struct Failure {
   std::string pointer;
@@ -103,10 +110,12 @@ class Builder final : public platform::FieldContext {
   // First pass: objects and components, without fields.
   std::unique_ptr<GameObject> build_object(const json& j, const std::string& at) {
     if (!j.is_object()) throw Failure{at, "expected an object, found " + platform::json_found(j)};
-    static const std::set<std::string> keys = {"name",     "tag",      "layer",      "active",
-                                               "position", "rotation", "components", "children"};
+    static const std::vector<std::string> keys = {"name",     "tag",      "layer",      "active",
+                                                  "position", "rotation", "components", "children"};
     for (const auto& [key, value] : j.items()) {
-      if (!keys.contains(key)) throw Failure{at + "/" + escape_pointer_token(key), "unknown object key '" + key + "'"};
+      if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
+        throw Failure{at + "/" + escape_pointer_token(key), "unknown object key '" + key + "'" + key_hint(key, keys)};
+      }
     }
     if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty()) {
       throw Failure{at + "/name", "an object needs a non-empty string name"};
@@ -187,7 +196,8 @@ class Builder final : public platform::FieldContext {
     if (!j.is_object()) throw Failure{at, "expected a component object"};
     for (const auto& [key, value] : j.items()) {
       if (key != "class" && key != "enabled" && key != "fields") {
-        throw Failure{at + "/" + escape_pointer_token(key), "unknown component key '" + key + "'"};
+        throw Failure{at + "/" + escape_pointer_token(key),
+                      "unknown component key '" + key + "'" + key_hint(key, {"class", "enabled", "fields"})};
       }
     }
     if (!j.contains("class") || !j["class"].is_string()) throw Failure{at + "/class", "a component needs a class name"};
@@ -330,7 +340,8 @@ SceneLoadResult parse_scene(std::string_view text, std::string_view file_label,
   if (!doc.is_object()) return fail("", "a scene file holds a JSON object");
   for (const auto& [key, value] : doc.items()) {
     if (key != "format" && key != "name" && key != "objects" && key != "$schema") {
-      return fail("/" + escape_pointer_token(key), "unknown scene key '" + key + "'");
+      return fail("/" + escape_pointer_token(key),
+                  "unknown scene key '" + key + "'" + key_hint(key, {"format", "name", "objects", "$schema"}));
     }
   }
   if (!doc.contains("format") || !doc["format"].is_number_integer()) {

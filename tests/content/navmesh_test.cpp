@@ -84,4 +84,32 @@ TEST(ShippedNavigationMeshes, EveryEnemyWaypointLiesOnTheHousesMesh) {
   EXPECT_GT(checked, 10u);
 }
 
+TEST(ShippedNavigationMeshes, TheEnemyStandsOnTheMeshAtEveryLevelsHandover) {
+  app::register_all_components();
+  int hunting = 0;
+  for (int level = 0; level < 10; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    runtime::WorldConfig config;
+    config.content_dir = content_dir;
+    config.preferences = runtime::SqlitePreferenceStore::open(":memory:");
+    config.preferences->set_int("CurrentLevel", level);
+    runtime::World world(std::move(config));
+    ASSERT_TRUE(world.open_scene("GamePlay"));
+    world.step_frames(2);
+    for (auto* ui : world.find_components("UIManager")) platform::call_operation(*ui, "onCloseObjectives");
+    world.step_seconds(2.0);
+    for (const auto& line : world.log().lines()) {
+      EXPECT_EQ(line.text.find("NavigationAgent"), std::string::npos) << line.text;
+      EXPECT_EQ(line.text.find("navigation mesh"), std::string::npos) << line.text;
+    }
+    platform::GameObject* butcher = world.find("Butcher");
+    ASSERT_NE(butcher, nullptr);
+    auto* agent = butcher->get_component<platform::NavigationAgent>();
+    ASSERT_NE(agent, nullptr);
+    EXPECT_EQ(agent->engine.slot >= 0, agent->runs()) << "a running enemy's agent is on the mesh";
+    if (agent->runs()) ++hunting;
+  }
+  EXPECT_GE(hunting, 7) << "the enemy is in play in most levels once they are handed over";
+}
+
 }  // namespace

@@ -212,7 +212,7 @@ TEST(DeathCamera, TurnsOnPhysicsStepsTowardEightUnitsAboveItsViewAndNeverMoves) 
   auto& dead = p.g.object("World/DeadCamera");
   dead.transform().set_position({0, 8, -10});
   auto& camera = dead.need_component<game::cameraMove>();
-  camera.currentview = &p.g.object("World/Killer");  // at (0, 0, 10): the point is (0, 8, 10), straight ahead
+  camera.currentview = &p.g.object("World/Killer");            // at (0, 0, 10): the point is (0, 8, 10), straight ahead
   dead.transform().set_rotation(platform::euler({0, 90, 0}));  // facing +x
   camera.set_enabled(true);
   p.g.world().step();  // one physics step of 0.02 s at a rate of 5: a tenth of the way

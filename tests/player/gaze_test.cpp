@@ -14,14 +14,14 @@
 #include "flow/UIManager.h"
 #include "platform/animator.h"
 #include "platform/colliders.h"
+#include "platform/physics.h"
+#include "platform/services.h"
 #include "platform/widgets.h"
 #include "player/Door.h"
 #include "player/Props.h"
 #include "player/keys.h"
 #include "player/playerControls.h"
 #include "player/player_fixture.h"
-#include "platform/physics.h"
-#include "platform/services.h"
 
 namespace {
 
@@ -207,7 +207,7 @@ TEST_P(GazeLatch, OnlyOpenSpaceClearsIt) {
 INSTANTIATE_TEST_SUITE_P(Cases, GazeLatch,
                          ::testing::Values(LatchCase{"Key", "Skull", true}, LatchCase{"Key", "OtherKey", true},
                                            LatchCase{"Key", "Crate", true}, LatchCase{"Crate", "Key", true},
-                                           LatchCase{"Key", "Leaf", false},  // leaves ignore the latch
+                                           LatchCase{"Key", "Leaf", false},    // leaves ignore the latch
                                            LatchCase{"Wall", "Key", false}));  // another hit sets no latch
 
 TEST(GazeLatch, AJailDoorIsBlockedByTheLatchAndALockedDoorIsNot) {

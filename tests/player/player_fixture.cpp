@@ -46,7 +46,9 @@ void add_to_level(json& scene, int level, json c) {
   child(child(root(scene, "World"), "Levels"), "Level" + std::to_string(level))["children"].push_back(std::move(c));
 }
 
-void add_to_root(json& scene, const std::string& name, json c) { root(scene, name)["children"].push_back(std::move(c)); }
+void add_to_root(json& scene, const std::string& name, json c) {
+  root(scene, name)["children"].push_back(std::move(c));
+}
 
 json player_scene() {
   json scene = flow_test::gameplay_scene();

@@ -194,18 +194,19 @@ TEST_P(LookClamp, HoldsThePitchWithinTheLimits) {
   EXPECT_FALSE(std::isnan(camera().local_rotation().w));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LookClamp,
-    ::testing::Values(ClampCase{"within", {10, 10}, 40}, ClampCase{"far_up_in_steps", {30, 30, 30, 30}, 90},
-                      ClampCase{"far_down_in_steps", {-30, -30, -30, -30}, -90},
-                      ClampCase{"just_at_the_limit", {45}, 90},
-                      // One step of more than a half turn used to wrap to the other limit.
-                      ClampCase{"past_a_half_turn_in_one_step", {100}, 90},
-                      ClampCase{"past_a_half_turn_from_the_limit", {45, 60}, 90},
-                      ClampCase{"down_past_a_half_turn", {-100}, -90},
-                      // Exactly a half turn divided 0 by 0.
-                      ClampCase{"exactly_a_half_turn", {90}, 90}, ClampCase{"far_in_one_step", {1e6f}, 90}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, LookClamp,
+                         ::testing::Values(ClampCase{"within", {10, 10}, 40},
+                                           ClampCase{"far_up_in_steps", {30, 30, 30, 30}, 90},
+                                           ClampCase{"far_down_in_steps", {-30, -30, -30, -30}, -90},
+                                           ClampCase{"just_at_the_limit", {45}, 90},
+                                           // One step of more than a half turn used to wrap to the other limit.
+                                           ClampCase{"past_a_half_turn_in_one_step", {100}, 90},
+                                           ClampCase{"past_a_half_turn_from_the_limit", {45, 60}, 90},
+                                           ClampCase{"down_past_a_half_turn", {-100}, -90},
+                                           // Exactly a half turn divided 0 by 0.
+                                           ClampCase{"exactly_a_half_turn", {90}, 90},
+                                           ClampCase{"far_in_one_step", {1e6f}, 90}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Look, WithoutTheClampThePitchGoesOver) {
   look.clampVerticalRotation = false;
@@ -245,15 +246,14 @@ TEST_P(LookSensitivity, TheStoredSensitivityScalesTheLook) {
   EXPECT_NEAR(yaw(body()), c.expected_yaw, 1e-3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LookSensitivity,
-                         ::testing::Values(SensitivityCase{"absent", false, 0, 20},
-                                           SensitivityCase{"half", true, 0.5f, 10},
-                                           SensitivityCase{"slider_top", true, 3.0f, 60},
-                                           SensitivityCase{"zero_reads_as_one", true, 0.0f, 20},
-                                           SensitivityCase{"negative_reads_as_one", true, -2.0f, 20},
-                                           SensitivityCase{"nan_reads_as_one", true,
-                                                           std::numeric_limits<float>::quiet_NaN(), 20}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LookSensitivity,
+    ::testing::Values(SensitivityCase{"absent", false, 0, 20}, SensitivityCase{"half", true, 0.5f, 10},
+                      SensitivityCase{"slider_top", true, 3.0f, 60},
+                      SensitivityCase{"zero_reads_as_one", true, 0.0f, 20},
+                      SensitivityCase{"negative_reads_as_one", true, -2.0f, 20},
+                      SensitivityCase{"nan_reads_as_one", true, std::numeric_limits<float>::quiet_NaN(), 20}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Look, EscapeFreesTheCursorAndThePrimaryButtonCatchesItAgain) {
   auto& cursor = f.world().cursor();

@@ -17,9 +17,22 @@ namespace {
 
 using platform::Routine;
 
+std::vector<std::string>* fired = nullptr;
+
+/// "Ping" notes its object's name in `fired`; "CancelOther" cancels the
+/// invocations of `other`.
 class QueueHost : public platform::Component {
  public:
-  static void describe(platform::ClassBuilder<QueueHost>&) {}
+  QueueHost* other = nullptr;
+  void ping() {
+    if (fired != nullptr) fired->push_back(game_object().name());
+  }
+  void cancel_other() {
+    if (other != nullptr) other->cancel_invokes();
+  }
+  static void describe(platform::ClassBuilder<QueueHost>& c) {
+    c.operation("Ping", &QueueHost::ping).operation("CancelOther", &QueueHost::cancel_other);
+  }
 };
 
 Routine after_frame(std::vector<std::string>* out, std::string label) {
@@ -145,6 +158,24 @@ TEST_F(RoutineQueueTest, CancelledLongWaitsLeaveTheQueue) {
   a().start_routine("short", after_seconds(&out, "short", 0.05));
   f.world().step_seconds(0.1);
   EXPECT_EQ(out, (std::vector<std::string>{"short"}));
+}
+
+// Due invocations fire in the order they were scheduled, not of their due
+// times; one cancelled by an earlier one in the same pass does not fire, and
+// a repeating one keeps its turn.
+TEST_F(RoutineQueueTest, DueInvocationsFireInScheduleOrderAndCancelledOnesDoNot) {
+  std::vector<std::string> out;
+  fired = &out;
+  a().other = &b();
+  b().invoke("Ping", 0.0f);                    // due first, fires second
+  a().invoke("CancelOther", 0.01f);            // cancels b's other invocations below
+  b().invoke_repeating("Ping", 0.0f, 0.02f);   // due, but cancelled by then
+  a().invoke_repeating("Ping", 0.01f, 0.02f);  // keeps firing
+  f.world().step();
+  EXPECT_EQ(out, (std::vector<std::string>{"B", "A"}));
+  f.world().step_frames(2);
+  EXPECT_EQ(out, (std::vector<std::string>{"B", "A", "A", "A"}));
+  fired = nullptr;
 }
 
 }  // namespace

@@ -373,7 +373,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"NotAnObject", R"([1, 2])", 0, "", "a scene file holds a JSON object"},
         ErrorCase{"UnknownSceneKey", R"({"format": 1,
   "objets": []})",
-                  2, "/objets", "unknown scene key 'objets'"},
+                  2, "/objets", "unknown scene key 'objets'; did you mean 'objects'?"},
         ErrorCase{"UnknownObjectKey", R"({"format": 1, "objects": [
   {"name": "Hall",
    "colour": "red"}]})",
@@ -381,7 +381,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"UnknownComponentKey", R"({"format": 1, "objects": [
   {"name": "Hall", "components": [
     {"class": "CodecProbe", "enable": false}]}]})",
-                  3, "/objects/0/components/0/enable", "unknown component key 'enable'"},
+                  3, "/objects/0/components/0/enable", "unknown component key 'enable'; did you mean 'enabled'?"},
         ErrorCase{"WrongFormatVersion", R"({"objects": [],
   "format": 2})",
                   2, "/format", "unsupported format version 2 (this build reads 1)"},
