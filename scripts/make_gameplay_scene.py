@@ -1017,6 +1017,149 @@ def add_cat_content():
 
 
 add_cat_content()
+# --- the enemy and the dolls ---------------------------------------------------------------
+# The enemy's eye sits 7.51 above its feet, whatever the scene says, and a
+# waypoint counts as reached within 10: the house is built at a smaller scale
+# than those numbers. So the walls carry a band at the eye's height (it blocks sight), the
+# player carries a slim column up to that height (the sight rays meet it; it
+# is untagged, so trigger volumes that look for the player ignore it), and
+# consecutive waypoints lie more than 10 apart where the enemy patrols.
+
+SIGHT_BAND = (6.8, 8.6)  # heights the enemy's rays pass through near the player's column
+BEDROOM_TO_CELLAR = [(8, 0, 14), (0, 0, 22), (8, 0, 10)]
+KITCHEN_TO_DINING = [(10, 0, 2), (6, 0, -10), (8, 0, 3)]
+ENEMY_PATROLS = [
+    [(-2.5, 0, 16.9), (-2.5, 0, 17.4), (-2.0, 0, 16.9)],  # 0 no quarry here: stands inside the cellar door
+    BEDROOM_TO_CELLAR,                          # 1
+    [(9.2, 0, 15), (9.2, 0, 14.5), (8.7, 0, 15)],  # 2 asleep in the bedroom corner, facing the wall
+    KITCHEN_TO_DINING,                          # 3
+    KITCHEN_TO_DINING,                          # 4
+    BEDROOM_TO_CELLAR,                          # 5
+    [(2, 0, 22), (-2, 0, 22), (0, 0, 23)],      # 6 switched off at the handover
+    BEDROOM_TO_CELLAR,                          # 7 hunts the north of the house
+    BEDROOM_TO_CELLAR,                          # 8
+    [(0, 0, 23), (-1, 0, 23), (1, 0, 23)],      # 9 waits at the cellar's far wall for the hammer
+]
+ENEMY_WAYPOINT_SLOTS = 3
+SPRAY_EFFECT = HAND + "SprayCan/SprayEffect"
+
+
+def components_of(o, cls):
+    return [c for c in o.get("components", []) if c["class"] == cls]
+
+
+def find_component_under(o, cls, path):
+    """The path of the first object at or below `o` (whose path is `path`) carrying `cls`."""
+    if components_of(o, cls):
+        return path
+    for child in o.get("children", []):
+        found = find_component_under(child, cls, path + "/" + child["name"])
+        if found:
+            return found
+    return None
+
+
+def add_enemy_and_dolls():
+    # Each wall carries a band at the enemy's eye height, so that walls block
+    # its sight; only a band, so that a player looking up still sees open sky.
+    for wall in find(environment, "Walls")["children"]:
+        box = components_of(wall, "BoxCollider")[0]["fields"]
+        band = dict(box, size=[box["size"][0], SIGHT_BAND[1] - SIGHT_BAND[0], box["size"][2]],
+                    center=[0, (SIGHT_BAND[0] + SIGHT_BAND[1]) / 2 - wall["position"][1], 0])
+        wall["components"].append(comp("BoxCollider", **band))
+    # The player's sight column, from above the door leaves to above the eye.
+    scene_object("Player")["children"].append(obj("SightColumn", pos=(0, 5, 0), components=[
+        comp("CapsuleCollider", radius=0.3, height=6)]))
+
+    # Patrols: every level's entry holds as many waypoints as the enemy has slots.
+    for entry, route in zip(enemy_spawns["children"], ENEMY_PATROLS):
+        entry["children"] = [obj("Waypoint%d" % k, pos=p) for k, p in enumerate(route)]
+
+    enemy = scene_object("Butcher")
+    enemy["rotation"] = [0, 90, 0]  # where it stands still (levels 0, 2, 9) it faces a wall
+    anim = components_of(enemy, "Animator")[0]
+    anim["fields"]["controller"] = "Butcher"
+    anim["fields"]["parameters"]["Forward"] = 0.0
+    sight = components_of(enemy, "EnemySightNew")[0]["fields"]
+    sight.update(waypoints=[None] * ENEMY_WAYPOINT_SLOTS, patrolSpeed=1.2, chaseSpeed=4.5,
+                 destroyParticles="Butcher/DestroyEffect", hideParticles="HideParticles")
+    for c in components_of(enemy, "SphereCollider"):
+        c["fields"]["radius"] = 3
+    body = next(c for c in enemy["children"] if c["name"] == "Body")
+    body["tag"] = "Enemy"  # what the hammer strikes
+    enemy["children"].append(obj("DestroyEffect", active=False, pos=(0, 1, 0), components=[
+        comp("ParticleSystem", duration=1.5, lifetime=1.0, emissionRate=60, speed=2.0, coneAngle=80)]))
+    # The attack's blow reaches the player's damage death through a binding.
+    grip = find_component_under(enemy, "PlayerDamage", "Butcher")
+    if grip is None:
+        enemy["children"].append(obj("Grip", pos=(0, 1, 0), components=[
+            comp("PlayerDamage"), comp("AudioSource", clip=clip("player/hit", 0.6))]))
+        grip = "Butcher/Grip"
+    enemy["components"].append(comp("EnemyAttackHit", onAttackHit=[bind(grip, "PlayerDamage", "playerDie")]))
+    death_camera = scene_object("DeathCamera")
+    if not components_of(death_camera, "cameraMove"):
+        death_camera.pop("active", None)
+        death_camera["components"].append(comp("cameraMove", enabled=False, trasitionSpeed=2.0))
+
+    # Dolls: marked by a switched-off EnemySightNew (its AIDeath), shown in the
+    # doll levels only (the opening of levels 6 and 7 shows them), one at a time.
+    dolls_obj = scene_object("AIDolls")
+    dolls_obj["active"] = False
+    dolls_obj["components"] = [comp("aidDolls")]
+    for i, doll in enumerate(dolls_obj["children"]):
+        if i == 0:
+            doll.pop("active", None)
+        components_of(doll, "Animator")[0]["fields"]["layerWeights"] = [1, 0, 0]
+        for c in components_of(doll, "EnemySightNew"):
+            c["enabled"] = False
+    scene_object("HideParticles")["components"] = [
+        comp("ParticleSystem", duration=1.0, lifetime=0.8, emissionRate=40, speed=1.0, coneAngle=60), comp("hidePosition")]
+
+    # The spray: its hand model raises the spray button; the effect's particles
+    # report what they hit (dolls in 6 and 7); the ray rides on a child that
+    # only level 7's opening switches on (dolls in 5 and 7; elsewhere it would
+    # take the enemy's branch).
+    can = scene_object(HAND + "SprayCan")
+    can["components"].append(comp("spray"))
+    effect = scene_object(SPRAY_EFFECT)
+    effect["components"] = [
+        comp("ParticleSystem", duration=1.0, looping=True, emissionRate=30, lifetime=0.6, speed=12.0, coneAngle=8,
+             collides=True, maxParticles=40),
+        comp("CheckParticleCol")]
+    effect["children"] = [obj("Ray", active=False, components=[comp("sprayNew")])]
+    # The player starts inside the level's information zone, so its enter
+    # event shows them as play begins.
+    for level, shown in ((6, ["AIDolls"]), (7, ["AIDolls", SPRAY_EFFECT + "/Ray"])):
+        zone = child_named(levels["children"][level], "InfoZone")
+        components_of(zone, "PlayerEvents")[0]["fields"]["OnEnterEvent"] += [
+            bind(HUD, "UIManager", "PopUp", path) for path in shown]
+
+    # Spray and attack buttons: pressed and released.
+    bar = scene_object(HUD + "/Controls/ButtonBar")
+    for name, down, up in (("Spray", "throwSpray", "stopSpray"), ("Attack", "attack", "stopAttack")):
+        child_named(bar, name)["components"].append(comp(
+            "ButtonPressEvents", onPress=[bind(GM, "GameManager", down)], onRelease=[bind(GM, "GameManager", up)]))
+
+    # The hammer's head: a trigger volume in front of the hands.
+    hammer = scene_object(HAND + "Hammer")
+    hammer["children"] = [obj("Head", layer="IgnoreRaycast", pos=(0, 0, 0.9), components=[
+        comp("BoxCollider", isTrigger=True, size=[0.8, 1.2, 1.8]), comp("hammerHit")])]
+
+    # Level 7's spray lies in the study, where the player starts.
+    spray7 = pickup("Spray", (3, 0.9, -10.5))
+    spray7["components"].append(comp("BoxCollider", size=[0.3, 0.15, 0.3]))
+    levels["children"][7]["children"].append(spray7)
+
+    # The voice doll of level 6.
+    voice = scene_object("Levels/Level6/VentriloquistDoll")
+    voice["components"] += [
+        comp("AudioSource"),
+        comp("HauntedVentriloquistSound",
+             sounds=[clip("doll/creepy_laugh", 2.5), clip("doll/whisper_come_closer", 3.0),
+                     clip("doll/stand_up_creak", 1.5), clip("doll/totally_haunted", 4.0)])]
+
+
+add_enemy_and_dolls()
 
 # --- writing -------------------------------------------------------------------------
 

@@ -79,6 +79,15 @@ bool carries(const GameObject& o, std::string_view name) {
                      [&](const auto& c) { return class_name(*c) == name; });
 }
 
+// A collider on a child of a body counts as part of that body (a hit names
+// the body's object), so a tagged child of the enemy's body is the enemy.
+bool owned_by_body_with(const GameObject& o, std::string_view name) {
+  for (const GameObject* p = o.parent(); p != nullptr; p = p->parent()) {
+    if (carries(*p, "Rigidbody")) return carries(*p, name);
+  }
+  return false;
+}
+
 bool is_within(const GameObject& o, const GameObject& ancestor) {
   for (const GameObject* p = &o; p != nullptr; p = p->parent()) {
     if (p == &ancestor) return true;
@@ -109,7 +118,7 @@ class SceneChecker {
 
   void check_object(const GameObject& o) {
     for (const TagRule& rule : tag_rules) {
-      if (o.compare_tag(rule.tag) && !carries(o, rule.component)) {
+      if (o.compare_tag(rule.tag) && !carries(o, rule.component) && !owned_by_body_with(o, rule.component)) {
         report(&o, "tagged \"" + std::string(rule.tag) + "\" but carries no " + std::string(rule.component));
       }
     }

@@ -116,9 +116,30 @@ class GameManager : public platform::Component {
   void throwPickUps();
   void openDoor();
 
+  // Spray and hammer (the spray and attack buttons' press and release) and the
+  // defeat of the enemy and the dolls.
+  void throwSpray();
+  void stopSpray();
+  void attack();
+  void stopAttack();
+  /// A particle of the spray hit `other`.
+  void EnemyDie(platform::GameObject* other);
+  /// The hit handling both spray paths share. `anim` is the owner's animator
+  /// field (replaced by the doll's at a doll hit); `dollLevels` the two levels
+  /// in which that path hits dolls. The hide and win routines run here, on the
+  /// manager, whichever path made the hit.
+  void defeat_hit(platform::GameObject& hit, platform::Ref<platform::Animator>& anim, const int (&dollLevels)[2]);
+  /// A doll's hide routine is under way (a doll hit meanwhile is not accepted).
+  bool doll_hide_pending() const { return dollHidePending_; }
+
   static void describe(platform::ClassBuilder<GameManager>& c);
 
  private:
+  platform::Routine hideDoll(platform::Ref<platform::Animator> dying);
+  platform::Routine enemyDeath();
+  static void describe_defeat(platform::ClassBuilder<GameManager>& c);
+  bool dollHidePending_ = false;
+
   platform::Routine startScene();
   platform::Routine wait();
   platform::Routine levelCompleted();

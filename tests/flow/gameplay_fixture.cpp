@@ -62,7 +62,12 @@ json gameplay_scene() {
   }
   json butcher = with_component(object("Butcher", false), "Animator",
                                 {{"parameters", {{"sleep", false}, {"attack", false}}}, {"layerWeights", {1, 0, 0}}});
-  butcher = with_component(butcher, "EnemySightNew", {{"butcherSpawnPoints", enemy_spawn_refs}});
+  butcher = with_component(butcher, "EnemySightNew",
+                           {{"butcherSpawnPoints", enemy_spawn_refs}, {"waypoints", {nullptr, nullptr}}});
+  // What the enemy's state steps drive; without a navigation mesh the agent only keeps its orders.
+  butcher = with_component(butcher, "NavigationAgent", json::object());
+  butcher = with_component(butcher, "CharacterMover", json::object());
+  butcher = with_component(butcher, "Rigidbody", {{"isKinematic", true}, {"useGravity", false}});
   butcher["rotation"] = {0, 45, 0};
   json clips = json::array();
   for (int i = 0; i < 6; ++i) clips.push_back({{"name", "scare" + std::to_string(i)}, {"length", 2.0}});

@@ -1,0 +1,7 @@
+#include "enemies/hidePosition.h"
+
+namespace game {
+
+void hidePosition::describe(platform::ClassBuilder<hidePosition>&) {}
+
+}  // namespace game
