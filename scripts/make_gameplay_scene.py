@@ -695,6 +695,123 @@ scene = {
     ],
 }
 
+# --- hazards and projectiles: level 3's corridor and fireplace, level 9's launchers -------
+# Level 3's corridor (x -2..2, z 4..16) holds the moving hazards on its west
+# half, so that a lane along its east wall (x 0.6..2) stays clear: walking
+# the lane is safe, straying west is death. Each hazard stands on an anchor of
+# its own, so that the local targets its tweens move to are small offsets from
+# where it stands. What kills is the hazard's trigger (on "IgnoreRaycast", so
+# the gaze and the enemy's sight pass through) with its hurdlesDamage and hit
+# sound; spinning blades carry theirs on the blade.
+
+HAZARD_SOUND = clip("hazards/slash", 0.6)
+
+
+def killing(shape):
+    """The components of a volume that kills the player on touch."""
+    return [shape, comp("hurdlesDamage", ragDoll="PlayerRagdoll"), comp("AudioSource", clip=HAZARD_SOUND)]
+
+
+def bar(length=1.5):
+    """A bar at waist height, along the hazard's local x (it turns about up)."""
+    return killing(comp("BoxCollider", isTrigger=True, center=[0, 1, 0], size=[length, 0.25, 0.2]))
+
+
+def hazard(name, anchor, local, components=(), children=()):
+    return obj("Anchor_" + name, pos=anchor, children=[
+        obj(name, layer="IgnoreRaycast", pos=local, components=list(components), children=list(children))])
+
+
+def saw(radius):
+    return obj("Saw", layer="IgnoreRaycast", pos=(0, -1.7, 0),
+               components=killing(comp("SphereCollider", isTrigger=True, radius=radius)))
+
+
+# Anchors are relative to Level3/Hazards at (0, 0, 10): local z 3 is the
+# corridor's north end near the player's start, -5.4 its south end.
+HAZARDS = [
+    # a spiked block bobbing down into the floor and up again
+    hazard("hurdle01", (-1, 0, 3), (0, 0.6, 0),
+           killing(comp("BoxCollider", isTrigger=True, size=[1.5, 1.2, 0.5]))),
+    # two spinning bars that also slide along the corridor
+    hazard("hurdle02_1", (-1, 0, 2.1), (0, 0, -0.3), bar()),
+    hazard("hurdle07", (-1, 0, 1.2), (0, 0.5, 0),  # a saw rising to head height and down, spinning
+           killing(comp("SphereCollider", isTrigger=True, radius=0.45))),
+    hazard("hurdle02_2", (-1, 0, 0.4), (0, 0, 0.3), bar()),
+    hazard("hurdle08", (-1, 0, -0.6), (0, 0, 0), bar()),
+    # a crusher lifting to the ceiling and dropping
+    hazard("hurdle03", (-1, 0, -1.6), (0, 0.5, 0),
+           killing(comp("BoxCollider", isTrigger=True, size=[1.5, 1.0, 0.8]))),
+    # floor spikes creeping up and down
+    hazard("hurdle04", (-1, 0, -2.4), (0, 0.3, 0),
+           killing(comp("BoxCollider", isTrigger=True, size=[1.5, 0.6, 0.6]))),
+    # pendulums hung from the ceiling, their saws (child 0) spinning: the first
+    # swings out from the west wall, the second from the middle toward it
+    hazard("hurdle05", (-2, 0, -3.1), (0, 2.8, 0), children=[saw(0.35)]),
+    hazard("hurdle05_02", (-0.2, 0, -3.9), (0, 2.8, 0), children=[saw(0.35)]),
+    # gates hinged on the west wall, swinging shut across the west half
+    hazard("hurdle06", (-1.9, 0, -4.6), (0, 0, 0),
+           killing(comp("BoxCollider", isTrigger=True, center=[0.85, 1, 0], size=[1.7, 1.8, 0.15]))),
+    hazard("hurdle06_1", (-1.9, 0, -5.4), (0, 0, 0),
+           killing(comp("BoxCollider", isTrigger=True, center=[0.85, 1, 0], size=[1.7, 1.8, 0.15]))),
+]
+HAZARD_NAMES = ["hurdle01", "hurdle02_1", "hurdle02_2", "hurdle03", "hurdle04", "hurdle05", "hurdle05_02",
+                "hurdle06", "hurdle06_1", "hurdle07", "hurdle08"]
+
+# Level 9: two launchers on the cellar's north wall, each with two skulls and
+# their launch points. A flight must be short (under the second between
+# draws), or a skull drawn again is put back before it arrives: 6 units a
+# second covers the cellar's 7 m in time.
+PROJECTILE_SPEED = 6.0
+
+
+def launcher(path, side):
+    """The components and children of the launcher at `path`: its skulls
+    start where they are launched from (one at the launcher, one up and to
+    the side)."""
+    points = [(0, 0, 0), (side * 1.0, 0.7, 0)]
+    return {
+        "components": [comp("AttackObjects", AttackingObjects=path + "/Projectiles",
+                            positions=[path + "/Points/Point%d" % i for i in range(2)])],
+        "children": [
+            obj("Projectiles", children=[
+                obj("Skull%d" % i, active=False, layer="IgnoreRaycast", pos=points[i], components=[
+                    comp("Rigidbody", mass=0.5, useGravity=False),
+                    comp("SphereCollider", isTrigger=True, radius=0.15),
+                    comp("Bullet", moveSpeed=PROJECTILE_SPEED, bulletRB=path + "/Projectiles/Skull%d" % i),
+                ]) for i in range(2)]),
+            obj("Points", children=[obj("Point%d" % i, pos=points[i]) for i in range(2)]),
+        ],
+    }
+
+
+def hazards_content():
+    hazards = find(levels, "Level3/Hazards")
+    hazards["children"] = HAZARDS + [
+        # a cobweb across the safe lane: it tears away when the player walks through
+        obj("Cobweb", layer="IgnoreRaycast", pos=(1.3, 0, 1.5),
+            components=[comp("BoxCollider", isTrigger=True, center=[0, 1.2, 0], size=[1.4, 2.0, 0.1]),
+                        comp("collision")]),
+    ]
+    base = "Levels/Level3/Hazards/"
+    hazards["components"] = [comp("HurdlesManager", door1=None,
+                                  **{n: base + "Anchor_%s/%s" % (n, n) for n in HAZARD_NAMES})]
+
+    # The fireplace: solid for the gaze; standing in front of it raises the
+    # throw button, which burns the book.
+    fireplace = find(levels, "Level3/Fireplace")
+    fireplace["components"] = [comp("BoxCollider", center=[0, 0.6, 0], size=[0.8, 1.2, 1.6])]
+    fireplace["children"] = [obj("Hearth", layer="IgnoreRaycast", pos=(1.4, 0, 0), components=[
+        comp("PlayerEvents", OnEnterEvent=[bind(HUD, "UIManager", "PopUp", HUD + "/Controls/ButtonBar/Throw")],
+             OnExitEvent=[]),
+        comp("BoxCollider", isTrigger=True, center=[0, 1, 0], size=[1.6, 2, 2.4])])]
+
+    for side, name in ((-1, "LauncherLeft"), (1, "LauncherRight")):
+        o = find(levels, "Level9/" + name)
+        built = launcher("Levels/Level9/" + name, side)
+        o["components"], o["children"] = built["components"], built["children"]
+
+
 # --- animator controllers ------------------------------------------------------------
 # The opening animations of the doors and boxes are controller assets under
 # content/animators. A level's final door calls Door.gameWin at the end of its
@@ -876,6 +993,9 @@ def dump(value, indent=0, width=110):
         return "{\n" + ",\n".join(items) + "\n" + pad + "}"
     items = [pad + "  " + dump(v, indent + 1) for v in value]
     return "[\n" + ",\n".join(items) + "\n" + pad + "]"
+
+
+hazards_content()
 
 
 def main():

@@ -1,15 +1,19 @@
 #include "player/player_components.h"
 
 #include "platform/registry.h"
+#include "player/AttackObjects.h"
+#include "player/Bullet.h"
 #include "player/Door.h"
 #include "player/DropMarkerEffect.h"
 #include "player/FixedButton.h"
 #include "player/FixedTouchField.h"
+#include "player/HurdlesManager.h"
 #include "player/MouseLook.h"
 #include "player/MyScript.h"
 #include "player/PlayerDamage.h"
 #include "player/Props.h"
 #include "player/cameraMove.h"
+#include "player/collision.h"
 #include "player/dropObjects.h"
 #include "player/hurdlesDamage.h"
 #include "player/keys.h"
@@ -35,6 +39,10 @@ void register_player_components() {
   r.add<cameraMove>("cameraMove");
   r.add<playerControls>("playerControls");
   r.add<PlayerDamage>("PlayerDamage");
+  r.add<HurdlesManager>("HurdlesManager");
+  r.add<AttackObjects>("AttackObjects");
+  r.add<Bullet>("Bullet");
+  r.add<collision>("collision");
 }
 
 }  // namespace game

@@ -1,0 +1,126 @@
+// The hazards and launchers of the shipped in-level scene: level 3's corridor
+// kills off its lane and lets the lane through, its fireplace raises the
+// throw button; level 9's launchers widen the enemy's sphere and their
+// skulls reach a player who stands still, the third one killing.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/game_components.h"
+#include "flow/GameManager.h"
+#include "flow/UIManager.h"
+#include "platform/colliders.h"
+#include "platform/transform.h"
+#include "player/PlayerDamage.h"
+#include "runtime/world.h"
+#include "support/world_fixture.h"
+
+namespace {
+
+using game::GameManager;
+using game::UIManager;
+
+class ShippedLevel {
+ public:
+  explicit ShippedLevel(int level) {
+    app::register_all_components();
+    runtime::WorldConfig config;
+    config.content_dir = HAUNTED_CONTENT_DIR;
+    world_ = std::make_unique<runtime::World>(std::move(config));
+    world_->preferences().set_int("CurrentLevel", level);
+    world_->preferences().set_int("UnlockedLevel", level);
+    EXPECT_TRUE(world_->open_scene("GamePlay"));
+  }
+  runtime::World& world() { return *world_; }
+  platform::GameObject& object(const std::string& path) {
+    platform::GameObject* o = world_->find(path);
+    if (o == nullptr) throw std::runtime_error("no " + path);
+    return *o;
+  }
+  /// Runs the opening and hands over to play.
+  void play() {
+    world_->step_frames(2);
+    world_->queue_click(*UIManager::instance->ok);
+    world_->step();
+    advance(1.0);
+    ASSERT_TRUE(player().active_self());
+  }
+  void advance(double seconds) { support::advance_scaled(*world_, seconds); }
+  platform::GameObject& player() { return *GameManager::instance->player; }
+  /// Holds the player at `at` for `seconds` (the body is put back every frame).
+  void hold_player(platform::Vec3 at, double seconds) {
+    const double end = world_->clock().time() + seconds - 1e-9;
+    while (world_->clock().time() < end && player().active_self()) {
+      player().transform().set_position(at);
+      world_->step();
+    }
+  }
+  std::size_t log_count(const std::string& text) const {
+    std::size_t n = 0;
+    for (const auto& line : world_->log().lines()) n += line.text.find(text) != std::string::npos ? 1 : 0;
+    return n;
+  }
+
+ private:
+  std::unique_ptr<runtime::World> world_;
+};
+
+constexpr const char* hazards = "Levels/Level3/Hazards/";
+
+TEST(Level3Corridor, TheLaneAlongTheEastWallIsSafeAndTearsTheCobweb) {
+  ShippedLevel l(3);
+  l.play();
+  // Down the lane at walking pace, through every phase of the swings.
+  for (float z = 14.0f; z > 5.0f && l.player().active_self(); z -= 0.05f) l.hold_player({1.4f, 1.0f, z}, 0.04);
+  EXPECT_TRUE(l.player().active_self());
+  EXPECT_FALSE(l.object(std::string(hazards) + "Cobweb").active_self());
+  EXPECT_EQ(l.log_count("MissingReference"), 0u);
+  EXPECT_EQ(l.log_count(" is none"), 0u);
+}
+
+class Level3Hazard : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Level3Hazard, StandingInItIsTheHazardDeath) {
+  ShippedLevel l(3);
+  l.play();
+  const std::string name = GetParam();
+  platform::GameObject& h = l.object(std::string(hazards) + "Anchor_" + name + "/" + name);
+  platform::Vec3 at = h.parent()->transform().position();
+  at.y = 1.0f;
+  l.hold_player(at, 12.0);  // every hazard comes through its anchor within a round trip
+  EXPECT_FALSE(l.player().active_self());
+  EXPECT_TRUE(GameManager::instance->playerRagdoll->active_self());
+  l.advance(3.0);
+  EXPECT_TRUE(UIManager::instance->GameOverPanel->active_self());
+  EXPECT_EQ(l.log_count(" is none"), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Corridor, Level3Hazard,
+                         ::testing::Values("hurdle01", "hurdle02_1", "hurdle02_2", "hurdle03", "hurdle04", "hurdle06",
+                                           "hurdle07", "hurdle08"));
+
+TEST(Level3Fireplace, StandingAtTheHearthRaisesTheThrowButton) {
+  ShippedLevel l(3);
+  l.play();
+  EXPECT_FALSE(UIManager::instance->throwBtn->active_self());
+  l.hold_player({-10.0f, 1.0f, 0.0f}, 0.2);
+  EXPECT_TRUE(UIManager::instance->throwBtn->active_self());
+}
+
+TEST(Level9Launchers, WidenTheEnemysSphereAndTheThirdSkullKillsAPlayerStandingStill) {
+  ShippedLevel l(9);
+  l.world().step_frames(2);
+  auto& sphere = GameManager::instance->butcher->need_component<platform::SphereCollider>();
+  EXPECT_EQ(sphere.radius, 10.0f);
+  l.play();
+  const platform::Vec3 spawn = l.player().transform().position();
+  l.hold_player(spawn, 15.0);
+  EXPECT_GE(GameManager::instance->collisionCount, 3);
+  EXPECT_TRUE(game::PlayerDamage::instance->Die);
+  EXPECT_FALSE(l.player().active_self());
+  EXPECT_EQ(l.log_count(" is none"), 0u);
+}
+
+}  // namespace
