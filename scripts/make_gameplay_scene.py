@@ -978,6 +978,46 @@ def add_player_side():
 
 add_player_side()
 
+# --- the cat and the follower ---------------------------------------------------------
+
+
+def add_cat_content():
+    """Level 0: the cat walks a chain of waypoint volumes to its food by the
+    zone that sends it off, eats there for 10 s and then walks on to its goal,
+    the same goal its run-off pulls it to (so the two never pull apart for long).
+    Entering the zone also starts its eating check, which makes it eat once at
+    its goal. Level 7: a follower ghost that keeps near the player."""
+    level0 = scene_object("Levels/Level0")
+    cat = child_named(level0, "Cat")
+    # It sits in the first volume, which the handover switches on (the
+    # player arriving in the level's information zone): switched on with the
+    # level, the volume would report the cat before the cat has started.
+    cat["position"] = [-2.5, 0, 1.5]
+    # Coming to rest short of each spot lets its agent go of the spot: pulled
+    # away by the run-off, the cat is then not walked back.
+    cat["components"].append(comp("NavigationAgent", speed=1.2, acceleration=6, angularSpeed=360,
+                                  stoppingDistance=0.2, radius=0.25, height=0.5))
+    # Each volume switches the next one on and sends the cat there.
+    route = [("CatWaypoint0", (-2.5, 0, 1.5), "Levels/Level0/CatWaypoint1", False),
+             ("CatWaypoint1", (-1, 0, 3), "Levels/Level0/CatFood", False)]
+    for name, pos, next_spot, active in route:
+        level0["children"].append(obj(name, active=active, pos=pos, components=[comp("moveto", target=next_spot)]))
+        add_physics(child_named(level0, name),
+                    comp("BoxCollider", isTrigger=True, center=[0, 1, 0], size=[1, 2, 1]), layer="IgnoreRaycast")
+    child_named(level0, "CatFood").setdefault("components", []).append(
+        comp("eatfood", target="Levels/Level0/CatGoal"))
+    component_of(child_named(level0, "InfoZone"), "PlayerEvents")["fields"]["OnEnterEvent"].append(
+        bind(HUD, "UIManager", "PopUp", "Levels/Level0/CatWaypoint0"))
+    zone = child_named(level0, "CatZone")
+    component_of(zone, "PlayerEvents")["fields"]["OnEnterEvent"].append(
+        bind("Levels/Level0/Cat", "CatMovement", "moveCat"))
+
+    ghost = scene_object("Levels/Level7/FollowerGhost")
+    ghost.setdefault("components", []).extend([animator(run=False, Idle=True), comp("AICompanion", ThePlayer="Player")])
+
+
+add_cat_content()
+
 # --- writing -------------------------------------------------------------------------
 
 

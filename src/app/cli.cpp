@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/bake.h"
+#include "app/check.h"
 #include "app/classes.h"
 #include "app/game_components.h"
 #include "app/scenario.h"
@@ -257,6 +258,9 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
   CLI::App* bake = add_bake_command(app, bake_options);
   options.declare(*bake, 1);
 
+  CLI::App* check = app.add_subcommand("check", "check every scene of the content folder against what the game relies on");
+  options.declare(*check, 1);
+
   CLI::App* classes = app.add_subcommand("classes", "list the registered classes, their fields and operations");
   std::string class_name;
   bool markdown = false;
@@ -292,6 +296,7 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
       std::vector<std::filesystem::path> paths(files.begin(), files.end());
       return run_scenarios(paths, settings, out, err);
     }
+    if (check->parsed()) return run_check(options.content, out, err);
     if (bake->parsed()) return run_bake(options.content, bake_options, out, err);
     return run_tour(options, playthroughs, out, err);
   } catch (const UsageError& e) {

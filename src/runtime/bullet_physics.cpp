@@ -42,14 +42,11 @@ bool same(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b));
 bool same(Vec3 a, Vec3 b) { return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z); }
 bool finite(Quat q) { return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z); }
 
-// World position and rotation in one walk up the parent chain.
+// World position and rotation: the transform's own cache, so an unchanged
+// object costs a load, not a walk up its parents.
 void world_pose(const platform::Transform& t, Vec3& position, Quat& rotation) {
-  position = t.local_position();
-  rotation = t.local_rotation();
-  for (const platform::Transform* p = t.parent(); p != nullptr; p = p->parent()) {
-    position = platform::rotate(p->local_rotation(), position) + p->local_position();
-    rotation = p->local_rotation() * rotation;
-  }
+  position = t.position();
+  rotation = t.rotation();
 }
 
 enum class Shape { box, sphere, capsule };

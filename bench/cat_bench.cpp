@@ -1,0 +1,59 @@
+// The cat's and the follower's share of a frame in play: level 0 with the cat
+// walking its waypoints (its agent, its volumes, its eating check) and level
+// 7 with the follower casting its ray, each beside the same level with that
+// object switched off, in the same run. A steady frame should not touch the heap.
+
+#include <benchmark/benchmark.h>
+
+#include "app/game_components.h"
+#include "bench_support.h"
+#include "enemies/CatMovement.h"
+#include "platform/registry.h"
+#include "runtime/sqlite_preference_store.h"
+#include "runtime/world.h"
+
+namespace {
+
+void BM_CompanionFrame(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  const bool companion_on = state.range(1) != 0;
+  app::register_all_components();
+  runtime::WorldConfig config;
+  config.content_dir = HAUNTED_CONTENT_DIR;
+  config.preferences = runtime::SqlitePreferenceStore::open(":memory:");
+  config.preferences->set_int("CurrentLevel", level);
+  runtime::World world(std::move(config));
+  if (!world.open_scene("GamePlay")) {
+    state.SkipWithError("the GamePlay scene does not load");
+    return;
+  }
+  world.step_frames(2);
+  for (auto* ui : world.find_components("UIManager")) platform::call_operation(*ui, "onCloseObjectives");
+  world.step_seconds(2.0);
+  platform::GameObject* companion =
+      world.find(level == 0 ? "Levels/Level0/Cat" : "Levels/Level7/FollowerGhost");
+  if (companion == nullptr) {
+    state.SkipWithError("the level has no companion");
+    return;
+  }
+  if (level == 0 && companion_on) {
+    auto* cat = companion->get_component<game::CatMovement>();
+    if (cat != nullptr) cat->moveCat();
+  }
+  companion->set_active(companion_on);
+  world.step_frames(3);
+  bench::Samples frames;
+  const auto before = bench::allocation_count();
+  bench::Stopwatch watch;
+  for (auto _ : state) {
+    world.step();
+    frames.add(watch.lap_ns());
+  }
+  state.counters["allocations/frame"] =
+      benchmark::Counter(static_cast<double>(bench::allocation_count() - before), benchmark::Counter::kAvgIterations);
+  frames.report(state);
+}
+// Arguments: level, companion on (1) or switched off (0, the baseline).
+BENCHMARK(BM_CompanionFrame)->Args({0, 0})->Args({0, 1})->Args({7, 0})->Args({7, 1});
+
+}  // namespace

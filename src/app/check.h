@@ -1,0 +1,30 @@
+#pragma once
+// `haunted check`: loads every scene of a content folder, without running
+// it, and reports what the game's code relies on but the content lacks:
+// components behind tags, references the game needs, each level's spawn
+// points, waypoints, opening path, hand-held object and way to win, the
+// animator parameters the code sets, and current navigation meshes.
+
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace app {
+
+/// One problem: "<scene>: <object path>: <what is missing>".
+struct CheckProblem {
+  std::string scene;
+  std::string object;  // "" for the scene as a whole
+  std::string missing;
+  std::string line() const;
+};
+
+/// Every problem of every scene of `content_dir`, scene by scene in name order.
+std::vector<CheckProblem> check_content(const std::filesystem::path& content_dir);
+
+/// Prints one line per problem to `err` (a summary to `out`); 0 when there
+/// is none, 1 otherwise.
+int run_check(const std::filesystem::path& content_dir, std::ostream& out, std::ostream& err);
+
+}  // namespace app

@@ -1,0 +1,193 @@
+// `haunted check` on a copy of the shipped content: the content as shipped
+// passes, and each row below breaks one thing the game relies on, once, and
+// expects the line that names it and exit code 1.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/cli.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const fs::path content_dir = HAUNTED_CONTENT_DIR;
+
+struct ToolRun {
+  int code = 0;
+  std::string out;
+  std::string err;
+};
+
+ToolRun check(const fs::path& content) {
+  std::vector<std::string> args{"haunted", "check", "--content", content.string()};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::ostringstream out;
+  std::ostringstream err;
+  ToolRun run;
+  run.code = app::run_cli(static_cast<int>(args.size()), argv.data(), out, err);
+  run.out = out.str();
+  run.err = err.str();
+  return run;
+}
+
+json read_json(const fs::path& file) {
+  std::ifstream in(file);
+  return json::parse(in);
+}
+
+void write_json(const fs::path& file, const json& j) {
+  std::ofstream out(file, std::ios::trunc);
+  out << j.dump(1);
+}
+
+/// The object at slash-separated `path` in a scene document.
+json& object_at(json& scene, const std::string& path) {
+  json* list = &scene["objects"];
+  json* found = nullptr;
+  std::stringstream parts(path);
+  for (std::string name; std::getline(parts, name, '/');) {
+    found = nullptr;
+    for (auto& o : *list) {
+      if (o.value("name", "") == name) found = &o;
+    }
+    if (found == nullptr) throw std::runtime_error("no object '" + path + "' in the scene");
+    if (!found->contains("children")) (*found)["children"] = json::array();
+    list = &(*found)["children"];
+  }
+  return *found;
+}
+
+json& component_of(json& object, const std::string& cls) {
+  for (auto& c : object["components"]) {
+    if (c.value("class", "") == cls) return c;
+  }
+  throw std::runtime_error("no " + cls + " on " + object.value("name", "?"));
+}
+
+void remove_component(json& object, const std::string& cls) {
+  auto& list = object["components"];
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (it->value("class", "") == cls) {
+      list.erase(it);
+      return;
+    }
+  }
+  throw std::runtime_error("no " + cls + " on " + object.value("name", "?"));
+}
+
+void remove_child(json& object, const std::string& name) {
+  auto& list = object["children"];
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (it->value("name", "") == name) {
+      list.erase(it);
+      return;
+    }
+  }
+  throw std::runtime_error("no child " + name);
+}
+
+struct BrokenContent {
+  const char* rule;
+  // Changes the copy of the content folder; GamePlay.json is handed in read
+  // and written back afterwards.
+  std::function<void(json& gameplay, const fs::path& content)> breaks;
+  const char* line;
+};
+
+const BrokenContent broken_content[] = {
+    {"a tag without its component",
+     [](json& g, const fs::path&) { object_at(g, "Levels/Level1/InfoZone")["tag"] = "pickUps"; },
+     "GamePlay: Levels/Level1/InfoZone: tagged \"pickUps\" but carries no keys"},
+    {"a reference of the game manager left none",
+     [](json& g, const fs::path&) { component_of(object_at(g, "GameManager"), "GameManager")["fields"]["deadCamera"] = nullptr; },
+     "GamePlay: GameManager: GameManager.deadCamera is none"},
+    {"a reference of the HUD manager left none",
+     [](json& g, const fs::path&) { component_of(object_at(g, "HUD"), "UIManager")["fields"]["winPanel"] = nullptr; },
+     "GamePlay: HUD: UIManager.winPanel is none"},
+    {"an entry of a reference array left none",
+     [](json& g, const fs::path&) { component_of(object_at(g, "GameManager"), "GameManager")["fields"]["HandObjects"][4] = nullptr; },
+     "GamePlay: GameManager: GameManager.HandObjects[4] is none"},
+    {"a level without its player spawn point",
+     [](json& g, const fs::path&) { remove_child(object_at(g, "PlayerSpawnPoints"), "Spawn9"); },
+     "GamePlay: PlayerSpawnPoints: level 9: no player spawn point (child 9)"},
+    {"a level's enemy spawn entry without waypoints",
+     [](json& g, const fs::path&) { object_at(g, "EnemySpawnPoints/Level5")["children"] = json::array(); },
+     "GamePlay: EnemySpawnPoints/Level5: level 5: the enemy spawn entry has no waypoints (children)"},
+    {"a level without its opening camera path",
+     [](json& g, const fs::path&) { remove_component(object_at(g, "CameraPath/Path3"), "CameraPathAnimator"); },
+     "GamePlay: CameraPath: level 3: no opening camera path (child 3 with a CameraPathAnimator)"},
+    {"a level without its hand-held entry",
+     [](json& g, const fs::path&) { component_of(object_at(g, "GameManager"), "GameManager")["fields"]["HandObjects"].erase(9); },
+     "GamePlay: GameManager: level 9: no hand-held entry (GameManager.HandObjects[9])"},
+    {"a level without its way to win",
+     [](json& g, const fs::path&) { object_at(g, "Levels/Level5/Skull6")["tag"] = "Untagged"; },
+     "GamePlay: Levels/Level5: level 5: no way to win: needs 7 props (tagged \"Props\", carrying Props), found 6"},
+    {"an animator parameter the code sets, missing from the scene",
+     [](json& g, const fs::path&) { component_of(object_at(g, "HUD/Controls/ButtonBar"), "Animator")["fields"]["parameters"].erase("throw"); },
+     "GamePlay: HUD/Controls/ButtonBar: the context-button bar: animator lacks bool \"throw\""},
+    {"an animator parameter the code sets, missing from a controller asset",
+     [](json& g, const fs::path& content) {
+       component_of(object_at(g, "Levels/Level1/BackDoor"), "Animator")["fields"].erase("parameters");
+       const fs::path file = content / "animators" / "LockedDoorFinal.json";
+       // Renamed in the parameters and the transition alike, so that the asset
+       // still loads and only the name the code sets is missing.
+       std::string text = read_json(file).dump();
+       for (auto at = text.find("\"doorOpened\""); at != std::string::npos; at = text.find("\"doorOpened\"", at)) {
+         text.replace(at, 12, "\"doorOpen\"");
+       }
+       write_json(file, json::parse(text));
+     },
+     "GamePlay: Levels/Level1/BackDoor: tagged \"Door\": animator lacks bool \"doorOpened\""},
+    {"a stale navigation mesh",
+     [](json&, const fs::path& content) { fs::remove(content / "scenes" / "GamePlay.navmesh"); },
+     "GamePlay: navigation mesh: "},
+};
+
+void PrintTo(const BrokenContent& row, std::ostream* os) { *os << row.rule; }
+
+class BrokenContentTest : public ::testing::TestWithParam<BrokenContent> {};
+
+TEST_P(BrokenContentTest, NamesTheProblemAndFails) {
+  const BrokenContent& row = GetParam();
+  support::ScratchDir dir("check");
+  fs::copy(content_dir, dir.path(), fs::copy_options::recursive);
+  const fs::path gameplay_file = dir / "scenes" / "GamePlay.json";
+  json gameplay = read_json(gameplay_file);
+  row.breaks(gameplay, dir.path());
+  write_json(gameplay_file, gameplay);
+  // Rewriting the scene keeps its colliders, so its mesh stays current unless the row removes it.
+  const ToolRun run = check(dir.path());
+  EXPECT_EQ(run.code, 1) << row.rule << "\n" << run.err;
+  EXPECT_NE(run.err.find(row.line), std::string::npos) << row.rule << ": expected\n  " << row.line << "\nin\n" << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachRuleOnce, BrokenContentTest, ::testing::ValuesIn(broken_content),
+                         [](const ::testing::TestParamInfo<BrokenContent>& p) { return "row" + std::to_string(p.index); });
+
+TEST(ShippedContentCheck, PassesWithExitZero) {
+  const ToolRun run = check(content_dir);
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(ShippedContentCheck, AMissingScenesFolderIsAProblem) {
+  support::ScratchDir dir("check-empty");
+  const ToolRun run = check(dir.path());
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find("no scenes folder"), std::string::npos) << run.err;
+}
+
+}  // namespace
