@@ -7,6 +7,7 @@
 
 #include "app/game_components.h"
 #include "app/tour.h"
+#include "app/tour_playthroughs.h"
 #include "bench_support.h"
 #include "runtime/sqlite_preference_store.h"
 #include "runtime/world.h"
@@ -15,6 +16,9 @@ namespace {
 
 void BM_Tour(benchmark::State& state) {
   app::register_all_components();
+  // The levels with playthroughs are played by their inputs, the others won by a call.
+  const app::Playthroughs by_input = app::find_playthroughs(app::default_playthrough_dir());
+  const app::TourPlan plan = app::default_tour(by_input);
   bench::Samples runs;
   double played = 0;
   double spent = 0;
@@ -26,7 +30,7 @@ void BM_Tour(benchmark::State& state) {
     std::ostringstream out;
     bench::Stopwatch watch;
     app::Tour tour(world, out);
-    if (tour.run(app::default_tour()) != 0) state.SkipWithError("the tour failed");
+    if (tour.run(plan) != 0) state.SkipWithError("the tour failed");
     const double ns = watch.lap_ns();
     runs.add(ns);
     played += world.clock().unscaled_time();

@@ -20,6 +20,7 @@
 #include "app/game_components.h"
 #include "app/scenario.h"
 #include "app/tour.h"
+#include "app/tour_playthroughs.h"
 #include "runtime/settings_file.h"
 #include "runtime/sqlite_preference_store.h"
 #include "runtime/world.h"
@@ -214,7 +215,7 @@ std::string without_setting_values(std::string message, int argc, char** argv) {
   return message;
 }
 
-int run_tour(const GlobalOptions& options, std::ostream& out, std::ostream& err) {
+int run_tour(const GlobalOptions& options, const std::string& playthroughs, std::ostream& out, std::ostream& err) {
   runtime::WorldConfig config;
   config.content_dir = options.content;
   // Every value is checked before the store is opened, so a typo never touches it.
@@ -228,7 +229,7 @@ int run_tour(const GlobalOptions& options, std::ostream& out, std::ostream& err)
   if (!report.empty()) err << one_line(report) << '\n';
   runtime::World world(std::move(config));
   Tour tour(world, out);
-  return tour.run(default_tour());
+  return tour.run(default_tour(find_playthroughs(playthroughs)));
 }
 
 int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
@@ -248,6 +249,9 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
   options.declare(*scenario, 1);
 
   CLI::App* tour = app.add_subcommand("tour", "play the game headlessly from the splash scene and print a timeline");
+  std::string playthroughs = default_playthrough_dir();
+  tour->add_option("--playthroughs", playthroughs, "folder of the playthrough scenarios the tour plays levels by")
+      ->type_name("DIR");
   options.declare(*tour, 1);
 
   BakeOptions bake_options;
@@ -294,7 +298,7 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
     if (check->parsed()) return run_check(options.content, out, err);
     if (bake->parsed()) return run_bake(options.content, bake_options, out, err);
-    return run_tour(options, out, err);
+    return run_tour(options, playthroughs, out, err);
   } catch (const UsageError& e) {
     err << "haunted: " << one_line(e.message) << '\n';
     return 2;

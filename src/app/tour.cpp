@@ -1,11 +1,14 @@
 #include "app/tour.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <ostream>
 #include <utility>
 
 #include "app/scenario.h"
+#include "app/scenario_lookup.h"
+#include "app/tour_playthroughs.h"
 #include "platform/registry.h"
 #include "platform/widgets.h"
 #include "runtime/world.h"
@@ -16,7 +19,7 @@ using Progress = TourStep::Progress;
 
 // The script ------------------------------------------------------------------------
 
-TourPlan default_tour() {
+TourPlan default_tour(const Playthroughs& by_input) {
   using namespace tour;
   TourPlan plan;
   plan.title = "Haunted House, headless tour";
@@ -33,46 +36,56 @@ TourPlan default_tour() {
       {{"GameManager", "butcher", {}}, "switched on", "switched off"},
   };
   plan.sliders = {{{"LevelSelection", "sliderBar", {}}, "loading progress bar"}};
-  // The levels are played through their openings only: the player's inputs
-  // and the level goals come later, so each level is won by calling the win.
-  const auto win_directly = [] {
-    return all_of("win the level", {say("no player input yet, winning the level by calling gameWinPanel"),
-                                    call("GameManager", "gameWinPanel")});
-  };
-  plan.steps = {
-      wait_for_scene("MainMenu"),
-      call("MenuManager", "moreGames"),
-      call("MenuManager", "rateUs"),
-      call_or("MenuManager", "play", {}, load_scene("LevelSelection")),
-      wait_for_scene("LevelSelection"),
-      press({"LevelSelection", "levels", {0}}, "LevelSelection", "Play"),
-      wait_for_scene("GamePlay"),
-      wait_until_shown({"GameManager", "story", {}}),
-      play_for(1.0),
-      press({"soryTeller", "Continue", {}}, "soryTeller", "continueBtn"),
-      wait_until_shown({"UIManager", "objectives", {}}),
-      play_for(1.0),
-      press({"UIManager", "ok", {}}, "UIManager", "onCloseObjectives"),
-      play_for(2.0),
-      win_directly(),
-      play_for(1.0),
-      press({"UIManager", "winPanel", {0, 0}}, "GameManager", "nextLevel"),
-      wait_for_new_scene("GamePlay"),
-      wait_until_shown({"UIManager", "objectives", {}}),
-      press({"UIManager", "ok", {}}, "UIManager", "onCloseObjectives"),
-      play_for(2.0),
-      win_directly(),
-      play_for(1.0),
-      press({"UIManager", "winPanel", {0, 1}}, "GameManager", "MainMenu"),
-      wait_for_scene("MainMenu"),
-  };
+  plan.win_panel = {"UIManager", "winPanel", {}};
+  plan.lose_panel = {"UIManager", "GameOverPanel", {}};
+
+  for (const std::string& note : by_input.notes) plan.steps.push_back(say(note));
+  plan.steps.insert(plan.steps.end(),
+                    {
+                        wait_for_scene("MainMenu"),
+                        press({"", "Canvas/MoreGames", {}}, "MenuManager", "moreGames"),
+                        press({"", "Canvas/RateUs", {}}, "MenuManager", "rateUs"),
+                        press({"", "Canvas/Play", {}}, "MenuManager", "play"),
+                        wait_for_scene("LevelSelection"),
+                        press({"LevelSelection", "levels", {0}}, "LevelSelection", "Play"),
+                        wait_for_scene("GamePlay"),
+                    });
+  constexpr int last_level = 9;
+  for (int level = 0; level <= last_level; ++level) {
+    if (level > 0) plan.steps.push_back(wait_for_new_scene("GamePlay"));
+    const auto playthrough = by_input.by_level.find(level);
+    if (playthrough != by_input.by_level.end()) {
+      plan.steps.push_back(play_by_input(playthrough->second));
+    } else {
+      // No playthrough wins this level by input yet: its opening is played
+      // as a person would, then the win is called.
+      if (level == 0) {
+        plan.steps.insert(plan.steps.end(), {wait_until_shown({"GameManager", "story", {}}), play_for(1.0),
+                                             press({"soryTeller", "Continue", {}}, "soryTeller", "continueBtn")});
+      }
+      plan.steps.insert(plan.steps.end(),
+                        {wait_until_shown({"UIManager", "objectives", {}}), play_for(1.0),
+                         press({"UIManager", "ok", {}}, "UIManager", "onCloseObjectives"), play_for(2.0),
+                         win_by_call(level)});
+    }
+    plan.steps.push_back(wait_until_shown(plan.win_panel));
+    plan.steps.push_back(play_for(1.0));
+    if (level < last_level) {
+      plan.steps.push_back(press({"UIManager", "winPanel", {0, 0}}, "GameManager", "nextLevel"));
+    } else {
+      plan.steps.push_back(press({"UIManager", "winPanel", {0, 1}}, "GameManager", "MainMenu"));
+    }
+  }
+  plan.steps.push_back(wait_for_scene("MainMenu"));
   return plan;
 }
+
+std::string default_playthrough_dir() { return HAUNTED_DEFAULT_PLAYTHROUGHS; }
 
 // The runner ------------------------------------------------------------------------
 
 std::string TourObject::describe() const {
-  std::string out = component + "." + field;
+  std::string out = component.empty() ? field : component + "." + field;
   for (std::size_t c : children) out += "/#" + std::to_string(c);
   return out;
 }
@@ -88,6 +101,7 @@ int Tour::run(const TourPlan& plan) {
   seen_addresses_ = world_.device().opened_addresses().size();
   seen_scene_changes_ = world_.scene_changes();
   levels_opened_.clear();
+  records_.clear();
   refusal_.clear();
 
   out_ << (plan.title.empty() ? std::string("tour") : plan.title) << " from scene " << plan.first_scene
@@ -137,8 +151,39 @@ int Tour::run(const TourPlan& plan) {
                 world_.clock().time(), static_cast<unsigned long long>(world_.clock().frame_count()));
   say(std::string(summary) + std::to_string(world_.scene_changes()) + " scenes opened, levels played: " +
       (levels.empty() ? "none" : levels) + ", " + std::to_string(world_.ads().requests().size()) + " ad requests");
+  close_level();
+  print_table();
   plan_ = nullptr;
   return result;
+}
+
+void Tour::level_played_as(std::string how) {
+  if (!records_.empty() && records_.back().open) records_.back().how = std::move(how);
+}
+
+void Tour::close_level() {
+  if (records_.empty() || !records_.back().open) return;
+  LevelRecord& r = records_.back();
+  r.open = false;
+  r.game_time = world_.clock().time() - r.began;
+  r.frames = world_.clock().frame_count() - r.first_frame;
+  r.ad_requests = world_.ads().requests().size() - r.first_ad;
+}
+
+void Tour::print_table() {
+  if (records_.empty()) return;
+  std::size_t how_width = 6;
+  for (const LevelRecord& r : records_) how_width = std::max(how_width, r.how.size());
+  char line[320];
+  std::snprintf(line, sizeof line, "%-5s  %-12s  %-*s  %10s  %7s  %11s\n", "level", "result", static_cast<int>(how_width),
+                "played", "game time", "frames", "ad requests");
+  out_ << line;
+  for (const LevelRecord& r : records_) {
+    std::snprintf(line, sizeof line, "%-5d  %-12s  %-*s  %9.2fs  %7llu  %11zu\n", r.level, r.result.c_str(),
+                  static_cast<int>(how_width), r.how.c_str(), r.game_time, static_cast<unsigned long long>(r.frames),
+                  r.ad_requests);
+    out_ << line;
+  }
 }
 
 void Tour::say(std::string_view what) { event("tour: " + std::string(what)); }
@@ -149,6 +194,15 @@ Progress Tour::missing(std::string_view what) {
 }
 
 platform::GameObject* Tour::resolve(const TourObject& object, std::string* why) const {
+  if (object.component.empty()) {
+    scenario_detail::ObjectRef ref;
+    ref.path = object.field;
+    ref.children = object.children;
+    std::string error;
+    platform::GameObject* found = scenario_detail::resolve(world_, ref, error);
+    if (found == nullptr && why != nullptr) *why = error;
+    return found;
+  }
   const platform::Component* owner = first_component(world_, object.component);
   if (owner == nullptr) {
     if (why != nullptr) *why = "no live " + object.component + " in " + world_.current_scene();
@@ -197,7 +251,16 @@ void Tour::observe() {
     // Watched objects of the old scene are gone; only what the new one shows is news.
     watch_states_.assign(watch_states_.size(), -1);
     slider_values_.assign(slider_values_.size(), std::numeric_limits<float>::quiet_NaN());
-    if (world_.current_scene() == "GamePlay") levels_opened_.push_back(world_.preferences().get_int("CurrentLevel"));
+    close_level();
+    if (world_.current_scene() == "GamePlay") {
+      levels_opened_.push_back(world_.preferences().get_int("CurrentLevel"));
+      LevelRecord record;
+      record.level = levels_opened_.back();
+      record.began = world_.clock().time();
+      record.first_frame = world_.clock().frame_count();
+      record.first_ad = world_.ads().requests().size();
+      records_.push_back(std::move(record));
+    }
     event("scene " + world_.current_scene() + " opened");
   }
   const auto& log = world_.log();
@@ -218,6 +281,15 @@ void Tour::observe() {
   const auto& addresses = world_.device().opened_addresses();
   for (; seen_addresses_ < addresses.size(); ++seen_addresses_) event("opened address: " + addresses[seen_addresses_]);
   if (plan_ == nullptr) return;
+  if (!records_.empty() && records_.back().open && records_.back().result == "not finished") {
+    const auto shown = [this](const TourObject& o) {
+      if (o.field.empty()) return false;
+      const platform::GameObject* object = resolve(o, nullptr);
+      return object != nullptr && object->active_in_hierarchy();
+    };
+    if (shown(plan_->win_panel)) records_.back().result = "won";
+    else if (shown(plan_->lose_panel)) records_.back().result = "lost";
+  }
   for (std::size_t i = 0; i < plan_->watches.size(); ++i) {
     const TourWatch& watch = plan_->watches[i];
     const platform::GameObject* object = resolve(watch.object, nullptr);
@@ -295,6 +367,18 @@ TourStep play_for(double seconds) {
   return {label,
           [seconds](Tour& t) { return t.seconds_in_step() >= seconds - 1e-9 ? Progress::done : Progress::waiting; },
           seconds + 30.0};
+}
+
+TourStep win_by_call(int level) {
+  const std::string label = "win level " + std::to_string(level) + " by calling GameManager.gameWinPanel";
+  return {label, [level](Tour& t) {
+            t.level_played_as("by calling GameManager.gameWinPanel");
+            t.say("level " + std::to_string(level) +
+                  ": won by calling GameManager.gameWinPanel (no playthrough wins it by input yet)");
+            platform::Component* c = first_component(t.world(), "GameManager");
+            if (c == nullptr) return t.missing("no live GameManager in " + t.world().current_scene());
+            return call_on(t, *c, "gameWinPanel", {});
+          }};
 }
 
 TourStep say(std::string text) {

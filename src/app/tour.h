@@ -14,6 +14,10 @@
 // until it is done; a step that is not done within its limit, that finds
 // something it needs missing, or during which a scene load is refused ends
 // the tour with exit code 1.
+//
+// After the summary comes a table, one row per level opened: how it was
+// played, its result (the win or game-over panel shown), and the game time,
+// frames and ad requests from its opening to the next scene.
 
 #include <cstdint>
 #include <functional>
@@ -42,7 +46,8 @@ struct TourStep {
 };
 
 /// An object named through a live component: field `field` of the first live
-/// `component`, then children by index.
+/// `component`, then children by index. With no component, `field` is a path
+/// from the scene root (for buttons no component refers to).
 struct TourObject {
   std::string component;
   std::string field;
@@ -69,12 +74,21 @@ struct TourPlan {
   std::vector<TourWatch> watches;
   std::vector<TourSliderWatch> sliders;
   std::vector<TourStep> steps;
+  /// Shown: the level being played is won, or lost.
+  TourObject win_panel;
+  TourObject lose_panel;
 };
 
+struct Playthroughs;
+
 /// The game's tour: splash, menu (store pages, play), level selection with
-/// its progress bar, level 0 (story, opening, handover) won, the win panel's
-/// next level, level 1 won, back to the main menu.
-TourPlan default_tour();
+/// its progress bar, levels 0 to 9 one after another through the win
+/// panel's next-level button, then back to the main menu. A level with a
+/// winning playthrough in `by_input` is played by its inputs; the others are
+/// won by calling GameManager.gameWinPanel, and the timeline says so.
+TourPlan default_tour(const Playthroughs& by_input);
+/// The folder of the playthrough scenarios in the source tree.
+std::string default_playthrough_dir();
 
 class Tour {
  public:
@@ -95,6 +109,24 @@ class Tour {
   double seconds_in_step() const;
   /// Scene changes since the current step began.
   std::uint64_t scene_changes_in_step() const;
+  /// Prints what happened since the last look, for steps that run frames themselves.
+  void catch_up() { observe(); }
+  /// How the level being played is played, for the closing table.
+  void level_played_as(std::string how);
+
+  struct LevelRecord {
+    int level = 0;
+    std::string how = "-";
+    std::string result = "not finished";
+    double began = 0.0;  // scaled game time
+    std::uint64_t first_frame = 0;
+    std::size_t first_ad = 0;
+    double game_time = 0.0;
+    std::uint64_t frames = 0;
+    std::size_t ad_requests = 0;
+    bool open = true;
+  };
+  const std::vector<LevelRecord>& levels() const { return records_; }
 
  private:
   void observe();
@@ -102,6 +134,8 @@ class Tour {
   std::string level_column() const;
   /// Prints the refusal and returns true when a scene load was refused.
   bool stopped_by_refusal();
+  void close_level();
+  void print_table();
 
   runtime::World& world_;
   std::ostream& out_;
@@ -113,6 +147,7 @@ class Tour {
   std::size_t seen_ads_ = 0;
   std::size_t seen_addresses_ = 0;
   std::vector<int> levels_opened_;  // the last is the level being played while in GamePlay
+  std::vector<LevelRecord> records_;
   std::string refusal_;             // the loader's message for the first refused load
   double step_began_ = 0.0;
   std::uint64_t step_scene_changes_ = 0;
@@ -130,6 +165,8 @@ TourStep wait_for_new_scene(std::string scene);
 TourStep wait_until_shown(TourObject object);
 /// Lets the game run for `seconds` of unscaled time.
 TourStep play_for(double seconds);
+/// Says so, then calls GameManager.gameWinPanel: a level no input wins yet.
+TourStep win_by_call(int level);
 /// Prints "tour: <text>".
 TourStep say(std::string text);
 /// Calls `operation` on the first live `component`; fails when there is none.

@@ -1,5 +1,8 @@
 #include "app/tour.h"
 
+#include "app/game_components.h"
+#include "app/tour_playthroughs.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -84,6 +87,8 @@ constexpr const char* hud_scene = R"({"format": 1, "objects": [
 class TourTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    // The game's classes too: playthroughs name them, and their files are checked in full.
+    app::register_all_components();
     platform::register_builtin_components();
     support::WorldFixture::register_class<Timer>("TourTimer");
     support::WorldFixture::register_class<Hud>("TourHud");
@@ -95,6 +100,12 @@ class TourTest : public ::testing::Test {
       {"name": "Logo", "components": [{"class": "TourTimer", "fields": {"next": "Menu", "after": 0.5}}]}]})");
     write("Menu", hud_scene);
     write("GamePlay", hud_scene);
+  }
+
+  void write_playthrough(const std::string& name, std::string_view text) const {
+    fs::create_directories(dir_ / "plays");
+    std::ofstream out(dir_ / "plays" / name, std::ios::binary | std::ios::trunc);
+    out << text;
   }
 
   void write(const std::string& scene, std::string_view text) const {
@@ -287,6 +298,113 @@ TEST_F(TourTest, AFrozenGameStillEndsTheTour) {
   std::ostringstream out;
   EXPECT_EQ(app::Tour(world, out).run(plan("Start", {step})), 1);
   EXPECT_NE(out.str().find("tour: gave up: scene Menu did not happen within 1 s"), std::string::npos) << out.str();
+}
+
+// A playthrough in the shape of the shipped ones: the objectives panel, its
+// OK button, and a check of the game's win panel, which the tour leaves to
+// the scenario tests (this scene has no UIManager at all).
+constexpr const char* level4_playthrough = R"({
+  "scene": "GamePlay", "preferences": {"CurrentLevel": 4},
+  "steps": [
+    {"until": {"active": "Canvas/Panel", "is": true}, "within_seconds": 2},
+    {"click": "Canvas/Panel/Frame/Ok"},
+    {"expect": {"active": {"component": "UIManager", "field": "winPanel"}, "is": true}},
+    {"until": {"active": "Player", "is": true}, "within_seconds": 1}
+  ]})";
+
+app::TourPlan level4_plan(const app::Playthroughs& found) {
+  app::TourPlan p;
+  p.title = "The test tour";
+  p.first_scene = "Menu";
+  p.watches = {{{"TourHud", "panel", {}}}, {{"TourHud", "player", {}}, "switched on", "switched off"}};
+  p.win_panel = {"TourHud", "player", {}};  // this scene's "won"
+  p.steps = {set_preference("CurrentLevel", 4), load_scene("GamePlay"), wait_for_scene("GamePlay")};
+  if (found.by_level.count(4) != 0) p.steps.push_back(play_by_input(found.by_level.at(4)));
+  p.steps.push_back(play_for(0.1));
+  return p;
+}
+
+TEST_F(TourTest, PlaysALevelByItsPlaythroughsInputsAndTabulatesIt) {
+  write_playthrough("level4_ok.json", level4_playthrough);
+  const app::Playthroughs found = app::find_playthroughs(dir_ / "plays");
+  ASSERT_EQ(found.by_level.count(4), 1u);
+  EXPECT_TRUE(found.notes.empty());
+  EXPECT_EQ(run(level4_plan(found)), 0) << out_;
+  EXPECT_TRUE(in_order({"GamePlay        4   scene GamePlay opened", "tour: level 4: playing level4_ok.json by input",
+                        "TourHud.panel shown", "TourHud.panel hidden", "TourHud.player switched on",
+                        "tour: done after"}));
+  // The click is the scenario's, on the button: no operation is called.
+  EXPECT_EQ(count("tour: calling"), 0u) << out_;
+  EXPECT_EQ(count("UIManager"), 0u) << "the skipped check left no trace: " << out_;
+  // The table: a header, then the level with how it was played and its result.
+  const auto header = std::find_if(lines_.begin(), lines_.end(), [](const std::string& l) { return l.rfind("level ", 0) == 0; });
+  ASSERT_NE(header, lines_.end()) << out_;
+  EXPECT_NE(header->find("result"), std::string::npos);
+  EXPECT_NE(header->find("game time"), std::string::npos);
+  EXPECT_NE(header->find("frames"), std::string::npos);
+  EXPECT_NE(header->find("ad requests"), std::string::npos);
+  ASSERT_EQ(lines_.end() - header, 2) << out_;
+  const std::regex row(R"(4 +won +by input \(level4_ok\.json\) +([0-9]+\.[0-9]{2})s +([0-9]+) +0)");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(*(header + 1), m, row)) << *(header + 1);
+  // From the opening to the end of the tour: the panel's 0.3 s, the click, the 0.1 s of play.
+  EXPECT_GT(std::stod(m[1]), 0.4);
+  EXPECT_GT(std::stoi(m[2]), 20);
+}
+
+TEST_F(TourTest, APlaythroughStepThatFailsEndsTheTourNamingItsStep) {
+  // Nobody clicks OK: the player never comes.
+  write_playthrough("level4_late.json", R"({
+    "scene": "GamePlay", "preferences": {"CurrentLevel": 4},
+    "steps": [
+      {"expect": {"active": {"component": "UIManager", "field": "winPanel"}, "is": true}},
+      {"until": {"active": "Player", "is": true}, "within_seconds": 0.2}
+    ]})");
+  const app::Playthroughs found = app::find_playthroughs(dir_ / "plays");
+  ASSERT_EQ(found.by_level.count(4), 1u);
+  EXPECT_EQ(run(level4_plan(found)), 1) << out_;
+  EXPECT_TRUE(in_order({"tour: level 4: playing level4_late.json by input",
+                        "tour: missing: level4_late.json step 1 (until active Player",
+                        "tour: stopped at step 4 of 5", "tour: failed after"}));
+  EXPECT_TRUE(in_order({"4      not finished  by input (level4_late.json)"}));
+}
+
+TEST_F(TourTest, OnlyWinningInputOnlyPlaythroughsAreTaken) {
+  const std::string win = R"({"active": {"component": "UIManager", "field": "winPanel"}, "is": true})";
+  const auto file = [&](const std::string& scene, int level, const std::string& extra_step, const std::string& check) {
+    return R"({"scene": ")" + scene + R"(", "preferences": {"CurrentLevel": )" + std::to_string(level) +
+           R"(}, "steps": [{"frames": 1})" + extra_step + R"(, {"until": )" + check + "}]}";
+  };
+  write_playthrough("a_win.json", file("GamePlay", 3, "", win));
+  write_playthrough("b_win.json", file("GamePlay", 3, "", win));  // the same level again: a's is taken
+  write_playthrough("c_call.json", file("GamePlay", 5, R"(, {"call": {"component": "GameManager", "operation": "gameWinPanel"}})", win));
+  write_playthrough("d_loss.json",
+                    file("GamePlay", 6, "", R"({"active": {"component": "UIManager", "field": "GameOverPanel"}, "is": true})"));
+  write_playthrough("e_bad.json", "{\"scene\": ");
+  write_playthrough("f_menu.json", file("MainMenu", 2, "", win));
+  write_playthrough("g_switch.json", file("GamePlay", 7, R"(, {"set_active": "HUD", "active": false})", win));
+  write_playthrough("h_scene.json", file("GamePlay", 8, R"(, {"load_scene": "GamePlay"})", win));
+  write_playthrough("i_pref.json",
+                    file("GamePlay", 9, R"(, {"set_preference": {"key": "CurrentLevel", "value": 1}})", win));
+  write_playthrough("j_time.json", file("GamePlay", 1, R"(, {"time_scale": 4})", win));
+  write_playthrough("notes.txt", "not a scenario");
+
+  const app::Playthroughs found = app::find_playthroughs(dir_ / "plays");
+  ASSERT_EQ(found.by_level.size(), 1u);
+  ASSERT_EQ(found.by_level.count(3), 1u);
+  EXPECT_EQ(found.by_level.at(3).name, "a_win.json");
+  const std::vector<std::string> notes = {
+      "not used: c_call.json step 1 calls an operation, which is not an input",
+      "not used: e_bad.json:1: not valid JSON",
+      "not used: g_switch.json step 1 switches an object, which is not an input",
+      "not used: h_scene.json step 1 loads a scene, which is not an input",
+      "not used: i_pref.json step 1 writes a preference, which is not an input",
+      "not used: j_time.json step 1 sets the time scale, which is not an input",
+  };
+  ASSERT_EQ(found.notes.size(), notes.size());
+  for (std::size_t i = 0; i < notes.size(); ++i) EXPECT_EQ(found.notes[i].rfind(notes[i], 0), 0u) << found.notes[i];
+
+  EXPECT_TRUE(app::find_playthroughs(dir_ / "nowhere").by_level.empty());
 }
 
 }  // namespace
