@@ -76,7 +76,8 @@ TEST(GameTour, PlaysEveryLevelFromTheMenusAndTheWonOnesByInput) {
   EXPECT_TRUE(found.notes.empty()) << found.notes.front();
   std::set<int> by_input;
   for (const auto& [level, p] : found.by_level) by_input.insert(level);
-  for (int level : {0, 1, 2, 4, 5, 8}) EXPECT_EQ(by_input.count(level), 1u) << "no playthrough wins level " << level;
+  // Every level now has a winning playthrough: losing one must show here.
+  for (int level = 0; level <= 9; ++level) EXPECT_EQ(by_input.count(level), 1u) << "no playthrough wins level " << level;
   for (int level = 0; level <= 9; ++level) {
     SCOPED_TRACE("level " + std::to_string(level));
     const std::string part = level_part(t, level);
