@@ -7,6 +7,7 @@
 
 #include "app/game_components.h"
 #include "bench_support.h"
+#include "level_world.h"
 #include "enemies/CatMovement.h"
 #include "platform/registry.h"
 #include "runtime/sqlite_preference_store.h"
@@ -17,18 +18,12 @@ namespace {
 void BM_CompanionFrame(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
   const bool companion_on = state.range(1) != 0;
-  app::register_all_components();
-  runtime::WorldConfig config;
-  config.content_dir = HAUNTED_CONTENT_DIR;
-  config.preferences = runtime::SqlitePreferenceStore::open(":memory:");
-  config.preferences->set_int("CurrentLevel", level);
-  runtime::World world(std::move(config));
-  if (!world.open_scene("GamePlay")) {
+  const std::unique_ptr<runtime::World> opened = bench::open_level(level);
+  if (opened == nullptr) {
     state.SkipWithError("the GamePlay scene does not load");
     return;
   }
-  world.step_frames(2);
-  for (auto* ui : world.find_components("UIManager")) platform::call_operation(*ui, "onCloseObjectives");
+  runtime::World& world = *opened;
   world.step_seconds(2.0);
   platform::GameObject* companion =
       world.find(level == 0 ? "Levels/Level0/Cat" : "Levels/Level7/FollowerGhost");

@@ -6,6 +6,7 @@
 
 #include "app/game_components.h"
 #include "bench_support.h"
+#include "level_world.h"
 #include "platform/registry.h"
 #include "runtime/sqlite_preference_store.h"
 #include "runtime/world.h"
@@ -13,18 +14,12 @@
 namespace {
 
 void BM_LevelFrameInPlay(benchmark::State& state) {
-  app::register_all_components();
-  runtime::WorldConfig config;
-  config.content_dir = HAUNTED_CONTENT_DIR;
-  config.preferences = runtime::SqlitePreferenceStore::open(":memory:");
-  config.preferences->set_int("CurrentLevel", static_cast<int>(state.range(0)));
-  runtime::World world(std::move(config));
-  if (!world.open_scene("GamePlay")) {
+  const std::unique_ptr<runtime::World> opened = bench::open_level(static_cast<int>(state.range(0)));
+  if (opened == nullptr) {
     state.SkipWithError("the GamePlay scene does not load");
     return;
   }
-  world.step_frames(2);
-  for (auto* ui : world.find_components("UIManager")) platform::call_operation(*ui, "onCloseObjectives");
+  runtime::World& world = *opened;
   world.step_seconds(2.0);
   std::size_t running = 0;
   std::size_t components = 0;

@@ -12,6 +12,7 @@
 
 #include "app/game_components.h"
 #include "bench_support.h"
+#include "level_world.h"
 #include "platform/registry.h"
 #include "platform/services.h"
 #include "platform/tweens.h"
@@ -22,18 +23,12 @@ namespace {
 
 void BM_HazardFrame(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
-  app::register_all_components();
-  runtime::WorldConfig config;
-  config.content_dir = HAUNTED_CONTENT_DIR;
-  config.preferences = runtime::SqlitePreferenceStore::open(":memory:");
-  config.preferences->set_int("CurrentLevel", level);
-  runtime::World world(std::move(config));
-  if (!world.open_scene("GamePlay")) {
+  const std::unique_ptr<runtime::World> opened = bench::open_level(level);
+  if (opened == nullptr) {
     state.SkipWithError("the GamePlay scene does not load");
     return;
   }
-  world.step_frames(2);
-  for (auto* ui : world.find_components("UIManager")) platform::call_operation(*ui, "onCloseObjectives");
+  runtime::World& world = *opened;
   world.step_seconds(3.0);  // handed over; the first launches are out
   const char* piece_paths[2] = {level == 3 ? "Levels/Level3/Hazards" : "Levels/Level9/LauncherLeft",
                                 level == 3 ? nullptr : "Levels/Level9/LauncherRight"};

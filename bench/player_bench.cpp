@@ -10,6 +10,7 @@
 
 #include "app/game_components.h"
 #include "bench_support.h"
+#include "level_world.h"
 #include "platform/animator.h"
 #include "platform/registry.h"
 #include "runtime/sqlite_preference_store.h"
@@ -33,18 +34,12 @@ const char* opening_of(int level) {
 
 void run_level(benchmark::State& state, Play play) {
   const int level = static_cast<int>(state.range(0));
-  app::register_all_components();
-  runtime::WorldConfig config;
-  config.content_dir = HAUNTED_CONTENT_DIR;
-  config.preferences = runtime::SqlitePreferenceStore::open(":memory:");
-  config.preferences->set_int("CurrentLevel", level);
-  runtime::World world(std::move(config));
-  if (!world.open_scene("GamePlay")) {
+  const std::unique_ptr<runtime::World> opened = bench::open_level(level);
+  if (opened == nullptr) {
     state.SkipWithError("the GamePlay scene does not load");
     return;
   }
-  world.step_frames(2);
-  for (auto* ui : world.find_components("UIManager")) platform::call_operation(*ui, "onCloseObjectives");
+  runtime::World& world = *opened;
   world.step_seconds(1.5);
   if (level == 0) {
     // The cat is sent off as its zone would: pulled to its goal every frame.
