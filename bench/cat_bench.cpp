@@ -7,8 +7,8 @@
 
 #include "app/game_components.h"
 #include "bench_support.h"
-#include "level_world.h"
 #include "enemies/CatMovement.h"
+#include "level_world.h"
 #include "platform/registry.h"
 #include "runtime/sqlite_preference_store.h"
 #include "runtime/world.h"
@@ -25,8 +25,7 @@ void BM_CompanionFrame(benchmark::State& state) {
   }
   runtime::World& world = *opened;
   world.step_seconds(2.0);
-  platform::GameObject* companion =
-      world.find(level == 0 ? "Levels/Level0/Cat" : "Levels/Level7/FollowerGhost");
+  platform::GameObject* companion = world.find(level == 0 ? "Levels/Level0/Cat" : "Levels/Level7/FollowerGhost");
   if (companion == nullptr) {
     state.SkipWithError("the level has no companion");
     return;

@@ -46,10 +46,9 @@ constexpr std::array tag_rules{
 // in itself during play (what the gaze meets, what the level start picks):
 // the scene may leave them none.
 const std::set<std::string, std::less<>> unread_game_manager_fields{
-    "wave",       "cameraPath",   "UIManag",    "population",   "pauseBtn",   "dummyplayer",
-    "playerSpawnPoints", "AICompanion", "pickPosition", "Currentkey", "Currentdoor", "HandKey",
-    "megahurdles", "AICompanionSpawnPoints", "kitchenProps", "pointParticle", "CurrentProp", "hammer",
-    "anim",       "carriedKey"};
+    "wave",         "cameraPath",    "UIManag",     "population",  "pauseBtn", "dummyplayer", "playerSpawnPoints",
+    "AICompanion",  "pickPosition",  "Currentkey",  "Currentdoor", "HandKey",  "megahurdles", "AICompanionSpawnPoints",
+    "kitchenProps", "pointParticle", "CurrentProp", "hammer",      "anim",     "carriedKey"};
 const std::set<std::string, std::less<>> unread_ui_manager_fields{
     "skip", "positionsPanel", "playersPositionsPanel", "playerhands", "dropObject", "radar"};
 
@@ -60,10 +59,14 @@ struct Parameter {
 
 const char* kind_name(Kind kind) {
   switch (kind) {
-    case Kind::boolean: return "bool";
-    case Kind::integer: return "int";
-    case Kind::number: return "float";
-    case Kind::trigger: return "trigger";
+    case Kind::boolean:
+      return "bool";
+    case Kind::integer:
+      return "int";
+    case Kind::number:
+      return "float";
+    case Kind::trigger:
+      return "trigger";
   }
   return "parameter";
 }
@@ -159,32 +162,33 @@ class SceneChecker {
     const GameObject* levels = gm.Levels.get();
     const GameObject* spawns = gm.playerspawnpoint.get();
     const GameObject* paths = gm.CameraPath.get();
-    const game::EnemySightNew* enemy =
-        gm.butcher ? gm.butcher->get_component<game::EnemySightNew>() : nullptr;
+    const game::EnemySightNew* enemy = gm.butcher ? gm.butcher->get_component<game::EnemySightNew>() : nullptr;
     if (gm.butcher && enemy == nullptr) report(gm.butcher.get(), "the enemy carries no EnemySightNew");
     for (int level = 0; level < level_count; ++level) {
       const std::string at = "level " + std::to_string(level) + ": ";
       const auto index = static_cast<std::size_t>(level);
-      if (spawns != nullptr && spawns->child_count() <= index) report(spawns, at + "no player spawn point (child " + std::to_string(level) + ")");
+      if (spawns != nullptr && spawns->child_count() <= index)
+        report(spawns, at + "no player spawn point (child " + std::to_string(level) + ")");
       if (enemy != nullptr) {
         const auto& entries = enemy->butcherSpawnPoints;
         if (entries.size() <= index || !entries[index]) {
-          report(gm.butcher.get(), at + "no enemy spawn entry (EnemySightNew.butcherSpawnPoints[" + std::to_string(level) + "])");
+          report(gm.butcher.get(),
+                 at + "no enemy spawn entry (EnemySightNew.butcherSpawnPoints[" + std::to_string(level) + "])");
         } else if (entries[index]->child_count() == 0) {
           report(entries[index].get(), at + "the enemy spawn entry has no waypoints (children)");
         }
       }
       if (paths != nullptr) {
-        const auto* path = paths->child_count() > index
-                               ? paths->child(level).get_component<platform::CameraPathAnimator>()
-                               : nullptr;
+        const auto* path =
+            paths->child_count() > index ? paths->child(level).get_component<platform::CameraPathAnimator>() : nullptr;
         if (path == nullptr) {
           report(paths, at + "no opening camera path (child " + std::to_string(level) + " with a CameraPathAnimator)");
         } else if (path->points.empty()) {
           report(&paths->child(level), at + "the opening camera path has no points");
         }
       }
-      if (gm.HandObjects.size() <= index) report(&o, at + "no hand-held entry (GameManager.HandObjects[" + std::to_string(level) + "])");
+      if (gm.HandObjects.size() <= index)
+        report(&o, at + "no hand-held entry (GameManager.HandObjects[" + std::to_string(level) + "])");
       const GameObject* content = levels != nullptr && levels->child_count() > index ? &levels->child(level) : nullptr;
       if (levels != nullptr && content == nullptr) {
         report(levels, at + "no level content (child " + std::to_string(level) + ")");
@@ -195,20 +199,30 @@ class SceneChecker {
     check_hand_animators(gm);
     if (gm.buttonsAnimator) {
       need_parameters(*gm.buttonsAnimator,
-                      {{"pick", Kind::boolean}, {"open", Kind::boolean}, {"throw", Kind::boolean},
-                       {"spray", Kind::boolean}, {"attack", Kind::boolean}},
+                      {{"pick", Kind::boolean},
+                       {"open", Kind::boolean},
+                       {"throw", Kind::boolean},
+                       {"spray", Kind::boolean},
+                       {"attack", Kind::boolean}},
                       "the context-button bar");
     }
     if (gm.butcher) {
       if (const auto* anim = gm.butcher->get_component<platform::Animator>()) {
         need_parameters(*anim,
-                        {{"Investigate", Kind::boolean}, {"attack", Kind::boolean}, {"sleep", Kind::boolean},
-                         {"ready", Kind::boolean}, {"ReadyToAttack", Kind::boolean}, {"Die", Kind::trigger}},
+                        {{"Investigate", Kind::boolean},
+                         {"attack", Kind::boolean},
+                         {"sleep", Kind::boolean},
+                         {"ready", Kind::boolean},
+                         {"ReadyToAttack", Kind::boolean},
+                         {"Die", Kind::trigger}},
                         "the enemy");
         // Layer 1 is the chase, layer 2 the attack: their weights are set during play.
-        const std::size_t layers = anim->controller ? std::max(anim->controller->layers.size(), anim->layerWeights.size())
-                                                    : anim->layerWeights.size();
-        if (layers < 3) report(gm.butcher.get(), "the enemy's animator has " + std::to_string(layers) + " layers, needs 3 (chase and attack weights)");
+        const std::size_t layers = anim->controller
+                                       ? std::max(anim->controller->layers.size(), anim->layerWeights.size())
+                                       : anim->layerWeights.size();
+        if (layers < 3)
+          report(gm.butcher.get(),
+                 "the enemy's animator has " + std::to_string(layers) + " layers, needs 3 (chase and attack weights)");
       } else {
         report(gm.butcher.get(), "the enemy carries no Animator");
       }
@@ -244,7 +258,8 @@ class SceneChecker {
         int props = 0;
         each_object(content, [&](const GameObject& o) { props += o.compare_tag("Props") && carries(o, "Props"); });
         found = props >= gm.maxPropsCount;
-        wanted = std::to_string(gm.maxPropsCount) + " props (tagged \"Props\", carrying Props), found " + std::to_string(props);
+        wanted = std::to_string(gm.maxPropsCount) + " props (tagged \"Props\", carrying Props), found " +
+                 std::to_string(props);
         break;
       }
       case 6:
@@ -257,7 +272,8 @@ class SceneChecker {
           }
         }
         found = dolls >= 5;
-        wanted = "five dolls under GameManager.AIDolls (tagged \"Enemy\", carrying EnemySightNew), found " + std::to_string(dolls);
+        wanted = "five dolls under GameManager.AIDolls (tagged \"Enemy\", carrying EnemySightNew), found " +
+                 std::to_string(dolls);
         break;
       }
       case 8:
@@ -269,7 +285,8 @@ class SceneChecker {
         found = gm.HandObjects.size() > 9 && gm.HandObjects[9] &&
                 gm.HandObjects[9]->get_component<platform::Animator>() != nullptr;
         break;
-      default: return;
+      default:
+        return;
     }
     if (!found) report(&content, at + "no way to win: needs " + wanted);
   }
@@ -285,7 +302,8 @@ class SceneChecker {
       const auto* anim = o.get_component<platform::Animator>();
       const std::string who = "hand-held entry " + std::to_string(entry);
       if (anim == nullptr) {
-        report(&o, who + " carries no Animator (needs " + kind_name(parameter.kind) + " \"" + std::string(parameter.name) + "\")");
+        report(&o, who + " carries no Animator (needs " + kind_name(parameter.kind) + " \"" +
+                       std::string(parameter.name) + "\")");
       } else {
         need_parameters(*anim, {parameter}, who);
       }
@@ -308,7 +326,7 @@ class SceneChecker {
       if (tag == "BOX") {
         const auto* gm = treasure_box_owner();
         wanted = {gm != nullptr && gm->mysteryBox.get() == &o ? Parameter{"openBox", Kind::boolean}
-                                                             : Parameter{"BoxOpen", Kind::trigger}};
+                                                              : Parameter{"BoxOpen", Kind::trigger}};
       }
       if (anim == nullptr) {
         // Doors and boxes open through their animator; the enemy's is checked with the manager.
@@ -335,7 +353,8 @@ class SceneChecker {
     for (const Parameter& p : wanted) {
       const auto matches = [&](const platform::AnimatorParameter& have) { return have.name == p.name; };
       const platform::AnimatorParameter* have = nullptr;
-      if (auto it = std::find_if(anim.parameters.begin(), anim.parameters.end(), matches); it != anim.parameters.end()) {
+      if (auto it = std::find_if(anim.parameters.begin(), anim.parameters.end(), matches);
+          it != anim.parameters.end()) {
         have = &*it;
       } else if (anim.controller) {
         const auto& ps = anim.controller->parameters;
@@ -420,7 +439,8 @@ std::vector<CheckProblem> check_content(const std::filesystem::path& content_dir
   }
   for (const auto& name : scenes_with_navigation(content_dir)) {
     std::string error;
-    if (!runtime::navmesh_is_current(content_dir, name, error)) problems.push_back({name, "", "navigation mesh: " + error});
+    if (!runtime::navmesh_is_current(content_dir, name, error))
+      problems.push_back({name, "", "navigation mesh: " + error});
   }
   return problems;
 }

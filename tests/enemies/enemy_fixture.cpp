@@ -1,4 +1,5 @@
 #include "enemies/enemy_fixture.h"
+#include "support/scene_json.h"
 
 #include <string>
 
@@ -8,28 +9,12 @@ using nlohmann::json;
 
 namespace {
 
-json object(const std::string& name, bool active = true) { return {{"name", name}, {"active", active}}; }
-
-json with_component(json o, const std::string& cls, json fields = json::object()) {
-  o["components"].push_back({{"class", cls}, {"fields", std::move(fields)}});
-  return o;
-}
+using support::scene_json::child_named;
+using support::scene_json::component_of;
+using support::scene_json::object;
+using support::scene_json::with_component;
 
 json vec(platform::Vec3 v) { return {v.x, v.y, v.z}; }
-
-json& child_named(json& parent, const std::string& name) {
-  for (json& c : parent["children"]) {
-    if (c["name"] == name) return c;
-  }
-  throw std::runtime_error("no child " + name);
-}
-
-json& component_of(json& o, const std::string& cls) {
-  for (json& c : o["components"]) {
-    if (c["class"] == cls) return c;
-  }
-  throw std::runtime_error("no component " + cls);
-}
 
 json scene(const EnemySetup& s) {
   json scene = flow_test::gameplay_scene();
@@ -59,17 +44,21 @@ json scene(const EnemySetup& s) {
   butcher["rotation"] = {0, 0, 0};
   butcher["tag"] = "Enemy";
   butcher["layer"] = "IgnoreRaycast";
-  component_of(butcher, "Animator")["fields"] = {
-      {"parameters",
-       {{"sleep", false}, {"attack", false}, {"ready", false}, {"ReadyToAttack", false}, {"Investigate", false},
-        {"Die", "trigger"}}},
-      {"layerWeights", {1, 0, 0}}};
+  component_of(butcher, "Animator")["fields"] = {{"parameters",
+                                                  {{"sleep", false},
+                                                   {"attack", false},
+                                                   {"ready", false},
+                                                   {"ReadyToAttack", false},
+                                                   {"Investigate", false},
+                                                   {"Die", "trigger"}}},
+                                                 {"layerWeights", {1, 0, 0}}};
   json slots = json::array();
   for (int i = 0; i < s.slots; ++i) slots.push_back(nullptr);
   component_of(butcher, "EnemySightNew")["fields"]["waypoints"] = slots;
   component_of(butcher, "EnemySightNew")["fields"]["destroyParticles"] = "World/Butcher/Destroy";
   butcher = with_component(butcher, "SphereCollider", {{"isTrigger", true}, {"radius", s.sphere_radius}});
-  json body = with_component(object("Body"), "CapsuleCollider", {{"center", {0, 1, 0}}, {"radius", 0.5}, {"height", 2}});
+  json body =
+      with_component(object("Body"), "CapsuleCollider", {{"center", {0, 1, 0}}, {"radius", 0.5}, {"height", 2}});
   body["tag"] = "Enemy";
   butcher["children"] = {body, object("Destroy", false)};
 

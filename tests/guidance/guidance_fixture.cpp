@@ -9,6 +9,7 @@
 #include "guidance/PlayerEvents.h"
 #include "platform/errors.h"
 #include "platform/widgets.h"
+#include "support/scene_json.h"
 
 namespace guidance_test {
 
@@ -16,26 +17,10 @@ using nlohmann::json;
 
 namespace {
 
-json& child_named(json& parent, const std::string& name) {
-  for (json& c : parent["children"]) {
-    if (c["name"] == name) return c;
-  }
-  throw std::logic_error("no child " + name);
-}
-
-json& component_of(json& object, const std::string& cls) {
-  for (json& c : object["components"]) {
-    if (c["class"] == cls) return c;
-  }
-  throw std::logic_error("no component " + cls);
-}
-
-json object(const std::string& name, bool active = true) { return {{"name", name}, {"active", active}}; }
-
-json with_component(json o, const std::string& cls, json fields = json::object()) {
-  o["components"].push_back({{"class", cls}, {"fields", std::move(fields)}});
-  return o;
-}
+using support::scene_json::child_named;
+using support::scene_json::component_of;
+using support::scene_json::object;
+using support::scene_json::with_component;
 
 json note(const std::string& what) {
   return {{"target", "World/EventLog"}, {"component", "PlayerHelp"}, {"operation", "loadInformation"}, {"arg", what}};

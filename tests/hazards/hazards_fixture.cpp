@@ -6,6 +6,7 @@
 
 #include "player/AttackObjects.h"
 #include "player/player_fixture.h"
+#include "support/scene_json.h"
 
 namespace hazards_test {
 
@@ -13,26 +14,10 @@ using nlohmann::json;
 
 namespace {
 
-json& child_named(json& parent, const std::string& name) {
-  for (json& c : parent["children"]) {
-    if (c["name"] == name) return c;
-  }
-  throw std::logic_error("no child " + name);
-}
-
-json& component_of(json& object, const std::string& cls) {
-  for (json& c : object["components"]) {
-    if (c["class"] == cls) return c;
-  }
-  throw std::logic_error("no component " + cls);
-}
-
-json object(const std::string& name, bool active = true) { return {{"name", name}, {"active", active}}; }
-
-json with_component(json o, const std::string& cls, json fields = json::object()) {
-  o["components"].push_back({{"class", cls}, {"fields", std::move(fields)}});
-  return o;
-}
+using support::scene_json::child_named;
+using support::scene_json::component_of;
+using support::scene_json::object;
+using support::scene_json::with_component;
 
 json vec(platform::Vec3 v) { return {v.x, v.y, v.z}; }
 
