@@ -21,26 +21,12 @@ namespace {
 
 using nlohmann::json;
 
-std::string token(std::string_view key) {
-  std::string out;
-  for (char c : key) {
-    if (c == '~') {
-      out += "~0";
-    } else if (c == '/') {
-      out += "~1";
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 void only_keys(const json& j, const std::string& at, std::initializer_list<const char*> keys, const char* what) {
   if (!j.is_object()) throw FieldError(at, std::string("expected ") + what + " object, found " + json_type_name(j));
   for (const auto& [key, value] : j.items()) {
     bool known = false;
     for (const char* k : keys) known = known || key == k;
-    if (!known) throw FieldError(at + "/" + token(key), "unknown key '" + key + "' in " + what);
+    if (!known) throw FieldError(at + "/" + escape_pointer_token(key), "unknown key '" + key + "' in " + what);
   }
 }
 

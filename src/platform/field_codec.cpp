@@ -16,6 +16,20 @@ std::shared_ptr<const AnimatorController> FieldContext::animator_controller(std:
                            "' cannot be loaded here: there is no content folder (write the controller inline)");
 }
 
+std::string escape_pointer_token(std::string_view token) {
+  std::string out;
+  for (char c : token) {
+    if (c == '~') {
+      out += "~0";
+    } else if (c == '/') {
+      out += "~1";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 std::string json_type_name(const nlohmann::json& j) {
   switch (j.type()) {
     case nlohmann::json::value_t::null:

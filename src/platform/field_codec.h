@@ -53,6 +53,8 @@ Component& resolve_component(GameObject& object, std::string_view class_name, co
 Arg read_arg(ArgKind kind, const nlohmann::json& j, const FieldContext& ctx, const std::string& pointer);
 nlohmann::json write_arg(const Arg& arg);
 std::string json_type_name(const nlohmann::json& j);
+/// `token` escaped for use in a JSON pointer ("~" → "~0", "/" → "~1").
+std::string escape_pointer_token(std::string_view token);
 /// What an error says was found instead: the kind, with the value quoted when
 /// it is short enough to read at a glance (`the string "ten"`, `the int 12`,
 /// `an object`). Only for scene and scenario data: settings hold secrets and

@@ -53,20 +53,6 @@ std::filesystem::path scene_file(const std::filesystem::path& content_dir, std::
   return content_dir / "scenes" / (std::string(name) + ".json");
 }
 
-std::string escape_pointer_token(std::string_view token) {
-  std::string out;
-  for (char c : token) {
-    if (c == '~') {
-      out += "~0";
-    } else if (c == '/') {
-      out += "~1";
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 namespace {
 
 /// "; did you mean 'x'?" for the nearest of the keys allowed here, or "".

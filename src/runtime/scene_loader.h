@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/field_codec.h"
 #include "platform/game_object.h"
 
 namespace runtime {
@@ -65,8 +66,8 @@ SceneLoadResult load_scene(const std::filesystem::path& content_dir, std::string
 SceneLoadResult parse_scene(std::string_view text, std::string_view file_label,
                             const std::filesystem::path& content_dir = {});
 
-/// `token` escaped for use in a JSON pointer ("~" → "~0", "/" → "~1").
-std::string escape_pointer_token(std::string_view token);
+/// Scene and scenario errors build their pointers with the engine's escaping.
+using platform::escape_pointer_token;
 
 /// The 1-based line at which the value at `pointer` starts in `text`, or 0.
 /// `occurrence` picks a later one of repeated keys for the pointer's last token.
