@@ -1180,6 +1180,29 @@ def dump(value, indent=0, width=110):
 
 hazards_content()
 
+# --- hints: the help line and the open spot --------------------------------------------
+
+HELP_LINES = {5: "Look at a skull, pick it up, then look at the bin and throw."}
+
+
+def add_hints():
+    """A help line typed as the player leaves level 5's start, and level 1's
+    open spot: reaching the back door brings up the open button."""
+    hud["children"].append(obj("HelpLine", components=[comp("Text", text=""),
+                                                        comp("PlayerHelp", objectivesText=HUD + "/HelpLine")]))
+    for level, line in HELP_LINES.items():
+        zone = child_named(levels["children"][level], "InfoZone")
+        component_of(zone, "PlayerEvents")["fields"]["OnExitEvent"].append(
+            bind(HUD + "/HelpLine", "PlayerHelp", "loadInformation", line))
+    # Around the back door's inner side: the player standing where the door is
+    # opened from is inside; the key's counter is well outside.
+    levels["children"][1]["children"].append(obj(
+        "DoorSpot", layer="IgnoreRaycast", pos=(11.8, 1, -0.2),
+        components=[comp("moveto1"), comp("BoxCollider", isTrigger=True, size=[2.4, 2, 2.4])]))
+
+
+add_hints()
+
 
 def main():
     text = dump(scene) + "\n"
