@@ -274,6 +274,31 @@ TEST_F(LifecycleTest, ActivationSwitchedOnByAnActivationStepReachesEveryChildOfB
   EXPECT_EQ(lines(journal()), lines(expected));
 }
 
+/// Notes where a frame begins and ends, as the world tells it.
+class JournalProbe final : public runtime::FrameProbe {
+ public:
+  void frame_began() override { journal().push_back("began"); }
+  void frame_ended() override { journal().push_back("ended"); }
+};
+
+// The probe brackets the whole of every frame, however the frames are
+// driven, and hears nothing once it is taken off.
+TEST_F(LifecycleTest, FrameProbeSeesEachFrameBeginBeforeItsFirstStepAndEndAfterItsLast) {
+  f.open(R"({"format": 1, "objects": [{"name": "Late", "components": [)" + recorder_json("F") + "]}]}");
+  f.world().step();
+  // A destruction is the frame's last step.
+  recorder("Late").frame_hook = [this](LifecycleRecorder&) { platform::destroy(f.object("Late")); };
+  JournalProbe probe;
+  f.world().set_frame_probe(&probe);
+  journal().clear();
+  f.world().step_frames(2);
+  f.world().set_frame_probe(nullptr);
+  f.world().step();
+  const std::vector<std::string> expected = {"began",       "2 F.physics", "2 F.frame", "2 F.late",
+                                             "2 F.disable", "ended",       "began",     "ended"};
+  EXPECT_EQ(lines(journal()), lines(expected));
+}
+
 TEST_F(LifecycleTest, ComponentThatStopsBeforeItsFirstFrameStartsWhenItRunsAgain) {
   f.open(lifecycle_scene());
   for (auto& c : f.world().find_all<LifecycleRecorder>()) c->record_steps = false;
