@@ -56,6 +56,9 @@ ScenarioOutcome ScenarioRunner::run_text(std::string_view text, std::string_view
   config.settings = settings_.settings;
   config.echo_log = settings_.echo_log;
   runtime::World world(std::move(config));
+  if (settings_.frame_observer) {
+    world.set_frame_observer([&world, &observer = settings_.frame_observer] { observer(world, world.clock().time()); });
+  }
 
   for (const auto& [key, value] : scenario.preferences) {
     if (value.is_number_integer()) {

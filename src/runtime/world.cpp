@@ -215,6 +215,7 @@ void World::step() {
   order_.run(SceneOrder::late, "on_late_frame", [](Component& c) { c.on_late_frame(); });
   ads_.update();
   finish_frame();
+  if (frame_observer_) frame_observer_();
 }
 
 void World::step_frames(std::uint64_t frames) {

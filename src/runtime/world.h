@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/component.h"
@@ -85,6 +86,9 @@ class World final : public platform::ObjectHost, public platform::SceneManager {
     if (seconds > 0 && seconds <= 1e6) frame_time_ = seconds;
   }
   double frame_time() const { return frame_time_; }
+  /// Called at the end of every frame, for tools that watch a run (the trace);
+  /// it must only read the world, so that a watched run plays as any other.
+  void set_frame_observer(std::function<void()> observer) { frame_observer_ = std::move(observer); }
 
   // Input -----------------------------------------------------------------------
   /// Queues a pointer down / up on the object's components for the next input step.
@@ -203,6 +207,7 @@ class World final : public platform::ObjectHost, public platform::SceneManager {
   std::vector<PointerAction> pointer_actions_;
   double physics_accumulator_ = 0.0;
   double physics_clock_ = 0.0;  // scaled time up to which the accumulator has been fed
+  std::function<void()> frame_observer_;
 };
 
 }  // namespace runtime
