@@ -861,6 +861,18 @@ def attach_animator_controllers():
 attach_animator_controllers()
 
 
+def add_box_lids():
+    """The boxes' opening poses turn a child "Lid" about the box's back top
+    edge, as the treasure box's does; the lid carries no collider."""
+    for box in scene_object("Levels/Level8/Boxes")["children"]:
+        children = box.setdefault("children", [])
+        if not any(c["name"] == "Lid" for c in children):
+            children.append(obj("Lid", pos=(0, 0.5, 0)))
+
+
+add_box_lids()
+
+
 # --- input widgets -----------------------------------------------------------------------
 # The on-screen stick feeds the axes "Horizontal" and "Vertical" that the
 # first-person controller walks by; the jump button holds "Jump". Both sit in
@@ -1179,6 +1191,36 @@ def dump(value, indent=0, width=110):
 
 
 hazards_content()
+
+# --- hints: the help line and the open spot --------------------------------------------
+
+HELP_LINES = {5: "Look at a skull, pick it up, then look at the bin and throw."}
+
+
+def add_hints():
+    """A help line typed as the player leaves level 5's start, level 1's open
+    spot (reaching the back door brings up the open button) and level 9's
+    arrow turned to the enemy once the player is in the cellar."""
+    hud["children"].append(obj("HelpLine", components=[comp("Text", text=""),
+                                                        comp("PlayerHelp", objectivesText=HUD + "/HelpLine")]))
+    for level, line in HELP_LINES.items():
+        zone = child_named(levels["children"][level], "InfoZone")
+        component_of(zone, "PlayerEvents")["fields"]["OnExitEvent"].append(
+            bind(HUD + "/HelpLine", "PlayerHelp", "loadInformation", line))
+    # Around the back door's inner side: the player standing where the door is
+    # opened from is inside; the key's counter is well outside.
+    levels["children"][1]["children"].append(obj(
+        "DoorSpot", layer="IgnoreRaycast", pos=(11.8, 1, -0.2),
+        components=[comp("moveto1"), comp("BoxCollider", isTrigger=True, size=[2.4, 2, 2.4])]))
+    # Level 9: stepping into the cellar turns the arrow from the arena to him.
+    cellar_zone = component_of(child_named(levels["children"][9], "InfoZone"), "PlayerEvents")["fields"]
+    cellar_zone["OnExitEvent"].append(bind("Player/MainCamera/GuideArrow", "Look_At_Target", "Set_Target", "Butcher"))
+    # Level 0: leaving the cat's zone reaches the cat's food hook.
+    cat_zone = component_of(child_named(levels["children"][0], "CatZone"), "PlayerEvents")["fields"]
+    cat_zone["OnExitEvent"].append(bind("Levels/Level0/CatZone", "keys", "catFood"))
+
+
+add_hints()
 
 
 def main():

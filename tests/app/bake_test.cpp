@@ -2,16 +2,14 @@
 // that meshes are current, and refusing what cannot be baked.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/cli.h"
+#include "support/scratch_dir.h"
+#include "support/tool_run.h"
 
 namespace {
 
@@ -21,34 +19,22 @@ namespace fs = std::filesystem;
 class BakeCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static std::atomic<unsigned> counter{0};
-    dir_ = fs::temp_directory_path() / ("haunted-bake-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(dir_);
     fs::create_directories(dir_ / "scenes");
     write("scenes/Room.json", R"({"format": 1, "objects": [{"name": "Probe"}]})");
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
   }
   void write(const std::string& name, std::string_view text) const {
     std::ofstream out(dir_ / name, std::ios::binary | std::ios::trunc);
     out << text;
   }
   int cli(std::vector<std::string> args) {
-    args.insert(args.begin(), "haunted");
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::ostringstream out;
-    std::ostringstream err;
-    const int code = app::run_cli(static_cast<int>(args.size()), argv.data(), out, err);
-    out_ = out.str();
-    err_ = err.str();
-    return code;
+    support::ToolRun run = support::run_tool(std::move(args));
+    out_ = std::move(run.out);
+    err_ = std::move(run.err);
+    return run.code;
   }
 
-  fs::path dir_;
+  support::ScratchDir scratch_{"bake"};
+  const fs::path dir_ = scratch_.path();
   std::string out_;
   std::string err_;
 };

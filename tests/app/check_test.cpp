@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/cli.h"
 #include "support/scratch_dir.h"
+#include "support/tool_run.h"
 
 namespace {
 
@@ -23,25 +23,7 @@ using nlohmann::json;
 
 const fs::path content_dir = HAUNTED_CONTENT_DIR;
 
-struct ToolRun {
-  int code = 0;
-  std::string out;
-  std::string err;
-};
-
-ToolRun check(const fs::path& content) {
-  std::vector<std::string> args{"haunted", "check", "--content", content.string()};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::ostringstream out;
-  std::ostringstream err;
-  ToolRun run;
-  run.code = app::run_cli(static_cast<int>(args.size()), argv.data(), out, err);
-  run.out = out.str();
-  run.err = err.str();
-  return run;
-}
+support::ToolRun check(const fs::path& content) { return support::run_tool({"check", "--content", content.string()}); }
 
 json read_json(const fs::path& file) {
   std::ifstream in(file);
@@ -151,6 +133,9 @@ const BrokenContent broken_content[] = {
        write_json(file, json::parse(text));
      },
      "GamePlay: Levels/Level1/BackDoor: tagged \"Door\": animator lacks bool \"doorOpened\""},
+    {"an animator pose naming no object below it",
+     [](json& g, const fs::path&) { remove_child(object_at(g, "Levels/Level8/Boxes/Box1"), "Lid"); },
+     "GamePlay: Levels/Level8/Boxes/Box1: animator controller 'Box' poses 'Lid', which is not below the object"},
     {"a stale navigation mesh",
      [](json&, const fs::path& content) { fs::remove(content / "scenes" / "GamePlay.navmesh"); },
      "GamePlay: navigation mesh: "},
@@ -169,7 +154,7 @@ TEST_P(BrokenContentTest, NamesTheProblemAndFails) {
   row.breaks(gameplay, dir.path());
   write_json(gameplay_file, gameplay);
   // Rewriting the scene keeps its colliders, so its mesh stays current unless the row removes it.
-  const ToolRun run = check(dir.path());
+  const support::ToolRun run = check(dir.path());
   EXPECT_EQ(run.code, 1) << row.rule << "\n" << run.err;
   EXPECT_NE(run.err.find(row.line), std::string::npos) << row.rule << ": expected\n  " << row.line << "\nin\n" << run.err;
 }
@@ -178,14 +163,14 @@ INSTANTIATE_TEST_SUITE_P(EachRuleOnce, BrokenContentTest, ::testing::ValuesIn(br
                          [](const ::testing::TestParamInfo<BrokenContent>& p) { return "row" + std::to_string(p.index); });
 
 TEST(ShippedContentCheck, PassesWithExitZero) {
-  const ToolRun run = check(content_dir);
+  const support::ToolRun run = check(content_dir);
   EXPECT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(run.err, "");
 }
 
 TEST(ShippedContentCheck, AMissingScenesFolderIsAProblem) {
   support::ScratchDir dir("check-empty");
-  const ToolRun run = check(dir.path());
+  const support::ToolRun run = check(dir.path());
   EXPECT_EQ(run.code, 1);
   EXPECT_NE(run.err.find("no scenes folder"), std::string::npos) << run.err;
 }

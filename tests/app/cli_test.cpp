@@ -1,4 +1,4 @@
-#include "app/cli.h"
+#include "support/tool_run.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -55,16 +54,10 @@ class CliTest : public ::testing::Test {
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
   int cli(std::vector<std::string> args) {
-    args.insert(args.begin(), "haunted");
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::ostringstream out;
-    std::ostringstream err;
-    const int code = app::run_cli(static_cast<int>(args.size()), argv.data(), out, err);
-    out_ = out.str();
-    err_ = err.str();
-    return code;
+    support::ToolRun run = support::run_tool(std::move(args));
+    out_ = std::move(run.out);
+    err_ = std::move(run.err);
+    return run.code;
   }
   /// Runs the scenario with the global options, against the scratch content.
   int scenario(std::vector<std::string> options, const std::vector<std::string>& files) {

@@ -23,6 +23,7 @@
 #include "platform/animator.h"
 #include "platform/audio_source.h"
 #include "platform/camera_path.h"
+#include "platform/registry.h"
 #include "platform/widgets.h"
 #include "runtime/world.h"
 #include "support/world_fixture.h"
@@ -128,6 +129,28 @@ TEST_P(SceneFiles, LoadsAndRunsItsFirstFramesCleanly) {
 
 INSTANTIATE_TEST_SUITE_P(Content, SceneFiles, ::testing::Values("Splash", "MainMenu", "LevelSelection", "GamePlay"),
                          [](const ::testing::TestParamInfo<const char*>& p) { return std::string(p.param); });
+
+// Every class the game registers is placed by some shipped scene: a class no
+// scene carries is behaviour no player can reach.
+TEST(SceneFiles, EveryGameClassIsPlacedBySomeScene) {
+  std::map<std::string, std::set<std::string>> scenes_of;  // class -> scenes carrying it
+  for (const char* scene : {"Splash", "MainMenu", "LevelSelection", "GamePlay"}) {
+    ContentWorld w;
+    ASSERT_TRUE(w.open(scene));
+    w.world().for_each_object([&](GameObject& o) {
+      for (const auto& c : o.components()) scenes_of[c->class_name()].insert(scene);
+    });
+  }
+  std::vector<std::string> unplaced;
+  std::size_t game_classes = 0;
+  for (const platform::ClassInfo* info : platform::registry().classes()) {
+    if (info->registered_in().starts_with("src/platform/")) continue;  // engine classes
+    ++game_classes;
+    if (!scenes_of.contains(info->name())) unplaced.push_back(info->name() + " (" + info->registered_in() + ")");
+  }
+  EXPECT_GT(game_classes, 0u) << "no game class registered: the filter above no longer matches";
+  EXPECT_EQ(join(unplaced), "");
+}
 
 TEST(SceneFiles, DeploymentSettingsArePlaceholdersOfTheRightForm) {
   runtime::SettingsFile settings;

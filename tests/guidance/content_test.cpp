@@ -22,6 +22,7 @@
 #include "platform/colliders.h"
 #include "platform/widgets.h"
 #include "runtime/world.h"
+#include "support/shipped_level.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -30,63 +31,22 @@ using game::GameManager;
 using game::UIManager;
 using platform::GameObject;
 
-/// GamePlay from the real content folder at `level`, with an in-memory store.
-class LevelWorld {
+/// A shipped level with a body of the player's tag to walk into zones (the
+/// zones are driven through their trigger hooks here).
+class LevelWorld : public support::ShippedLevel {
  public:
-  explicit LevelWorld(int level) {
-    app::register_all_components();
-    runtime::WorldConfig config;
-    config.content_dir = HAUNTED_CONTENT_DIR;
-    world_ = std::make_unique<runtime::World>(std::move(config));
-    world_->preferences().set_int("CurrentLevel", level);
-    world_->preferences().set_int("UnlockedLevel", level);
-    EXPECT_TRUE(world_->open_scene("GamePlay"));
-    // A body with the player's tag to walk into zones (the zones are driven
-    // through their trigger hooks here).
-    GameObject* root = world_->find("Player");
-    GameObject& body = root->create_child("TestBody");
+  explicit LevelWorld(int level) : ShippedLevel(level) {
+    GameObject& body = object("Player").create_child("TestBody");
     body.set_tag("Player");
     body_ = &body.add_component<platform::BoxCollider>();
   }
-  runtime::World& world() { return *world_; }
-  GameObject& object(const std::string& path) {
-    GameObject* o = world_->find(path);
-    if (o == nullptr) throw std::runtime_error("no " + path);
-    return *o;
-  }
   platform::Collider& body() { return *body_; }
-  void advance(double seconds) { support::advance_scaled(*world_, seconds); }
-  /// Runs the opening (story first in level 0) and hands over to play.
-  void play() {
-    world_->step_frames(2);
-    if (world_->preferences().get_int("CurrentLevel") == 0) {
-      world_->queue_click(*GameManager::instance->story->Continue);
-      world_->step();
-    }
-    world_->queue_click(*UIManager::instance->ok);
-    world_->step();
-    advance(1.0);
-  }
-  std::vector<std::string> problems() const {
-    std::vector<std::string> out;
-    for (const auto& line : world_->log().lines()) {
-      for (const char* mark : {"MissingReference", "does not exist", "is not a", "ignored", "not started"}) {
-        if (line.text.find(mark) != std::string::npos) out.push_back(line.text);
-      }
-    }
-    return out;
-  }
 
  private:
-  std::unique_ptr<runtime::World> world_;
   platform::Collider* body_ = nullptr;
 };
 
-std::string joined(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const auto& l : lines) out += l + "\n";
-  return out;
-}
+using support::joined;
 
 class GuidedLevel : public ::testing::TestWithParam<int> {};
 

@@ -15,6 +15,7 @@
 #include "platform/transform.h"
 #include "player/PlayerDamage.h"
 #include "runtime/world.h"
+#include "support/shipped_level.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -22,49 +23,24 @@ namespace {
 using game::GameManager;
 using game::UIManager;
 
-class ShippedLevel {
+/// A shipped level whose player can be held in place.
+class ShippedLevel : public support::ShippedLevel {
  public:
-  explicit ShippedLevel(int level) {
-    app::register_all_components();
-    runtime::WorldConfig config;
-    config.content_dir = HAUNTED_CONTENT_DIR;
-    world_ = std::make_unique<runtime::World>(std::move(config));
-    world_->preferences().set_int("CurrentLevel", level);
-    world_->preferences().set_int("UnlockedLevel", level);
-    EXPECT_TRUE(world_->open_scene("GamePlay"));
-  }
-  runtime::World& world() { return *world_; }
-  platform::GameObject& object(const std::string& path) {
-    platform::GameObject* o = world_->find(path);
-    if (o == nullptr) throw std::runtime_error("no " + path);
-    return *o;
-  }
+  using support::ShippedLevel::ShippedLevel;
   /// Runs the opening and hands over to play.
   void play() {
-    world_->step_frames(2);
-    world_->queue_click(*UIManager::instance->ok);
-    world_->step();
-    advance(1.0);
+    support::ShippedLevel::play();
     ASSERT_TRUE(player().active_self());
   }
-  void advance(double seconds) { support::advance_scaled(*world_, seconds); }
   platform::GameObject& player() { return *GameManager::instance->player; }
   /// Holds the player at `at` for `seconds` (the body is put back every frame).
   void hold_player(platform::Vec3 at, double seconds) {
-    const double end = world_->clock().time() + seconds - 1e-9;
-    while (world_->clock().time() < end && player().active_self()) {
+    const double end = world().clock().time() + seconds - 1e-9;
+    while (world().clock().time() < end && player().active_self()) {
       player().transform().set_position(at);
-      world_->step();
+      world().step();
     }
   }
-  std::size_t log_count(const std::string& text) const {
-    std::size_t n = 0;
-    for (const auto& line : world_->log().lines()) n += line.text.find(text) != std::string::npos ? 1 : 0;
-    return n;
-  }
-
- private:
-  std::unique_ptr<runtime::World> world_;
 };
 
 constexpr const char* hazards = "Levels/Level3/Hazards/";

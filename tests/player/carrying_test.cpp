@@ -25,9 +25,9 @@ using game::UIManager;
 using player_test::json;
 using player_test::object;
 using player_test::with_component;
+using player_test::manager;
+using player_test::hud;
 
-GameManager& manager() { return *GameManager::instance; }
-UIManager& hud() { return *UIManager::instance; }
 platform::Animator& bar(GameplayWorld& g) { return g.object("HUD/Bar").need_component<platform::Animator>(); }
 
 json pick_up(const std::string& name, platform::Vec3 at) {

@@ -26,8 +26,7 @@ using game::UIManager;
 using player_test::json;
 using player_test::object;
 using player_test::with_component;
-
-UIManager& hud() { return *UIManager::instance; }
+using player_test::hud;
 
 json death_scene() {
   json scene = player_test::player_scene();

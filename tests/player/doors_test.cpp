@@ -23,9 +23,8 @@ using player_test::animator;
 using player_test::json;
 using player_test::object;
 using player_test::with_component;
-
-GameManager& manager() { return *GameManager::instance; }
-UIManager& hud() { return *UIManager::instance; }
+using player_test::manager;
+using player_test::hud;
 
 json tagged(json o, const char* tag) {
   o["tag"] = tag;

@@ -32,9 +32,8 @@ using player_test::animator;
 using player_test::json;
 using player_test::object;
 using player_test::with_component;
-
-GameManager& manager() { return *GameManager::instance; }
-UIManager& hud() { return *UIManager::instance; }
+using player_test::manager;
+using player_test::hud;
 
 // Each target stands on a ring around the origin, where the test puts the
 // player, with a small solid box; the player turns to look at one.

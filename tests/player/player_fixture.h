@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "flow/GameManager.h"
+#include "flow/UIManager.h"
 #include "flow/gameplay_fixture.h"
 
 namespace player_test {
@@ -24,5 +26,9 @@ json player_scene();
 void add_to_level(json& scene, int level, json child);
 /// Appends `child` at the root object named `root` ("World", "HUD", "Managers").
 void add_to_root(json& scene, const std::string& root, json child);
+
+/// The running level's single instances, once the scene is open.
+inline game::GameManager& manager() { return *game::GameManager::instance; }
+inline game::UIManager& hud() { return *game::UIManager::instance; }
 
 }  // namespace player_test
