@@ -235,17 +235,20 @@ void BM_HousePhysicsStepDoorSwinging(benchmark::State& state) {
   bench::Samples steps;
   const auto before = bench::allocation_count();
   bench::Stopwatch watch;
+  int moved = 0;
   for (auto _ : state) {
     house.walk(frame++);
+    const platform::Quat was = door->transform().rotation();
     animator->update(0.02f);
+    moved += door->transform().rotation() != was ? 1 : 0;
     watch.lap_ns();
     physics.step(0.02f);
     steps.add(watch.lap_ns());
   }
   state.counters["allocations/step"] =
       benchmark::Counter(static_cast<double>(bench::allocation_count() - before), benchmark::Counter::kAvgIterations);
-  // Where the leaf stands when the run ends: somewhere along its swing.
-  state.counters["leaf_yaw"] = platform::euler_angles(door->transform().rotation()).y;
+  // The share of the timed steps that found the leaf moved.
+  state.counters["moved_steps"] = benchmark::Counter(moved, benchmark::Counter::kAvgIterations);
   steps.report(state);
   still.report(state, "still_");
   state.counters["p50_ratio"] = steps.quantile(0.5) / still.quantile(0.5);

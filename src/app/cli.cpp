@@ -21,6 +21,7 @@
 #include "app/scenario.h"
 #include "app/tour.h"
 #include "app/tour_playthroughs.h"
+#include "app/trace.h"
 #include "runtime/settings_file.h"
 #include "runtime/sqlite_preference_store.h"
 #include "runtime/world.h"
@@ -248,6 +249,18 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
   scenario->add_flag("--echo-log", echo_log, "copy the world's log to stderr");
   options.declare(*scenario, 1);
 
+  CLI::App* trace =
+      app.add_subcommand("trace", "run one scenario and draw it on the floor plan as an SVG (see docs/trace.md)");
+  std::string trace_scenario;
+  std::string trace_output;
+  trace->add_option("SCENARIO", trace_scenario, "scenario file")
+      ->required()
+      ->check(CLI::Validator(CLI::ExistingFile).description(""))
+      ->type_name("FILE");
+  trace->add_option("-o,--output", trace_output, "the SVG file to write")->required()->type_name("FILE.svg");
+  trace->add_flag("--echo-log", echo_log, "copy the world's log to stderr");
+  options.declare(*trace, 1);
+
   CLI::App* tour = app.add_subcommand("tour", "play the game headlessly from the splash scene and print a timeline");
   std::string playthroughs = default_playthrough_dir();
   tour->add_option("--playthroughs", playthroughs, "folder of the playthrough scenarios the tour plays levels by")
@@ -284,7 +297,7 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     if (classes->parsed()) {
       return print_classes(out, err, class_name, markdown ? ClassListFormat::markdown : ClassListFormat::text) ? 0 : 2;
     }
-    if (scenario->parsed()) {
+    auto scenario_settings = [&] {
       ScenarioSettings settings;
       settings.content_dir = options.content;
       settings.preferences_path = options.prefs;
@@ -293,9 +306,13 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
       settings.settings = options.read_settings();
       options.check_prefs();
       settings.echo_log = echo_log;
+      return settings;
+    };
+    if (scenario->parsed()) {
       std::vector<std::filesystem::path> paths(files.begin(), files.end());
-      return run_scenarios(paths, settings, out, err);
+      return run_scenarios(paths, scenario_settings(), out, err);
     }
+    if (trace->parsed()) return run_trace(trace_scenario, trace_output, scenario_settings(), out, err);
     if (check->parsed()) return run_check(options.content, out, err);
     if (bake->parsed()) return run_bake(options.content, bake_options, out, err);
     return run_tour(options, playthroughs, out, err);

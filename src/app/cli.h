@@ -1,7 +1,7 @@
 #pragma once
 // The command-line tool `haunted`: global options for the world every run
 // builds (content folder, preference store, seed, frame time, settings), then
-// one subcommand: `scenario FILE...` or `tour`.
+// one subcommand: `scenario FILE...`, `trace FILE -o SVG`, `tour`, `bake`, `check` or `classes`.
 //
 // Exit codes: 0 success; 1 a scenario expectation or the tour failed; 2 a bad
 // option, a missing or bad file, or a value out of range.

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -56,6 +57,10 @@ struct ScenarioSettings {
   std::optional<double> frame_time;
   runtime::SettingsFile settings;
   bool echo_log = false;  // copy the world's log to the error stream
+  /// Called after every frame with the world and its game time (scaled
+  /// seconds); it only looks, so a watched run plays as an unwatched one.
+  using FrameObserver = std::function<void(const runtime::World&, double game_time)>;
+  FrameObserver frame_observer;
 };
 
 struct ScenarioOutcome {

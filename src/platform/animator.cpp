@@ -294,9 +294,19 @@ void Animator::apply_pose(const AnimatorController& c, const AnimatorState& stat
   Quat rotation = t.rest_rotation;
   Vec3 position = t.rest_position;
   if (pose.rotates) {
-    rotation = t.rest_rotation * euler(pose.rotateFrom + (pose.rotateTo - pose.rotateFrom) * f);
+    const Vec3 degrees = pose.rotateFrom + (pose.rotateTo - pose.rotateFrom) * f;
+    Quat turn;
+    if (pose.axis >= 0) {
+      // One axis (a door, a lid): the Euler composition of the other two is the identity.
+      const float half = glm::radians(degrees[pose.axis]) * 0.5f;
+      const float s = std::sin(half);
+      turn = Quat(std::cos(half), pose.axis == 0 ? s : 0.0f, pose.axis == 1 ? s : 0.0f, pose.axis == 2 ? s : 0.0f);
+    } else {
+      turn = euler(degrees);
+    }
+    rotation = t.rest_rotation * turn;
     // Turned about the pivot: the pivot's place in the parent stays where it was at rest.
-    position += rotate(t.rest_rotation, pose.pivot) - rotate(rotation, pose.pivot);
+    if (pose.pivot != Vec3(0, 0, 0)) position += t.rest_rotation * (pose.pivot - turn * pose.pivot);
   }
   if (pose.moves) position += pose.moveFrom + (pose.moveTo - pose.moveFrom) * f;
   Transform& tr = o->transform();

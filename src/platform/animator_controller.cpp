@@ -163,6 +163,7 @@ class Parser {
       curve(
           j[axes[k]], kat, "degrees",
           [&](const json& v, const std::string& vat, float& out) { out = finite_at(v, vat); }, from, to);
+      p.axis = p.rotates ? -1 : k;
       p.rotates = true;
       p.rotateFrom[k] = from;
       p.rotateTo[k] = to;

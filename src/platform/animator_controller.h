@@ -47,13 +47,15 @@ struct AnimatorEvent {
 /// over the state's normalised time (held at 1 once a non-looping state ends;
 /// each cycle again for a looping one). Values are relative to the pose the
 /// object had when a pose first moved it, so one controller serves objects
-/// placed and turned anywhere.
+/// placed and turned anywhere (a controller put in place of another takes the
+/// pose the object has then as its rest).
 struct AnimatorPose {
   enum class Ease { linear, smooth, in_out_exponential, in_out_back };
   int target = 0;            // index into AnimatorController::poseTargets
   bool rotates = false;      // Euler degrees about the object's own axes, composed as platform::euler
   Vec3 rotateFrom{0, 0, 0};  // an axis without a curve stays 0
   Vec3 rotateTo{0, 0, 0};
+  int axis = -1;  // the one axis with a curve (0 x, 1 y, 2 z): a turn without the Euler composition; -1 for several
   bool moves = false;  // an offset from the rest position, in the parent's space
   Vec3 moveFrom{0, 0, 0};
   Vec3 moveTo{0, 0, 0};

@@ -84,6 +84,12 @@ TEST(AnimatorPose, CurvesMoveTheObjectOverTheStatesTime) {
        {1, 0, -1},
        {0, 90, 0}},
       {"one value is held", R"("length": 1, "pose": {"rotate_x": -40})", at_origin, 0.1f, {0, 0, 0}, {-40, 0, 0}},
+      {"two axes compose as Euler angles",
+       R"("length": 1, "pose": {"rotate_x": 30, "rotate_y": [0, 90]})",
+       placed,
+       0.5f,
+       {1, 0, 2},
+       {30, 75, 0}},
       // smooth(0.2) = 0.104 of the way.
       {"an ease",
        R"("length": 1, "pose": {"rotate_z": [0, 100], "ease": "smooth"})",
