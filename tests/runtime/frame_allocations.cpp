@@ -1,0 +1,134 @@
+// Heap allocations of the frames a level runs over and over: touches
+// delivered every frame, objects with children switched off and on, a line
+// typed character by character. Counted by a replaced global operator new, in
+// a binary of its own so that the main test binary keeps the sanitizer's
+// new/delete checks. Each case runs once to let buffers reach their size,
+// then again counted: the second round must not touch the heap.
+
+// The replacement pair below is malloc/free on both sides; GCC cannot see that
+// where it inlines library code that frees.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "guidance/typewriter.h"
+#include "platform/registry.h"
+#include "platform/widgets.h"
+#include "support/world_fixture.h"
+
+namespace {
+// Per thread, so that a background thread of the engine cannot add to a count.
+thread_local std::uint64_t allocations = 0;
+}  // namespace
+
+void* operator new(std::size_t size) {
+  ++allocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+/// Counts the touches it hears.
+class TouchCounter : public platform::Component {
+ public:
+  int downs = 0;
+  int ups = 0;
+  void on_pointer_down(const platform::PointerEvent&) override { ++downs; }
+  void on_pointer_up(const platform::PointerEvent&) override { ++ups; }
+  static void describe(platform::ClassBuilder<TouchCounter>&) {}
+};
+
+/// Types lines into the Text beside it.
+class Typist : public platform::Component {
+ public:
+  void type(std::string line) {
+    start_routine("type", game::type_line(get_component<platform::Text>(), std::move(line)));
+  }
+  static void describe(platform::ClassBuilder<Typist>&) {}
+};
+
+class FrameAllocationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    support::WorldFixture::register_class<TouchCounter>("TouchCounter");
+    support::WorldFixture::register_class<Typist>("Typist");
+    f.open(R"({"format": 1, "objects": [
+      {"name": "Stick", "components": [{"class": "TouchCounter"}, {"class": "TouchCounter"}, {"class": "TouchCounter"}]},
+      {"name": "Panel", "children": [
+        {"name": "A", "components": [{"class": "TouchCounter"}], "children": [{"name": "A1"}, {"name": "A2"}]},
+        {"name": "B", "components": [{"class": "TouchCounter"}]},
+        {"name": "C", "children": [{"name": "C1", "components": [{"class": "TouchCounter"}]}]}]},
+      {"name": "Line", "components": [{"class": "Text"}, {"class": "Typist"}]}]})");
+    f.world().step_frames(2);
+  }
+  support::WorldFixture f;
+};
+
+// A held stick: a touch down and up queued and delivered every frame, to
+// every component of the widget.
+TEST_F(FrameAllocationTest, TouchesEveryFrameAllocateNothingOnceWarm) {
+  platform::GameObject& stick = f.object("Stick");
+  const auto round = [&] {
+    for (int i = 0; i < 30; ++i) {
+      f.world().queue_pointer_down(stick, platform::PointerEvent{0, {10.0f, 20.0f}});
+      f.world().queue_pointer_up(stick, platform::PointerEvent{0, {10.0f, 20.0f}});
+      f.world().step();
+    }
+  };
+  round();
+  const std::uint64_t before = allocations;
+  round();
+  EXPECT_EQ(allocations - before, 0u);
+  for (const auto& c : stick.components()) {
+    const auto& counter = static_cast<const TouchCounter&>(*c);
+    EXPECT_EQ(counter.downs, 60);
+    EXPECT_EQ(counter.ups, 60);
+  }
+}
+
+// A panel with children and grandchildren switched off and on again within
+// frames, as the HUD and the level objects are during play.
+TEST_F(FrameAllocationTest, SwitchingObjectsWithChildrenAllocatesNothingOnceWarm) {
+  platform::GameObject& panel = f.object("Panel");
+  const auto round = [&] {
+    for (int i = 0; i < 10; ++i) {
+      panel.set_active(false);
+      f.world().step();
+      panel.set_active(true);
+      f.world().step();
+    }
+  };
+  round();
+  const std::uint64_t before = allocations;
+  round();
+  EXPECT_EQ(allocations - before, 0u);
+  for (const char* path : {"Panel/A", "Panel/B", "Panel/C/C1"}) {
+    EXPECT_TRUE(f.object(path).components()[0]->runs()) << path;
+  }
+}
+
+// Once a typing has started, its character steps append into room the line
+// already has, to its last step that sets the whole line.
+TEST_F(FrameAllocationTest, TypingALineAllocatesNothingAfterItsStart) {
+  const std::string line = "The back door is locked. Keys are kept in the kitchen, under the sink.";
+  auto& typist = f.component<Typist>("Line");
+  // A first, short line: the scheduler's own lists reach their size.
+  typist.type("Locked.");
+  f.world().step_seconds(0.5);
+  typist.type(line);
+  const std::uint64_t before = allocations;
+  f.world().step_seconds(2.0);
+  EXPECT_EQ(allocations - before, 0u);
+  EXPECT_EQ(f.component<platform::Text>("Line").text, line);
+  EXPECT_EQ(typist.routine_count(), 0u);
+}
+
+}  // namespace
