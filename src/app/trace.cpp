@@ -132,6 +132,12 @@ std::string event_label(const TraceEvent& event, const std::vector<std::string>&
       return "picked " + name();
     case TraceEvent::Kind::door_open:
       return "opened " + name();
+    case TraceEvent::Kind::prop_dropped:
+      return "prop " + std::to_string(event.value) + " in the bin";
+    case TraceEvent::Kind::doll_defeated:
+      return "doll " + std::to_string(event.value) + " defeated";
+    case TraceEvent::Kind::enemy_defeated:
+      return "enemy defeated";
     case TraceEvent::Kind::death:
       return "player dies";
     case TraceEvent::Kind::win:
@@ -217,6 +223,26 @@ void TraceRecorder::observe(const runtime::World& world, double game_time) {
     }
   }
 
+  // The level's own tallies: props in the bin, dolls hidden, the enemy's defeat.
+  if (manager->propCount > props_) add_event(TraceEvent::Kind::prop_dropped, player_point(), manager->propCount);
+  props_ = manager->propCount;
+  if (manager->enemyCount > dolls_) {
+    PlanPoint at = player_point();
+    const GameObject* dolls = manager->AIDolls.get();
+    const auto hidden = static_cast<std::size_t>(manager->enemyCount - 1);
+    if (dolls != nullptr && hidden < dolls->child_count()) {
+      at = plan_point(dolls->child(static_cast<std::ptrdiff_t>(hidden)).transform().position());
+    }
+    add_event(TraceEvent::Kind::doll_defeated, at, manager->enemyCount);
+  }
+  dolls_ = manager->enemyCount;
+  if (manager->enemyDie && !enemy_defeated_) {
+    const GameObject* butcher = manager->butcher.get();
+    add_event(TraceEvent::Kind::enemy_defeated,
+              butcher != nullptr ? plan_point(butcher->transform().position()) : player_point());
+  }
+  enemy_defeated_ = manager->enemyDie;
+
   const bool ragdoll_on = shown(manager->playerRagdoll);
   if (ragdoll_on && !ragdoll_on_) add_event(TraceEvent::Kind::death, player_point());
   ragdoll_on_ = ragdoll_on;
@@ -240,12 +266,17 @@ void TraceRecorder::bind(const runtime::World& world) {
   sight_ = nullptr;
   enemy_state_ = -1;
   player_on_ = ragdoll_on_ = win_on_ = lose_on_ = false;
+  enemy_defeated_ = false;
+  props_ = dolls_ = 0;
   drawing_.fill(false);
   pickups_.clear();
   doors_.clear();
   game::GameManager* manager = manager_.get();
   if (manager == nullptr) return;
   if (GameObject* butcher = manager->butcher.get()) sight_ = butcher->get_component<game::EnemySightNew>();
+  enemy_defeated_ = manager->enemyDie;
+  props_ = manager->propCount;
+  dolls_ = manager->enemyCount;
   world.for_each_object([this](GameObject& o) {
     if (o.get_component<game::Door>() != nullptr) {
       auto* animator = o.get_component<platform::Animator>();
@@ -381,25 +412,56 @@ std::string output_problem(const std::filesystem::path& scenario, const std::fil
 
 }  // namespace
 
+namespace {
+
+// The drawing while it is written: removed on every way out (an exception
+// from the run included) but the rename that makes it the output.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(std::filesystem::path path)
+      : path_(std::move(path)), stream_(path_, std::ios::binary | std::ios::trunc) {}
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  ~TemporaryFile() {
+    if (renamed_) return;
+    stream_.close();
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+  }
+
+  const std::filesystem::path& path() const { return path_; }
+  std::ofstream& stream() { return stream_; }
+  /// Closes the file and renames it to `target`. Returns what failed, or "".
+  std::string rename_to(const std::filesystem::path& target) {
+    stream_.close();
+    if (!stream_) return "writing " + quoted(path_) + " failed; " + quoted(target) + " is left as it was";
+    std::error_code ec;
+    std::filesystem::rename(path_, target, ec);
+    if (ec) return "cannot replace " + quoted(target) + ": " + ec.message();
+    renamed_ = true;
+    return {};
+  }
+
+ private:
+  std::filesystem::path path_;
+  std::ofstream stream_;
+  bool renamed_ = false;
+};
+
+}  // namespace
+
 int run_trace(const std::filesystem::path& scenario, const std::filesystem::path& output, ScenarioSettings settings,
               std::ostream& out, std::ostream& err) {
-  namespace fs = std::filesystem;
   if (const std::string problem = output_problem(scenario, output); !problem.empty()) {
     err << "haunted: trace: " << problem << '\n';
     return 2;
   }
   // Opened before the run: an output nobody may write is known at once.
-  const fs::path temporary = output.string() + ".tmp";
-  std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-  if (!file) {
-    err << "haunted: trace: -o " << quoted(output) << ": cannot write " << quoted(temporary) << '\n';
+  TemporaryFile file(output.string() + ".tmp");
+  if (!file.stream()) {
+    err << "haunted: trace: -o " << quoted(output) << ": cannot write " << quoted(file.path()) << '\n';
     return 2;
   }
-  auto discard = [&] {
-    file.close();
-    std::error_code ec;
-    fs::remove(temporary, ec);
-  };
 
   TraceRecorder recorder;
   settings.frame_observer = [&recorder](const runtime::World& world, double game_time) {
@@ -407,30 +469,20 @@ int run_trace(const std::filesystem::path& scenario, const std::filesystem::path
   };
   ScenarioRunner runner(std::move(settings), out, err);
   const ScenarioOutcome outcome = runner.run_file(scenario);
-  if (outcome.status == ScenarioOutcome::Status::bad_file) {
-    discard();
-    return 2;
-  }
+  if (outcome.status == ScenarioOutcome::Status::bad_file) return 2;  // the runner has said why
 
   const TraceRecording& recording = recorder.recording();
-  write_trace_svg(recording, {scenario.stem().string(), outcome.status == ScenarioOutcome::Status::passed}, file);
-  file.close();
-  if (!file) {
-    discard();
-    err << "haunted: trace: writing " << quoted(temporary) << " failed; " << quoted(output) << " is left as it was\n";
+  const bool passed = outcome.status == ScenarioOutcome::Status::passed;
+  write_trace_svg(recording, {scenario.stem().string(), passed}, file.stream());
+  if (const std::string problem = file.rename_to(output); !problem.empty()) {
+    err << "haunted: trace: " << problem << '\n';
     return 2;
   }
   std::error_code ec;
-  fs::rename(temporary, output, ec);
-  if (ec) {
-    discard();
-    err << "haunted: trace: cannot replace " << quoted(output) << ": " << ec.message() << '\n';
-    return 2;
-  }
-  const std::uintmax_t bytes = fs::file_size(output, ec);
+  const std::uintmax_t bytes = std::filesystem::file_size(output, ec);
   out << "trace: " << output.string() << " (" << bytes << " bytes): level " << recording.level << ", "
       << recording.result() << ", " << recording.frames << " frames\n";
-  return outcome.status == ScenarioOutcome::Status::passed ? 0 : 1;
+  return passed ? 0 : 1;
 }
 
 }  // namespace app

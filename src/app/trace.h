@@ -63,13 +63,26 @@ struct ActorPath {
 };
 
 struct TraceEvent {
-  enum class Kind { level_start, enemy_state, sighting, pick, door_open, death, win, game_over };
+  enum class Kind {
+    level_start,
+    enemy_state,
+    sighting,
+    pick,
+    door_open,
+    prop_dropped,
+    doll_defeated,
+    enemy_defeated,
+    death,
+    win,
+    game_over
+  };
   Kind kind = Kind::level_start;
   double time = 0.0;  // game seconds
   PlanPoint at;       // sighting: the enemy's eye
   PlanPoint to;       // sighting: where the player stood
   /// level_start: the level; enemy_state, sighting: the enemy's new state;
-  /// pick, door_open: the object's entry in TraceRecording::names.
+  /// pick, door_open: the object's entry in TraceRecording::names;
+  /// prop_dropped, doll_defeated: how many so far.
   int value = 0;
 };
 
@@ -137,6 +150,9 @@ class TraceRecorder {
   bool ragdoll_on_ = false;
   bool win_on_ = false;
   bool lose_on_ = false;
+  bool enemy_defeated_ = false;
+  int props_ = 0;
+  int dolls_ = 0;
   std::vector<WatchedObject> pickups_;
   std::vector<WatchedDoor> doors_;
 };

@@ -83,6 +83,12 @@ const char* event_class(TraceEvent::Kind kind) {
       return "pick";
     case TraceEvent::Kind::door_open:
       return "door-open";
+    case TraceEvent::Kind::prop_dropped:
+      return "prop-dropped";
+    case TraceEvent::Kind::doll_defeated:
+      return "doll-defeated";
+    case TraceEvent::Kind::enemy_defeated:
+      return "enemy-defeated";
     case TraceEvent::Kind::death:
       return "death";
     case TraceEvent::Kind::win:
@@ -102,6 +108,8 @@ const char* event_colour(TraceEvent::Kind kind) {
       return kLoss;
     case TraceEvent::Kind::sighting:
     case TraceEvent::Kind::enemy_state:
+    case TraceEvent::Kind::doll_defeated:
+    case TraceEvent::Kind::enemy_defeated:
       return kActorColour[static_cast<std::size_t>(Actor::enemy)];
     default:
       return kEvent;

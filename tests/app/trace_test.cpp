@@ -323,6 +323,9 @@ const Traced& traced(const std::string& scenario) {
 const char* const kKeyAndDoor = "playthroughs/level1_key_and_door.json";
 const char* const kCat = "playthroughs/level0_cat.json";
 const char* const kCaught = "enemies/level1_caught.json";
+const char* const kSkulls = "playthroughs/level5_seven_skulls.json";
+const char* const kDolls = "playthroughs/level6_dolls_sprayed.json";
+const char* const kHammer = "playthroughs/level9_hammer.json";
 
 TEST(Trace, DrawsTheHouseFromTheLiveScene) {
   const Traced& t = traced(kKeyAndDoor);
@@ -400,26 +403,35 @@ TEST(Trace, SightRaysJoinTheEnemyToThePlayerItSaw) {
     EXPECT_LT(nearest(seen, player), 0.5) << seen.x << ", " << seen.z;
     EXPECT_GT(gap(eye, seen), 0.5) << "a ray from the enemy to itself";
   }
-  // Each ray has its marker; a level where the enemy never sees the player has none.
+  // Each ray has its marker, apart from the enemy's other changes of state; a
+  // level where the enemy never sees the player has none.
   EXPECT_EQ(find(caught.root, "circle", "sighting").size(), rays.size());
+  EXPECT_FALSE(find(caught.root, "circle", "enemy-state").empty());
   EXPECT_TRUE(find(traced(kKeyAndDoor).root, "line", "sight").empty());
 }
 
 TEST(Trace, MarksTheEventsAndTitlesTheOutcome) {
   const struct {
     const char* scenario;
-    std::vector<const char*> markers;  // classes of event markers that must be there
-    const char* absent;                // and one that must not
+    std::vector<std::pair<const char*, std::size_t>> markers;  // class of event marker, how many
+    const char* absent;                                        // a marker that must not be there
     const char* subtitle;
   } cases[] = {
-      {kKeyAndDoor, {"level-start", "pick", "door-open", "win"}, "game-over", "level 1 \xc2\xb7 won"},
-      {kCat, {"level-start", "win"}, "death", "level 0 \xc2\xb7 won"},
-      {kCaught, {"level-start", "sighting", "enemy-state", "death", "game-over"}, "win", "level 1 \xc2\xb7 lost"},
+      {kKeyAndDoor,
+       {{"level-start", 1}, {"pick", 1}, {"door-open", 1}, {"win", 1}},
+       "game-over",
+       "level 1 \xc2\xb7 won"},
+      {kCat, {{"level-start", 1}, {"win", 1}}, "death", "level 0 \xc2\xb7 won"},
+      {kCaught, {{"level-start", 1}, {"death", 1}, {"game-over", 1}}, "win", "level 1 \xc2\xb7 lost"},
+      {kSkulls, {{"prop-dropped", 7}, {"win", 1}}, "doll-defeated", "level 5 \xc2\xb7 won"},
+      {kDolls, {{"pick", 1}, {"doll-defeated", 5}, {"win", 1}}, "enemy-defeated", "level 6 \xc2\xb7 won"},
+      {kHammer, {{"enemy-defeated", 1}, {"win", 1}}, "sighting", "level 9 \xc2\xb7 won"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.scenario);
     const Traced& t = traced(c.scenario);
-    for (const char* marker : c.markers) EXPECT_FALSE(find(t.root, "circle", marker).empty()) << marker;
+    ASSERT_EQ(t.run.code, 0) << t.run.out << t.run.err;
+    for (const auto& [marker, count] : c.markers) EXPECT_EQ(find(t.root, "circle", marker).size(), count) << marker;
     EXPECT_TRUE(find(t.root, "circle", c.absent).empty()) << c.absent;
     const auto subtitle = find(t.root, "text", "subtitle");
     ASSERT_EQ(subtitle.size(), 1u);
