@@ -84,9 +84,16 @@ void Component::tear_down() {
   if (host != nullptr) host->on_component_ended(*this);
 }
 
+namespace {
+// Kept out of start_routine, which is on the path of every start.
+[[gnu::cold, gnu::noinline]] void refuse_routine(const Component& c, std::string_view name) {
+  log(c.class_name() + "." + std::string(name) + ": routine not started, the component is not running");
+}
+}  // namespace
+
 RoutineHandle Component::start_routine(std::string_view name, Routine routine) {
   if (!running_) {
-    log(class_name() + "." + std::string(name) + ": routine not started, the component is not running");
+    refuse_routine(*this, name);
     return {};
   }
   return routines().start(*this, name, std::move(routine));

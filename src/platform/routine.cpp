@@ -162,7 +162,7 @@ RoutineHandle RoutineScheduler::start(Component& owner, std::string_view name, R
   state->handle = routine.release();
   state->owner = &owner;
   // Mostly the same routine again in a reused state: no copy then.
-  if (state->name != name) state->name.assign(name);
+  if (state->name.size() != name.size() || state->name != name) state->name.assign(name);
   state->ended = false;
   state->handle.promise().state = state;
   RoutineHandle handle(state, state->generation);
