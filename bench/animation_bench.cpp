@@ -1,5 +1,6 @@
 // A frame with the animation facilities busy: 50 animators whose state
-// machines switch state every 0.1 s and fire an event every 0.05 s, the
+// machines switch state every 0.1 s and fire an event every 0.05 s (and, in
+// the posed variant, turn and move their objects and a child each), the
 // thirteen ping-pong tweens of a hazard corridor, and a held on-screen stick.
 // The baseline is the same scene with plain animators (no controller), no
 // tweens and the stick idle, measured in the same run. A steady frame should
@@ -35,27 +36,37 @@ const char* kController = R"({"format": 1, "layers": [{"states": [
   {"name": "B", "length": 0.1, "loop": true, "events": [{"time": 0.5, "call": "tick"}], "transitions": [{"to": "A", "atEnd": true}]}
 ]}]})";
 
-std::string scene_text(bool busy) {
+// The same machine whose states also turn (about a hinge) and move their
+// objects, each animator its own and a child's.
+const char* kPosedController = R"({"format": 1, "layers": [{"states": [
+  {"name": "A", "length": 0.1, "events": [{"time": 0.5, "call": "tick"}], "transitions": [{"to": "B", "atEnd": true}],
+   "pose": [{"rotate_y": [0, 90], "pivot": [0, 0, -1], "ease": "smooth"}, {"path": "Lid", "rotate_x": [0, -100]}]},
+  {"name": "B", "length": 0.1, "loop": true, "events": [{"time": 0.5, "call": "tick"}], "transitions": [{"to": "A", "atEnd": true}],
+   "pose": [{"rotate_y": [90, 0], "pivot": [0, 0, -1]}, {"path": "Lid", "move": [[0, 0, 0], [0, 0.2, 0]]}]}
+]}]})";
+
+std::string scene_text(bool busy, const char* controller = kController) {
   std::string objects;
   for (int i = 0; i < kAnimators; ++i) {
     if (!objects.empty()) objects += ",";
     objects += R"({"name": "A)" + std::to_string(i) + R"(", "components": [{"class": "Animator")" +
-               (busy ? std::string(R"(, "fields": {"controller": )") + kController + "}" : std::string()) +
-               R"(}, {"class": "BenchTicker"}]})";
+               (busy ? std::string(R"(, "fields": {"controller": )") + controller + "}" : std::string()) +
+               R"(}, {"class": "BenchTicker"}])" +
+               (controller == kPosedController ? R"(, "children": [{"name": "Lid"}])" : "") + "}";
   }
   for (int i = 0; i < kTweens; ++i) objects += R"(, {"name": "H)" + std::to_string(i) + R"("})";
   objects += R"(, {"name": "Stick", "components": [{"class": "OnScreenStick"}]})";
   return R"({"format": 1, "objects": [)" + objects + "]}";
 }
 
-std::unique_ptr<runtime::World> make_world(bool busy) {
+std::unique_ptr<runtime::World> make_world(bool busy, const char* controller = kController) {
   app::register_all_components();
   if (platform::registry().find("BenchTicker") == nullptr) platform::registry().add<BenchTicker>("BenchTicker");
   runtime::WorldConfig config;
   config.content_dir = HAUNTED_CONTENT_DIR;
   config.preferences = runtime::SqlitePreferenceStore::open(":memory:");
   auto world = std::make_unique<runtime::World>(std::move(config));
-  auto loaded = runtime::parse_scene(scene_text(busy), "bench.json");
+  auto loaded = runtime::parse_scene(scene_text(busy, controller), "bench.json");
   if (!loaded.ok()) return nullptr;
   world->open_scene(std::move(loaded.scene));
   world->step();
@@ -125,5 +136,44 @@ void BM_AnimationFrame(benchmark::State& state) {
   state.counters["horizontal"] = platform::input().axis("Horizontal");
 }
 BENCHMARK(BM_AnimationFrame)->Iterations(20000);
+
+// The busy frame with the poses: the baseline is the busy frame of the same
+// machines without them, measured first in the same run.
+void BM_AnimationFramePosed(benchmark::State& state) {
+  bench::Samples baseline(4000);
+  {
+    auto world = make_world(true, kController);
+    if (!world) {
+      state.SkipWithError("the bench scene does not load");
+      return;
+    }
+    bench::Stopwatch watch;
+    for (int i = 0; i < 4000; ++i) {
+      world->step();
+      baseline.add(watch.lap_ns());
+    }
+  }
+  auto world = make_world(true, kPosedController);
+  if (!world) {
+    state.SkipWithError("the bench scene does not load");
+    return;
+  }
+  bench::Samples frames;
+  const auto before = bench::allocation_count();
+  bench::Stopwatch watch;
+  for (auto _ : state) {
+    world->step();
+    frames.add(watch.lap_ns());
+  }
+  state.counters["allocations/frame"] =
+      benchmark::Counter(static_cast<double>(bench::allocation_count() - before), benchmark::Counter::kAvgIterations);
+  frames.report(state);
+  baseline.report(state, "unposed_");
+  state.counters["p50_ratio"] = frames.quantile(0.5) / baseline.quantile(0.5);
+  state.counters["p99_ratio"] = frames.quantile(0.99) / baseline.quantile(0.99);
+  // The first animator's leaf is somewhere along its swing.
+  state.counters["yaw"] = platform::euler_angles(world->find("A0")->transform().rotation()).y;
+}
+BENCHMARK(BM_AnimationFramePosed)->Iterations(20000);
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "runtime/world.h"
+
 namespace {
 std::atomic<std::uint64_t> allocations{0};
 }
@@ -40,6 +42,35 @@ void Samples::report(benchmark::State& state, const std::string& prefix, bool wi
   state.counters[prefix + "p99"] = quantile(0.99);
   if (with_p999) state.counters[prefix + "p99.9"] = quantile(0.999);
   state.counters[prefix + "max"] = quantile(1.0);
+}
+
+void report_ratios(benchmark::State& state, Samples& measured, Samples& baseline) {
+  state.counters["p50 ratio"] = measured.quantile(0.5) / std::max(1.0, baseline.quantile(0.5));
+  state.counters["p99 ratio"] = measured.quantile(0.99) / std::max(1.0, baseline.quantile(0.99));
+}
+
+void frames_against_baseline(benchmark::State& state, runtime::World& world, const std::function<void()>& switch_off) {
+  Samples with;
+  const auto before = allocation_count();
+  Stopwatch watch;
+  for (auto _ : state) {
+    world.step();
+    with.add(watch.lap_ns());
+  }
+  state.counters["allocations/frame"] =
+      benchmark::Counter(static_cast<double>(allocation_count() - before), benchmark::Counter::kAvgIterations);
+
+  switch_off();
+  Samples without;
+  world.step();
+  watch.lap_ns();
+  for (std::size_t i = 0; i < with.size(); ++i) {
+    world.step();
+    without.add(watch.lap_ns());
+  }
+  with.report(state);
+  without.report(state, "baseline ");
+  report_ratios(state, with, without);
 }
 
 }  // namespace bench

@@ -8,8 +8,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+namespace runtime {
+class World;
+}
 
 namespace bench {
 
@@ -49,5 +54,15 @@ class Samples {
   std::vector<double> values_;
   bool sorted_ = false;
 };
+
+/// Sets `p50 ratio` and `p99 ratio`: `measured` against `baseline` (taken in the same run).
+void report_ratios(benchmark::State& state, Samples& measured, Samples& baseline);
+
+/// A piece of a level against the same level without it, in one run: one
+/// timed frame of `world` per iteration of `state` (with `allocations/frame`
+/// over them), then `switch_off()`, one frame to settle, and as many frames
+/// again as the baseline. Reports both (the baseline's counters prefixed
+/// "baseline ") and their ratios.
+void frames_against_baseline(benchmark::State& state, runtime::World& world, const std::function<void()>& switch_off);
 
 }  // namespace bench

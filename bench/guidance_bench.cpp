@@ -53,33 +53,14 @@ void BM_GuidanceFrame(benchmark::State& state) {
   const std::string line(1u << 18, 'x');
   if (piece == typing) gm.loadInformation(line);
 
-  bench::Samples with;
-  const auto before = bench::allocation_count();
-  bench::Stopwatch watch;
-  for (auto _ : state) {
-    world.step();
-    with.add(watch.lap_ns());
-  }
-  state.counters["allocations/frame"] =
-      benchmark::Counter(static_cast<double>(bench::allocation_count() - before), benchmark::Counter::kAvgIterations);
-
   // The baseline: the same level and frames without the piece.
-  if (piece == typing) {
-    gm.stop_all_routines();
-  } else if (switched != nullptr) {
-    switched->set_active(false);
-  }
-  bench::Samples without;
-  world.step();
-  watch.lap_ns();
-  for (std::size_t i = 0; i < with.size(); ++i) {
-    world.step();
-    without.add(watch.lap_ns());
-  }
-  with.report(state);
-  without.report(state, "baseline ");
-  state.counters["p50 ratio"] = with.quantile(0.5) / std::max(1.0, without.quantile(0.5));
-  state.counters["p99 ratio"] = with.quantile(0.99) / std::max(1.0, without.quantile(0.99));
+  bench::frames_against_baseline(state, world, [&] {
+    if (piece == typing) {
+      gm.stop_all_routines();
+    } else if (switched != nullptr) {
+      switched->set_active(false);
+    }
+  });
 }
 BENCHMARK(BM_GuidanceFrame)->Arg(countdown)->Arg(paw_prints)->Arg(typing)->ArgName("piece");
 

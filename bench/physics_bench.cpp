@@ -1,6 +1,7 @@
 // Physics in the GamePlay house, level 1 in play (the player, the enemy, the
 // doorway and spot triggers): ray casts beside stock Bullet on the same world,
-// one physics step with the player walking, and a whole frame's allocations.
+// one physics step with the player walking (and with a door swinging), and a
+// whole frame's allocations.
 //
 // The rays are those the game casts: gaze and sight rays from eye height at
 // every spawn point and waypoint, in 32 headings, up to 60 units. Stock is
@@ -18,6 +19,8 @@
 
 #include "app/game_components.h"
 #include "bench_support.h"
+#include "platform/animator.h"
+#include "platform/animator_controller.h"
 #include "platform/first_person_controller.h"
 #include "platform/physics.h"
 #include "platform/registry.h"
@@ -186,6 +189,72 @@ void BM_HousePhysicsStepPlayerWalking(benchmark::State& state) {
   steps.report(state);
 }
 BENCHMARK(BM_HousePhysicsStepPlayerWalking)->Iterations(50000);
+
+// The level's back door swinging open and shut without end (a pose curve on
+// its leaf, the collider following it in Bullet) while the player walks;
+// the baseline is the same steps with the door at rest, in the same run.
+// Only the physics step is timed; the animator's update is outside the lap.
+void BM_HousePhysicsStepDoorSwinging(benchmark::State& state) {
+  House house;
+  if (!house.ok()) {
+    state.SkipWithError("the GamePlay house does not come up");
+    return;
+  }
+  runtime::BulletPhysics& physics = house.world().physics();
+  if (auto* zone = house.world().find("Levels/Level1/InfoZone")) zone->set_active(false);
+  platform::GameObject* door = house.world().find("Levels/Level1/BackDoor");
+  auto* animator = door != nullptr ? door->get_component<platform::Animator>() : nullptr;
+  if (animator == nullptr) {
+    state.SkipWithError("the back door has no animator");
+    return;
+  }
+  // Swings its leaf about its edge, open over 1 s and shut over 1 s, with no
+  // events (the door's own controller wins the level at the end of its opening).
+  animator->controller =
+      platform::parse_animator_controller(nlohmann::json::parse(R"({"format": 1, "layers": [{"states": [
+    {"name": "Opening", "length": 1, "pose": {"rotate_y": [0, -90], "pivot": [0, 0, -1]}, "transitions": [{"to": "Closing", "atEnd": true}]},
+    {"name": "Closing", "length": 1, "pose": {"rotate_y": [-90, 0], "pivot": [0, 0, -1]}, "transitions": [{"to": "Opening", "atEnd": true}]}
+  ]}]})"),
+                                          "swing");
+  int frame = 0;
+  auto run = [&](bool swing, bench::Samples& samples, int steps) {
+    bench::Stopwatch watch;
+    for (int i = 0; i < steps; ++i) {
+      house.walk(frame++);
+      if (swing) animator->update(0.02f);
+      watch.lap_ns();
+      physics.step(0.02f);
+      samples.add(watch.lap_ns());
+    }
+  };
+  bench::Samples warmup(400);
+  run(false, warmup, 200);
+  bench::Samples still(4000);
+  run(false, still, 4000);
+  run(true, warmup, 200);
+  bench::Samples steps;
+  const auto before = bench::allocation_count();
+  bench::Stopwatch watch;
+  int moved = 0;
+  for (auto _ : state) {
+    house.walk(frame++);
+    const platform::Quat was = door->transform().rotation();
+    animator->update(0.02f);
+    moved += door->transform().rotation() != was ? 1 : 0;
+    watch.lap_ns();
+    physics.step(0.02f);
+    steps.add(watch.lap_ns());
+  }
+  state.counters["allocations/step"] =
+      benchmark::Counter(static_cast<double>(bench::allocation_count() - before), benchmark::Counter::kAvgIterations);
+  // The share of the timed steps that found the leaf moved.
+  state.counters["moved_steps"] = benchmark::Counter(moved, benchmark::Counter::kAvgIterations);
+  steps.report(state);
+  still.report(state, "still_");
+  state.counters["p50_ratio"] = steps.quantile(0.5) / still.quantile(0.5);
+  state.counters["p99_ratio"] = steps.quantile(0.99) / still.quantile(0.99);
+}
+BENCHMARK(BM_HousePhysicsStepDoorSwinging)->Iterations(20000);
 
 // The player walks by its first-person controller from the stick's axis and
 // turns by its look (the look's target yaw nudged each frame, as a drag on

@@ -861,6 +861,18 @@ def attach_animator_controllers():
 attach_animator_controllers()
 
 
+def add_box_lids():
+    """The boxes' opening poses turn a child "Lid" about the box's back top
+    edge, as the treasure box's does; the lid carries no collider."""
+    for box in scene_object("Levels/Level8/Boxes")["children"]:
+        children = box.setdefault("children", [])
+        if not any(c["name"] == "Lid" for c in children):
+            children.append(obj("Lid", pos=(0, 0.5, 0)))
+
+
+add_box_lids()
+
+
 # --- input widgets -----------------------------------------------------------------------
 # The on-screen stick feeds the axes "Horizontal" and "Vertical" that the
 # first-person controller walks by; the jump button holds "Jump". Both sit in

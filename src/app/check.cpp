@@ -126,6 +126,7 @@ class SceneChecker {
       }
     }
     check_tag_animators(o);
+    check_pose_targets(o);
     if (const auto* manager = o.get_component<game::GameManager>()) {
       check_references(o, *manager, unread_game_manager_fields);
       check_levels(o, *manager);
@@ -306,6 +307,24 @@ class SceneChecker {
                        std::string(parameter.name) + "\")");
       } else {
         need_parameters(*anim, {parameter}, who);
+      }
+    }
+  }
+
+  // A pose that names no object below its animator moves nothing at run time.
+  void check_pose_targets(const GameObject& o) {
+    const auto* anim = o.get_component<platform::Animator>();
+    if (anim == nullptr || !anim->controller) return;
+    for (const std::string& path : anim->controller->poseTargets) {
+      const GameObject* target = &o;
+      for (std::string_view rest = path; target != nullptr && !rest.empty();) {
+        const auto slash = rest.find('/');
+        target = target->find_child(rest.substr(0, slash));
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+      }
+      if (target == nullptr) {
+        report(&o, "animator controller '" + anim->controller->name + "' poses '" + path +
+                       "', which is not below the object");
       }
     }
   }

@@ -3,6 +3,7 @@
 #include "app/scenario.h"
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <ostream>
 #include <utility>
 
@@ -15,6 +16,23 @@
 #include "runtime/world.h"
 
 namespace app {
+
+namespace {
+
+// Hands each finished frame to the settings' observer; the world only reads it.
+class ObserverProbe final : public runtime::FrameProbe {
+ public:
+  ObserverProbe(runtime::World& world, const ScenarioSettings::FrameObserver& observer)
+      : world_(world), observer_(observer) {}
+  void frame_began() override {}
+  void frame_ended() override { observer_(world_, world_.clock().time()); }
+
+ private:
+  runtime::World& world_;
+  const ScenarioSettings::FrameObserver& observer_;
+};
+
+}  // namespace
 
 using nlohmann::json;
 using scenario_detail::Scenario;
@@ -56,8 +74,10 @@ ScenarioOutcome ScenarioRunner::run_text(std::string_view text, std::string_view
   config.settings = settings_.settings;
   config.echo_log = settings_.echo_log;
   runtime::World world(std::move(config));
+  std::optional<ObserverProbe> observed;
   if (settings_.frame_observer) {
-    world.set_frame_observer([&world, &observer = settings_.frame_observer] { observer(world, world.clock().time()); });
+    observed.emplace(world, settings_.frame_observer);
+    world.set_frame_probe(&*observed);
   }
 
   for (const auto& [key, value] : scenario.preferences) {

@@ -59,7 +59,8 @@ struct ScenarioSettings {
   bool echo_log = false;  // copy the world's log to the error stream
   /// Called after every frame with the world and its game time (scaled
   /// seconds); it only looks, so a watched run plays as an unwatched one.
-  std::function<void(const runtime::World&, double game_time)> frame_observer;
+  using FrameObserver = std::function<void(const runtime::World&, double game_time)>;
+  FrameObserver frame_observer;
 };
 
 struct ScenarioOutcome {

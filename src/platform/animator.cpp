@@ -1,9 +1,11 @@
 #include "platform/animator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/animator_controller.h"
 #include "platform/errors.h"
+#include "platform/game_object.h"
 #include "platform/registry.h"
 #include "platform/services.h"
 
@@ -119,7 +121,9 @@ void Animator::prepare() {
   prepared_ = c;
   runs_.clear();
   parameter_index_.clear();
+  pose_targets_.clear();
   if (c == nullptr) return;
+  pose_targets_.resize(c->poseTargets.size());
   for (const auto& declared : c->parameters) {
     int index = -1;
     for (std::size_t i = 0; i < parameters.size(); ++i) {
@@ -244,6 +248,70 @@ void Animator::update(float dt) {
     }
     if (taken != nullptr) take(*taken, r);
   }
+  apply_poses(*keep);
+}
+
+void Animator::apply_poses(const AnimatorController& c) {
+  if (c.poseTargets.empty()) return;
+  for (std::size_t i = 0; i < c.layers.size(); ++i) {
+    if (!(layerWeights[i] > 0.0f)) continue;
+    const AnimatorLayer& l = c.layers[i];
+    const LayerRun& r = runs_[i];
+    const AnimatorState& current = l.states[static_cast<std::size_t>(r.current)];
+    for (const AnimatorPose& p : current.poses) apply_pose(c, current, p, r.time);
+    if (r.next < 0) continue;
+    const AnimatorState& next = l.states[static_cast<std::size_t>(r.next)];
+    for (const AnimatorPose& p : next.poses) apply_pose(c, next, p, r.next_time);
+  }
+}
+
+void Animator::apply_pose(const AnimatorController& c, const AnimatorState& state, const AnimatorPose& pose,
+                          double time) {
+  PoseTarget& t = pose_targets_[static_cast<std::size_t>(pose.target)];
+  GameObject* o = t.object.get();
+  if (o == nullptr) {
+    if (t.missing) return;
+    const std::string& path = c.poseTargets[static_cast<std::size_t>(pose.target)];
+    o = path.empty() ? &game_object() : game_object().find_descendant(path);
+    if (o == nullptr || !o->alive()) {
+      t.missing = true;
+      log("Animator on '" + game_object().path() + "': state '" + state.name + "' of controller '" + c.name +
+          "' poses '" + path + "', which is not below the object; its poses do nothing");
+      return;
+    }
+    t.object = o;
+    if (!t.bound) {
+      t.rest_position = o->transform().local_position();
+      t.rest_rotation = o->transform().local_rotation();
+      t.bound = true;
+    }
+  }
+  const double length = state.length;
+  double u = state.loop ? std::fmod(time, length) / length : time / length;
+  // Within the reach margin of the end counts as the end, as for events.
+  if (!state.loop && time + kReached >= length) u = 1.0;
+  const float f = animator_ease(pose.ease, static_cast<float>(std::clamp(u, 0.0, 1.0)));
+  Quat rotation = t.rest_rotation;
+  Vec3 position = t.rest_position;
+  if (pose.rotates) {
+    const Vec3 degrees = pose.rotateFrom + (pose.rotateTo - pose.rotateFrom) * f;
+    Quat turn;
+    if (pose.axis >= 0) {
+      // One axis (a door, a lid): the Euler composition of the other two is the identity.
+      const float half = glm::radians(degrees[pose.axis]) * 0.5f;
+      const float s = std::sin(half);
+      turn = Quat(std::cos(half), pose.axis == 0 ? s : 0.0f, pose.axis == 1 ? s : 0.0f, pose.axis == 2 ? s : 0.0f);
+    } else {
+      turn = euler(degrees);
+    }
+    rotation = t.rest_rotation * turn;
+    // Turned about the pivot: the pivot's place in the parent stays where it was at rest.
+    if (pose.pivot != Vec3(0, 0, 0)) position += t.rest_rotation * (pose.pivot - turn * pose.pivot);
+  }
+  if (pose.moves) position += pose.moveFrom + (pose.moveTo - pose.moveFrom) * f;
+  Transform& tr = o->transform();
+  if (tr.local_position() != position) tr.set_local_position(position);
+  if (tr.local_rotation() != rotation) tr.set_local_rotation(rotation);
 }
 
 void Animator::advance(const AnimatorState& state, double& time, bool& fresh, double dt, bool& ended) {

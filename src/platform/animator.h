@@ -18,6 +18,11 @@
 //      duration 0 switches at once; a longer one shows its target as the
 //      layer's next state until it is over.
 // A layer takes at most one transition per step, so no content can loop.
+//   4. the poses of each layer whose weight is above 0 move their objects:
+//      the current state's, then (during a transition) the next state's,
+//      which win where both move the same object; a later layer wins over an
+//      earlier one. A transform is written only when its value changes, so a
+//      door held open costs no stale world transforms and no physics update.
 // Without a controller nothing consumes triggers: they stay set until reset.
 
 #include <cstdint>
@@ -28,12 +33,15 @@
 
 #include "platform/component.h"
 #include "platform/field_codec.h"
+#include "platform/math.h"
+#include "platform/ref.h"
 
 namespace platform {
 
 template <class T>
 class ClassBuilder;
 struct AnimatorController;
+struct AnimatorPose;
 struct AnimatorState;
 struct AnimatorTransition;
 
@@ -108,6 +116,16 @@ class Animator : public Component {
     float transition_duration = 0.0f;
   };
 
+  // What a pose moves, found when a pose first applies to it; its rest pose
+  // is the one it had then.
+  struct PoseTarget {
+    Ref<GameObject> object;
+    Vec3 rest_position{0, 0, 0};
+    Quat rest_rotation{1, 0, 0, 0};
+    bool bound = false;
+    bool missing = false;  // not found (logged once); its poses do nothing
+  };
+
   AnimatorParameter* find_for_write(std::string_view name, AnimatorParameter::Kind kind);
   /// Brings the run state in line with the controller: its parameters joined
   /// to the scene's, weights for its layers, each layer in its default state.
@@ -118,11 +136,14 @@ class Animator : public Component {
   bool holds(const AnimatorTransition& t, bool ended) const;
   void take(const AnimatorTransition& t, LayerRun& run);
   void fire(const AnimatorState& state, const std::string& call);
+  void apply_poses(const AnimatorController& c);
+  void apply_pose(const AnimatorController& c, const AnimatorState& state, const AnimatorPose& pose, double time);
 
   const AnimatorController* prepared_ = nullptr;
   std::uint64_t plays_ = 0;  // counts play() calls, so that an update sees one made by an event
   std::vector<LayerRun> runs_;
-  std::vector<int> parameter_index_;  // controller parameter -> index in `parameters`, -1 if unusable
+  std::vector<int> parameter_index_;      // controller parameter -> index in `parameters`, -1 if unusable
+  std::vector<PoseTarget> pose_targets_;  // by AnimatorController::poseTargets
 };
 
 /// Parameters are written as {"name": false | 0 | 0.0 | "trigger"}.

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <type_traits>
+
+#include "platform/tweens.h"
 
 namespace platform {
 
@@ -93,7 +96,7 @@ class Parser {
     // Names first, so that transitions may lead to states listed after them.
     for (std::size_t i = 0; i < states.size(); ++i) {
       const std::string sat = at + "/states/" + std::to_string(i);
-      only_keys(states[i], sat, {"name", "length", "loop", "events", "transitions"}, "a state");
+      only_keys(states[i], sat, {"name", "length", "loop", "events", "transitions", "pose"}, "a state");
       if (!states[i].contains("name")) throw FieldError(sat, "a state needs a name");
       AnimatorState& s = l.states.emplace_back();
       s.name = need_name(states[i]["name"], sat + "/name", "a state");
@@ -129,6 +132,112 @@ class Parser {
       }
     }
     if (j.contains("transitions")) transitions(j["transitions"], at + "/transitions", l, s.transitions);
+    if (j.contains("pose")) {
+      const json& p = j["pose"];
+      if (p.is_array()) {
+        if (p.empty()) throw FieldError(at + "/pose", "a list of poses needs at least one pose");
+        for (std::size_t i = 0; i < p.size(); ++i) pose(p[i], at + "/pose/" + std::to_string(i), s);
+      } else {
+        pose(p, at + "/pose", s);
+      }
+    }
+  }
+
+  // {"path": "Lid", "rotate_x": [0, -100], "move": [[0, 0, 0], [0, 0.1, 0]], "pivot": [0, 0, -0.4], "ease": "smooth"}
+  void pose(const json& j, const std::string& at, AnimatorState& s) {
+    only_keys(j, at, {"path", "rotate_x", "rotate_y", "rotate_z", "move", "pivot", "ease"}, "a pose");
+    AnimatorPose p;
+    std::string path;
+    if (j.contains("path")) {
+      path = need_name(j["path"], at + "/path", "a pose's path");
+      // Segments are child names: "Hinge/Leaf", never "/Leaf", "Leaf/" or "a//b".
+      if (path.front() == '/' || path.back() == '/' || path.find("//") != std::string::npos)
+        throw FieldError(at + "/path", "a pose's path is child names joined by '/', found '" + path + "'");
+    }
+    const char* axes[] = {"rotate_x", "rotate_y", "rotate_z"};
+    for (int k = 0; k < 3; ++k) {
+      if (!j.contains(axes[k])) continue;
+      const std::string kat = at + "/" + axes[k];
+      float from = 0.0f;
+      float to = 0.0f;
+      curve(
+          j[axes[k]], kat, "degrees",
+          [&](const json& v, const std::string& vat, float& out) { out = finite_at(v, vat); }, from, to);
+      p.axis = p.rotates ? -1 : k;
+      p.rotates = true;
+      p.rotateFrom[k] = from;
+      p.rotateTo[k] = to;
+    }
+    if (j.contains("move")) {
+      p.moves = true;
+      curve(
+          j["move"], at + "/move", "[x, y, z] offsets",
+          [&](const json& v, const std::string& vat, Vec3& out) { out = vec3_at(v, vat); }, p.moveFrom, p.moveTo);
+    }
+    if (!p.rotates && !p.moves) throw FieldError(at, "a pose needs rotate_x, rotate_y, rotate_z or move");
+    if (j.contains("pivot")) p.pivot = vec3_at(j["pivot"], at + "/pivot");
+    if (j.contains("ease")) {
+      const json& e = j["ease"];
+      const std::string name = e.is_string() ? e.get<std::string>() : std::string();
+      if (name == "linear") {
+        p.ease = AnimatorPose::Ease::linear;
+      } else if (name == "smooth") {
+        p.ease = AnimatorPose::Ease::smooth;
+      } else if (name == "inOutExponential") {
+        p.ease = AnimatorPose::Ease::in_out_exponential;
+      } else if (name == "inOutBack") {
+        p.ease = AnimatorPose::Ease::in_out_back;
+      } else {
+        throw FieldError(at + "/ease",
+                         "an ease is \"linear\", \"smooth\", \"inOutExponential\" or \"inOutBack\", found " +
+                             (e.is_string() ? "'" + name + "'" : json_type_name(e)));
+      }
+    }
+    p.target = target_index(path);
+    for (const AnimatorPose& other : s.poses) {
+      if (other.target == p.target) {
+        throw FieldError(j.contains("path") ? at + "/path" : at,
+                         "state '" + s.name + "' already has a pose for " +
+                             (path.empty() ? std::string("its own object") : "'" + path + "'"));
+      }
+    }
+    s.poses.push_back(p);
+  }
+
+  // A curve is one value (held for the whole state) or [from, to].
+  template <class T, class Read>
+  static void curve(const json& j, const std::string& at, const char* what, Read read, T& from, T& to) {
+    constexpr bool scalar = std::is_same_v<T, float>;
+    const bool pair = j.is_array() && j.size() == 2 && (scalar || j[0].is_array());
+    const bool single = scalar ? j.is_number() : j.is_array() && j.size() == 3 && j[0].is_number();
+    if (single) {
+      read(j, at, from);
+      to = from;
+    } else if (pair) {
+      read(j[0], at + "/0", from);
+      read(j[1], at + "/1", to);
+    } else {
+      throw FieldError(at, std::string("a curve is one value or [from, to] of ") + what + ", found " + j.dump());
+    }
+  }
+
+  static float finite_at(const json& j, const std::string& at) {
+    const float v = number_at(j, at);
+    if (!std::isfinite(v)) throw FieldError(at, "expected a finite number");
+    return v;
+  }
+
+  static Vec3 vec3_at(const json& j, const std::string& at) {
+    if (!j.is_array() || j.size() != 3) throw FieldError(at, "expected [x, y, z], found " + j.dump());
+    return {finite_at(j[0], at + "/0"), finite_at(j[1], at + "/1"), finite_at(j[2], at + "/2")};
+  }
+
+  int target_index(const std::string& path) {
+    for (std::size_t i = 0; i < c_.poseTargets.size(); ++i) {
+      if (c_.poseTargets[i] == path) return static_cast<int>(i);
+    }
+    c_.poseTargets.push_back(path);
+    return static_cast<int>(c_.poseTargets.size() - 1);
   }
 
   void transitions(const json& j, const std::string& at, const AnimatorLayer& l, std::vector<AnimatorTransition>& out) {
@@ -221,6 +330,20 @@ class Parser {
 };
 
 }  // namespace
+
+float animator_ease(AnimatorPose::Ease e, float t) {
+  switch (e) {
+    case AnimatorPose::Ease::linear:
+      return t;
+    case AnimatorPose::Ease::smooth:
+      return t * t * (3.0f - 2.0f * t);
+    case AnimatorPose::Ease::in_out_exponential:
+      return ease(Ease::in_out_exponential, t);
+    case AnimatorPose::Ease::in_out_back:
+      return ease(Ease::in_out_back, t);
+  }
+  return t;
+}
 
 std::shared_ptr<const AnimatorController> parse_animator_controller(const nlohmann::json& j, std::string name) {
   auto c = std::make_shared<AnimatorController>();

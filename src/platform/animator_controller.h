@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/animator.h"
+#include "platform/math.h"
 
 namespace platform {
 
@@ -41,12 +42,34 @@ struct AnimatorEvent {
   std::string call;   // operation called on the components of the animator's object
 };
 
+/// A state's transform curve: while the state plays, its object (or the
+/// descendant at `target`'s path) is turned and moved by values interpolated
+/// over the state's normalised time (held at 1 once a non-looping state ends;
+/// each cycle again for a looping one). Values are relative to the pose the
+/// object had when a pose first moved it, so one controller serves objects
+/// placed and turned anywhere (a controller put in place of another takes the
+/// pose the object has then as its rest).
+struct AnimatorPose {
+  enum class Ease { linear, smooth, in_out_exponential, in_out_back };
+  int target = 0;            // index into AnimatorController::poseTargets
+  bool rotates = false;      // Euler degrees about the object's own axes, composed as platform::euler
+  Vec3 rotateFrom{0, 0, 0};  // an axis without a curve stays 0
+  Vec3 rotateTo{0, 0, 0};
+  int axis = -1;  // the one axis with a curve (0 x, 1 y, 2 z): a turn without the Euler composition; -1 for several
+  bool moves = false;  // an offset from the rest position, in the parent's space
+  Vec3 moveFrom{0, 0, 0};
+  Vec3 moveTo{0, 0, 0};
+  Vec3 pivot{0, 0, 0};  // the point of the object's own space that the turn leaves in place (a hinge)
+  Ease ease = Ease::linear;
+};
+
 struct AnimatorState {
   std::string name;
   int hash = 0;
   float length = 1.0f;  // seconds [Limit: > 0]
   bool loop = false;
   std::vector<AnimatorEvent> events;
+  std::vector<AnimatorPose> poses;              // at most one per target
   std::vector<AnimatorTransition> transitions;  // tried in order
 };
 
@@ -62,7 +85,13 @@ struct AnimatorController {
   std::string name;  // the asset name, or "inline"
   std::vector<AnimatorParameter> parameters;
   std::vector<AnimatorLayer> layers;
+  /// Paths, relative to the animator's object, of what poses move ("" for
+  /// the object itself), each once.
+  std::vector<std::string> poseTargets;
 };
+
+/// The eased fraction of `t` (0..1).
+float animator_ease(AnimatorPose::Ease e, float t);
 
 /// Builds a controller from its JSON form; FieldError names the JSON pointer
 /// and the problem (a transition to a state that does not exist, a condition

@@ -199,7 +199,26 @@ void World::advance_background_load() {
 
 // The frame loop ----------------------------------------------------------------
 
+namespace {
+// The probe's view of one frame: from before its first step to after its last.
+class ProbedFrame {
+ public:
+  explicit ProbedFrame(FrameProbe* probe) : probe_(probe) {
+    if (probe_ != nullptr) probe_->frame_began();
+  }
+  ~ProbedFrame() {
+    if (probe_ != nullptr) probe_->frame_ended();
+  }
+  ProbedFrame(const ProbedFrame&) = delete;
+  ProbedFrame& operator=(const ProbedFrame&) = delete;
+
+ private:
+  FrameProbe* probe_;
+};
+}  // namespace
+
 void World::step() {
+  const ProbedFrame probed(frame_probe_);
   clock_.begin_frame(frame_time_);
   routines_.set_clock(clock_.frame_count(), clock_.time());
   apply_pending_scene();
@@ -215,7 +234,6 @@ void World::step() {
   order_.run(SceneOrder::late, "on_late_frame", [](Component& c) { c.on_late_frame(); });
   ads_.update();
   finish_frame();
-  if (frame_observer_) frame_observer_();
 }
 
 void World::step_frames(std::uint64_t frames) {

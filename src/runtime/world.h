@@ -57,6 +57,18 @@ struct WorldConfig {
   SettingsFile settings;                                   // deployment settings (ad identifiers, store host)
 };
 
+/// Watches frames from outside the game: told as each frame begins and as it
+/// ends, so that a benchmark can time and count the frame alone, whoever
+/// drives the world (a scenario replay steps it from deep inside). Not owned.
+class FrameProbe {
+ public:
+  virtual void frame_began() = 0;
+  virtual void frame_ended() = 0;
+
+ protected:
+  ~FrameProbe() = default;
+};
+
 class World final : public platform::ObjectHost, public platform::SceneManager {
  public:
   explicit World(WorldConfig config);
@@ -86,9 +98,8 @@ class World final : public platform::ObjectHost, public platform::SceneManager {
     if (seconds > 0 && seconds <= 1e6) frame_time_ = seconds;
   }
   double frame_time() const { return frame_time_; }
-  /// Called at the end of every frame, for tools that watch a run (the trace);
-  /// it must only read the world, so that a watched run plays as any other.
-  void set_frame_observer(std::function<void()> observer) { frame_observer_ = std::move(observer); }
+  /// Sees every frame from now on; nullptr for none.
+  void set_frame_probe(FrameProbe* probe) { frame_probe_ = probe; }
 
   // Input -----------------------------------------------------------------------
   /// Queues a pointer down / up on the object's components for the next input step.
@@ -207,7 +218,7 @@ class World final : public platform::ObjectHost, public platform::SceneManager {
   std::vector<PointerAction> pointer_actions_;
   double physics_accumulator_ = 0.0;
   double physics_clock_ = 0.0;  // scaled time up to which the accumulator has been fed
-  std::function<void()> frame_observer_;
+  FrameProbe* frame_probe_ = nullptr;
 };
 
 }  // namespace runtime

@@ -133,6 +133,9 @@ const BrokenContent broken_content[] = {
        write_json(file, json::parse(text));
      },
      "GamePlay: Levels/Level1/BackDoor: tagged \"Door\": animator lacks bool \"doorOpened\""},
+    {"an animator pose naming no object below it",
+     [](json& g, const fs::path&) { remove_child(object_at(g, "Levels/Level8/Boxes/Box1"), "Lid"); },
+     "GamePlay: Levels/Level8/Boxes/Box1: animator controller 'Box' poses 'Lid', which is not below the object"},
     {"a stale navigation mesh",
      [](json&, const fs::path& content) { fs::remove(content / "scenes" / "GamePlay.navmesh"); },
      "GamePlay: navigation mesh: "},

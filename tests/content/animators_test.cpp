@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -10,6 +11,7 @@
 #include "app/game_components.h"
 #include "platform/animator.h"
 #include "platform/animator_controller.h"
+#include "platform/physics.h"
 #include "platform/services.h"
 #include "runtime/animator_controller_files.h"
 #include "runtime/sqlite_preference_store.h"
@@ -84,6 +86,68 @@ TEST(ControllerAssets, GamePlayDoorsOpenThroughTheirParameterAndTheFinalOnesWin)
     }
     for (int i = 0; i < 200; ++i) anim.update(0.02f);  // 4 s: longer than any opening
     EXPECT_EQ(anim.current_state_name(0), "Open");
+  }
+}
+
+struct SwingCase {
+  const char* level;
+  const char* path;
+  const char* parameter;
+  platform::Vec3 origin;  // a ray across the doorway, at chest height
+  platform::Vec3 direction;
+};
+
+// Each level's door stands in its doorway until it opens; then its leaf has
+// swung about its edge out of the way and the same ray goes past it into the
+// room (or, in an outer wall, on to the wall behind). The boxes lift their lids.
+TEST(ControllerAssets, GamePlayDoorsSwingOutOfTheirDoorwaysAndBoxesLiftTheirLids) {
+  app::register_all_components();
+  runtime::WorldConfig config;
+  config.content_dir = content_dir;
+  config.preferences = runtime::SqlitePreferenceStore::open(":memory:");
+  runtime::World world(std::move(config));
+  ASSERT_TRUE(world.open_scene("GamePlay"));
+  const SwingCase cases[] = {
+      {"Levels/Level1", "Levels/Level1/BackDoor", "doorOpened", {9, 1, -1}, {1, 0, 0}},
+      {"Levels/Level3", "Levels/Level3/EscapeDoor", "left", {-9, 1, -2.5f}, {-1, 0, 0}},
+      {"Levels/Level4", "Levels/Level4/JailDoor", "jailRoomDoor", {0, 1, 12}, {-1, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    world.find(c.level)->set_active(true);
+    platform::GameObject* door = world.find(c.path);
+    ASSERT_NE(door, nullptr);
+    door->set_active(true);
+    platform::Physics& physics = world.physics();
+    physics.sync_transforms();
+    platform::RaycastHit hit;
+    ASSERT_TRUE(physics.raycast(c.origin, c.direction, 12, &hit));
+    ASSERT_EQ(hit.object, door);
+    const float door_distance = hit.distance;
+    auto& anim = door->need_component<platform::Animator>();
+    anim.set_bool(c.parameter, true);
+    for (int i = 0; i < 200; ++i) anim.update(0.02f);
+    ASSERT_EQ(anim.current_state_name(0), "Open");
+    physics.sync_transforms();
+    const bool met = physics.raycast(c.origin, c.direction, 12, &hit);
+    EXPECT_TRUE(!met || (hit.object != door && hit.distance > door_distance)) << hit.object->path();
+    // Swung into the room the ray comes from or goes into, never through the wall it stands in.
+    EXPECT_GT(std::abs(door->transform().forward().x), 0.99f);
+    world.find(c.level)->set_active(false);
+  }
+  for (const char* box : {"Levels/Level8/TreasureBox", "Levels/Level8/Boxes/Box0"}) {
+    SCOPED_TRACE(box);
+    auto& anim = world.find(box)->need_component<platform::Animator>();
+    platform::GameObject* lid = world.find(std::string(box) + "/Lid");
+    ASSERT_NE(lid, nullptr);
+    if (anim.controller->parameters.at(0).kind == platform::AnimatorParameter::Kind::trigger) {
+      anim.set_trigger("BoxOpen");
+    } else {
+      anim.set_bool("openBox", true);
+    }
+    for (int i = 0; i < 200; ++i) anim.update(0.02f);
+    // Turned back by 100 degrees about its back edge: its up now leans away, toward -z.
+    EXPECT_LT(lid->transform().up().z, -0.9f);
   }
 }
 
