@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <coroutine>
 #include <memory>
 #include <string>
 #include <thread>
@@ -94,43 +95,64 @@ void BM_OwnerEndsRoutines(benchmark::State& state) {
 }
 BENCHMARK(BM_OwnerEndsRoutines)->Arg(1000)->Arg(10000)->Iterations(30);
 
-// Starting (and ending) a routine against a bare coroutine of the same body.
+// Starting (and ending) a routine against bare coroutines of the same body,
+// measured in alternating batches of the same run: one whose frame comes from
+// the global heap as the language gives it, and one with the routine's own
+// frame allocation (what the scheduler adds on top of the frame).
 constexpr int batch = 1000;
+
+struct PlainCoroutine {
+  struct promise_type {
+    PlainCoroutine get_return_object() {
+      return PlainCoroutine{std::coroutine_handle<promise_type>::from_promise(*this)};
+    }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() noexcept {}
+    void unhandled_exception() noexcept {}
+  };
+  std::coroutine_handle<promise_type> handle;
+};
+PlainCoroutine plain_at_once() { co_return; }
 
 void BM_RoutineStart(benchmark::State& state) {
   auto world = world_with_objects(0);
   Component& owner = root_component(*world);
   bench::Samples starts;
-  const auto before = bench::allocation_count();
+  bench::Samples plain;
+  bench::Samples pooled;
+  std::uint64_t start_allocations = 0;
   for (auto _ : state) {
+    auto before = bench::allocation_count();
     bench::Stopwatch watch;
     for (int i = 0; i < batch; ++i) owner.start_routine("now", at_once());
     starts.add(watch.lap_ns() / batch);
-  }
-  state.counters["allocations/start"] = benchmark::Counter(
-      static_cast<double>(bench::allocation_count() - before) / batch, benchmark::Counter::kAvgIterations);
-  starts.report(state);
-}
-BENCHMARK(BM_RoutineStart);
-
-void BM_BareCoroutine(benchmark::State& state) {
-  bench::Samples starts;
-  const auto before = bench::allocation_count();
-  for (auto _ : state) {
-    bench::Stopwatch watch;
+    start_allocations += bench::allocation_count() - before;
+    watch.lap_ns();
+    for (int i = 0; i < batch; ++i) {
+      PlainCoroutine c = plain_at_once();
+      c.handle.resume();
+      c.handle.destroy();
+    }
+    plain.add(watch.lap_ns() / batch);
     for (int i = 0; i < batch; ++i) {
       Routine r = at_once();
       Routine::Handle h = r.release();
       h.resume();
       h.destroy();
     }
-    starts.add(watch.lap_ns() / batch);
+    pooled.add(watch.lap_ns() / batch);
   }
-  state.counters["allocations/start"] = benchmark::Counter(
-      static_cast<double>(bench::allocation_count() - before) / batch, benchmark::Counter::kAvgIterations);
+  state.counters["allocations/start"] =
+      benchmark::Counter(static_cast<double>(start_allocations) / batch, benchmark::Counter::kAvgIterations);
   starts.report(state);
+  plain.report(state, "bare ");
+  pooled.report(state, "pooled bare ");
+  state.counters["p50 ratio"] = starts.quantile(0.5) / plain.quantile(0.5);
+  state.counters["p99 ratio"] = starts.quantile(0.99) / plain.quantile(0.99);
+  state.counters["p50 ratio pooled"] = starts.quantile(0.5) / pooled.quantile(0.5);
 }
-BENCHMARK(BM_BareCoroutine);
+BENCHMARK(BM_RoutineStart);
 
 // Frames among N components: one that spawns an object, one that destroys it,
 // and an idle one for comparison.

@@ -28,6 +28,7 @@
 #include "bench_support.h"
 #include "flow/GameManager.h"
 #include "flow/UIManager.h"
+#include "guidance/soryTeller.h"
 #include "level_world.h"
 #include "runtime/world.h"
 
@@ -101,7 +102,9 @@ bool handed_over() {
   game::GameManager* gm = game::GameManager::instance.get();
   game::UIManager* ui = game::UIManager::instance.get();
   return gm != nullptr && ui != nullptr && gm->player && gm->player->active_in_hierarchy() && ui->controls &&
-         ui->controls->active_in_hierarchy() && ui->pathCamera && !ui->pathCamera->game_object().active_in_hierarchy();
+         ui->controls->active_in_hierarchy() && ui->pathCamera &&
+         !ui->pathCamera->game_object().active_in_hierarchy() && ui->objectives &&
+         !ui->objectives->active_in_hierarchy() && !(gm->story && gm->story->game_object().active_in_hierarchy());
 }
 
 bool won() {
@@ -141,6 +144,13 @@ void BM_LevelPlayed(benchmark::State& state) {
     if (world == nullptr) {
       state.SkipWithError("the GamePlay scene does not load");
       return;
+    }
+    // A level that opens with the story slides (level 0) has them shown
+    // still: they are passed by their Continue button, as a player does,
+    // before the handover that open_level has set under way.
+    game::GameManager* gm = game::GameManager::instance.get();
+    if (gm != nullptr && gm->story && gm->story->game_object().active_in_hierarchy() && gm->story->Continue) {
+      world->queue_click(*gm->story->Continue);
     }
     // The playthrough's own wait after OK; the handover falls within it.
     world->step_seconds(1.1);

@@ -14,7 +14,7 @@
 namespace {
 
 // The recorder watching the world's frames, as the trace command has it,
-// switched on and off between frames.
+// while `watching` holds.
 class RecorderProbe final : public runtime::FrameProbe {
  public:
   RecorderProbe(runtime::World& world, app::TraceRecorder& recorder) : world_(world), recorder_(recorder) {}
@@ -38,6 +38,7 @@ void BM_TraceLevelFrame(benchmark::State& state) {
   runtime::World& world = *opened;
   app::TraceRecorder recorder;
   RecorderProbe probe(world, recorder);
+  bool& watching = probe.watching;
   world.set_frame_probe(&probe);
   world.step_seconds(7.0);  // past the handover and the enemy's start delay
   bench::Samples plain;
@@ -46,21 +47,21 @@ void BM_TraceLevelFrame(benchmark::State& state) {
   std::uint64_t plain_allocations = 0;
   bench::Stopwatch watch;
   for (auto _ : state) {
-    probe.watching = !probe.watching;
+    watching = !watching;
     const auto before = bench::allocation_count();
     watch.lap_ns();
     world.step();
     const double ns = watch.lap_ns();
-    (probe.watching ? traced : plain).add(ns);
-    (probe.watching ? traced_allocations : plain_allocations) += bench::allocation_count() - before;
+    (watching ? traced : plain).add(ns);
+    (watching ? traced_allocations : plain_allocations) += bench::allocation_count() - before;
   }
   const double half = static_cast<double>(state.iterations()) / 2.0;
   state.counters["traced_allocations/frame"] = static_cast<double>(traced_allocations) / half;
   state.counters["plain_allocations/frame"] = static_cast<double>(plain_allocations) / half;
   const double plain_p50 = plain.quantile(0.5);
-  const double plain_p99 = plain.quantile(0.99);
-  state.counters["ratio_p50"] = plain_p50 > 0 ? traced.quantile(0.5) / plain_p50 : 0.0;
-  state.counters["ratio_p99"] = plain_p99 > 0 ? traced.quantile(0.99) / plain_p99 : 0.0;
+  const double traced_p50 = traced.quantile(0.5);
+  state.counters["ratio_p50"] = plain_p50 > 0 ? traced_p50 / plain_p50 : 0.0;
+  state.counters["ratio_p99"] = plain.quantile(0.99) > 0 ? traced.quantile(0.99) / plain.quantile(0.99) : 0.0;
   plain.report(state, "plain_");
   traced.report(state, "traced_");
   world.set_frame_probe(nullptr);

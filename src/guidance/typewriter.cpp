@@ -46,6 +46,8 @@ bool TypewriterCursor::next(std::string_view& piece) {
 
 platform::Routine type_line(platform::Ref<platform::Text> target, std::string sentence) {
   target->text.clear();
+  // Room for the whole line up front: the steps append without reallocating.
+  target->text.reserve(sentence.size());
   TypewriterCursor units(sentence);
   for (std::string_view piece; units.next(piece);) {
     // Appended to what the widget holds now, not rebuilt from the sentence:

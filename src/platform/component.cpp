@@ -1,6 +1,7 @@
 #include "platform/component.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/errors.h"
 #include "platform/object_host.h"
@@ -10,13 +11,15 @@
 namespace platform {
 
 Component::~Component() {
-  for (auto& state : routines_) {
-    if (!state) continue;
+  for (RoutineState* state = take_routines(); state != nullptr;) {
+    RoutineState* next = std::exchange(state->next_of_owner, nullptr);
     state->ended = true;
     if (state->handle) {
       state->handle.destroy();
       state->handle = nullptr;
     }
+    release(state);
+    state = next;
   }
 }
 
@@ -90,37 +93,28 @@ RoutineHandle Component::start_routine(std::string_view name, Routine routine) {
 }
 
 void Component::stop_all_routines() {
-  if (routines_.empty()) return;
-  auto ending = std::move(routines_);
-  routines_.clear();
-  live_routines_ = 0;
+  if (first_routine_ == nullptr) return;
+  // Taken out first: ending a routine runs the destructors in its frame, and
+  // those may start routines of this component again.
   RoutineScheduler& scheduler = routines();
-  for (auto& state : ending) {
-    if (!state) continue;
-    state->owner_slot = RoutineState::no_slot;
-    scheduler.end(state);
-    scheduler.recycle(std::move(state));
+  for (RoutineState* state = take_routines(); state != nullptr;) {
+    RoutineState* next = std::exchange(state->next_of_owner, nullptr);
+    scheduler.end(*state);
+    scheduler.recycle(*state);
+    release(state);
+    state = next;
   }
 }
 
-void Component::adopt_routine(std::shared_ptr<RoutineState> state) {
-  state->owner_slot = routines_.size();
-  routines_.push_back(std::move(state));
-  ++live_routines_;
-}
-
-void Component::forget_routine(RoutineState* state) {
-  const std::size_t slot = state->owner_slot;
-  if (slot >= routines_.size() || routines_[slot].get() != state) return;
-  state->owner_slot = RoutineState::no_slot;
-  std::shared_ptr<RoutineState> owned = std::move(routines_[slot]);
-  --live_routines_;
-  while (!routines_.empty() && !routines_.back()) routines_.pop_back();
-  if (routines_.size() > 32 && live_routines_ * 2 < routines_.size()) {
-    std::erase(routines_, nullptr);
-    for (std::size_t i = 0; i < routines_.size(); ++i) routines_[i]->owner_slot = i;
+RoutineState* Component::take_routines() {
+  RoutineState* first = first_routine_;
+  for (RoutineState* state = first; state != nullptr; state = state->next_of_owner) {
+    state->adopted = false;
+    state->previous_of_owner = nullptr;
   }
-  routines().recycle(std::move(owned));  // the last use of `state`
+  first_routine_ = last_routine_ = nullptr;
+  routine_count_ = 0;
+  return first;
 }
 
 void Component::invoke(std::string_view operation, float delay) { routines().schedule(*this, operation, delay, 0.0); }

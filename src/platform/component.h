@@ -57,7 +57,7 @@ class Component : public Object {
   RoutineHandle start_routine(std::string_view name, Routine routine);
   /// Ends every timed routine of this component (not its invocations).
   void stop_all_routines();
-  std::size_t routine_count() const { return live_routines_; }
+  std::size_t routine_count() const { return routine_count_; }
 
   /// Calls the registered operation `operation` after `delay` seconds of
   /// scaled time, and then every `period` seconds when period > 0. Lasts as
@@ -107,8 +107,11 @@ class Component : public Object {
   friend class RoutineScheduler;
   template <class T, class... Args>
   friend std::unique_ptr<T> make_component(Args&&... args);
-  void adopt_routine(std::shared_ptr<RoutineState> state);
-  void forget_routine(RoutineState* state);
+  void adopt_routine(RoutineState& state);
+  /// Takes an ended routine out of the list (the scheduler recycles it).
+  void forget_routine(RoutineState& state);
+  /// Empties the list; the states stay linked to each other for the caller.
+  RoutineState* take_routines();
 
   GameObject* owner_ = nullptr;
   const ClassInfo* info_ = nullptr;
@@ -118,11 +121,34 @@ class Component : public Object {
   bool started_ = false;
   std::uint8_t steps_ = every_step;
   std::uint64_t order_key_ = 0;
-  // In start order, with holes where routines ended (each knows its slot, so
-  // that ending one is constant time); compacted when holes are the majority.
-  std::vector<std::shared_ptr<RoutineState>> routines_;
-  std::size_t live_routines_ = 0;
+  // In start order, linked through the states; each holds a reference to its
+  // state.
+  RoutineState* first_routine_ = nullptr;
+  RoutineState* last_routine_ = nullptr;
+  std::size_t routine_count_ = 0;
 };
+
+inline void Component::adopt_routine(RoutineState& state) {
+  retain(state);
+  state.adopted = true;
+  state.previous_of_owner = last_routine_;
+  state.next_of_owner = nullptr;
+  (last_routine_ != nullptr ? last_routine_->next_of_owner : first_routine_) = &state;
+  last_routine_ = &state;
+  ++routine_count_;
+}
+
+inline void Component::forget_routine(RoutineState& state) {
+  if (!state.adopted) return;
+  state.adopted = false;
+  (state.previous_of_owner != nullptr ? state.previous_of_owner->next_of_owner : first_routine_) =
+      state.next_of_owner;
+  (state.next_of_owner != nullptr ? state.next_of_owner->previous_of_owner : last_routine_) =
+      state.previous_of_owner;
+  state.previous_of_owner = state.next_of_owner = nullptr;
+  --routine_count_;
+  release(&state);  // the scheduler holds another reference while it calls this
+}
 
 namespace component_detail {
 // True when T has no on_xxx of its own (the name found is Component's). One

@@ -80,11 +80,22 @@ void GameObject::refresh_running_state() {
     if (active) c->ensure_created();
     if (c->alive()) c->sync_running();
   }
-  std::vector<Ref<GameObject>> children;
-  children.reserve(children_.size());
-  for (const auto& child : children_) children.emplace_back(child.get());
-  for (const auto& child : children) {
-    if (GameObject* o = child.get(); o != nullptr && o->parent_ == this) o->refresh_running_state();
+  // Snapshot of the children, kept on a stack shared by the refreshes under
+  // way on this thread (this one's subtree and whatever a lifecycle step
+  // switches): it stops growing once it has held the deepest such nesting,
+  // so switching objects on and off during play does not allocate.
+  thread_local std::vector<Ref<GameObject>> refreshing;
+  const std::size_t first = refreshing.size();
+  struct Pop {
+    std::size_t first;
+    ~Pop() { refreshing.erase(refreshing.begin() + static_cast<std::ptrdiff_t>(first), refreshing.end()); }
+  } pop{first};
+  for (const auto& child : children_) refreshing.emplace_back(child.get());
+  const std::size_t end = refreshing.size();
+  for (std::size_t i = first; i < end; ++i) {
+    // Read before the call: a nested refresh may move the stack.
+    GameObject* o = refreshing[i].get();
+    if (o != nullptr && o->parent_ == this) o->refresh_running_state();
   }
 }
 

@@ -2,13 +2,98 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "platform/component.h"
 #include "platform/errors.h"
 #include "platform/registry.h"
 #include "platform/services.h"
 
+#ifdef HAUNTED_POISON_FRAMES
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace platform {
+
+// Frame pool ------------------------------------------------------------------
+
+namespace routine_frames {
+
+constinit thread_local ThreadLists lists{};
+
+namespace {
+
+#ifdef HAUNTED_POISON_FRAMES
+// A pooled block is never returned to the heap, so the sanitizer would not
+// see a use of a freed frame: blocks on a free list are poisoned instead.
+void poison(void* p, std::size_t size) { ASAN_POISON_MEMORY_REGION(p, size); }
+void unpoison(void* p, std::size_t size) { ASAN_UNPOISON_MEMORY_REGION(p, size); }
+#else
+void poison(void*, std::size_t) {}
+void unpoison(void*, std::size_t) {}
+#endif
+
+std::size_t class_size(std::size_t c) { return (c + 1) * granule; }
+
+// Gives this thread's blocks back to the heap when the thread ends; made on
+// the first block the thread takes from the heap.
+struct ListsCleanup {
+  ~ListsCleanup() {
+    lists.gone = true;
+    lists.open = false;
+    for (std::size_t c = 0; c < size_classes; ++c) {
+      while (FreeBlock* block = lists.free[c]) {
+        unpoison(block, class_size(c));
+        lists.free[c] = block->next;
+        ::operator delete(block);
+      }
+      lists.kept[c] = 0;
+    }
+  }
+};
+
+void open_lists() {
+  thread_local ListsCleanup cleanup;
+  (void)cleanup;
+  lists.open = true;
+}
+
+}  // namespace
+
+void* allocate_slow(std::size_t size) {
+  if (size > pooled_limit || lists.gone) return ::operator new(size);
+  const std::size_t c = class_of(size);
+  if (FreeBlock* block = lists.free[c]) {
+    unpoison(block, std::max(size, sizeof(FreeBlock)));
+    lists.free[c] = block->next;
+    --lists.kept[c];
+    return block;
+  }
+  if (!lists.open) open_lists();
+  return ::operator new(class_size(c));
+}
+
+void release_slow(void* frame, std::size_t size) noexcept {
+  if (size > pooled_limit) {
+    ::operator delete(frame, size);
+    return;
+  }
+  const std::size_t c = class_of(size);
+  if (!lists.open && !lists.gone) open_lists();
+  if (lists.gone || lists.kept[c] >= kept_per_class) {
+    ::operator delete(frame, class_size(c));
+    return;
+  }
+  auto* block = static_cast<FreeBlock*>(frame);
+  block->next = lists.free[c];
+  lists.free[c] = block;
+  ++lists.kept[c];
+  poison(block, class_size(c));
+}
+
+}  // namespace routine_frames
+
+// Waits -------------------------------------------------------------------------
 
 namespace {
 RoutineState& state_of(Routine::Handle h) { return *h.promise().state; }
@@ -37,13 +122,10 @@ void WaitRoutine::await_suspend(Routine::Handle h) const noexcept {
   // A chain of waits that leads back here (a routine waiting for itself, or
   // for one that waits for it) would never end: the routine fails instead,
   // like any step that cannot go on.
-  auto live = [](const std::weak_ptr<RoutineState>& weak, std::uint32_t generation) {
-    auto state = weak.lock();
-    return state && !state->ended && state->generation == generation ? state : nullptr;
-  };
-  for (auto next = live(other.state(), other.generation()); next;
-       next = next->wait == WaitKind::routine ? live(next->awaited, next->awaited_generation) : nullptr) {
-    if (next.get() == &s) {
+  const auto live = [](const RoutineHandle& handle) { return handle.finished() ? nullptr : handle.state(); };
+  for (const RoutineState* next = live(other); next != nullptr;
+       next = next->wait == WaitKind::routine ? live(next->awaited) : nullptr) {
+    if (next == &s) {
       report_failure(s.owner, s.name, "the routine waits for itself to end, which never happens");
       s.ended = true;  // resume() frees it on the way out
       return;
@@ -52,79 +134,80 @@ void WaitRoutine::await_suspend(Routine::Handle h) const noexcept {
   RoutineScheduler& r = *services().routines;
   s.wait = WaitKind::routine;
   s.wait_frame = r.frame();
-  s.awaited = other.state();
-  s.awaited_generation = other.generation();
+  s.awaited = other;
   r.enqueue(s);
 }
 
+// Scheduler ---------------------------------------------------------------------
+
 RoutineScheduler::RoutineScheduler() = default;
-RoutineScheduler::~RoutineScheduler() = default;
+
+RoutineScheduler::~RoutineScheduler() {
+  // States still referred to (by a handle, or by an owner that outlives the
+  // scheduler) stay until the last of those lets go.
+  for (RoutineState* state : states_) release(state);
+}
 
 RoutineHandle RoutineScheduler::start(Component& owner, std::string_view name, Routine routine) {
-  std::shared_ptr<RoutineState> state;
+  RoutineState* state = nullptr;
   if (spare_.empty()) {
-    state = std::make_shared<RoutineState>();
+    state = new RoutineState;
+    retain(*state);
+    states_.push_back(state);
   } else {
-    state = std::move(spare_.back());
+    state = spare_.back();
     spare_.pop_back();
+    state->spare = false;
   }
   state->handle = routine.release();
   state->owner = &owner;
-  state->name.assign(name);
+  // Mostly the same routine again in a reused state: no copy then.
+  if (state->name != name) state->name.assign(name);
   state->ended = false;
-  state->handle.promise().state = state.get();
+  state->handle.promise().state = state;
   RoutineHandle handle(state, state->generation);
-  RoutineState& started = *state;
-  // The owner keeps it alive from here on (moved, not copied: a start is a
-  // hot path, and every copy of a shared_ptr is an atomic operation).
-  owner.adopt_routine(std::move(state));
-  resume(started);
+  owner.adopt_routine(*state);
+  resume(*state);
   return handle;
 }
 
-void RoutineScheduler::recycle(std::shared_ptr<RoutineState> state) {
-  if (state->running) {
-    // Ended while executing (it stopped its own owner): kept alive until
-    // resume() is back from it.
-    executing_.push_back(std::move(state));
-    return;
-  }
-  if (state->handle) return;
-  constexpr std::size_t kept = 1024;
-  if (spare_.size() >= kept) return;
-  ++state->generation;
-  state->owner = nullptr;
-  state->wait = WaitKind::none;
-  state->awaited.reset();
-  state->owner_slot = RoutineState::no_slot;
-  spare_.push_back(std::move(state));
+void RoutineScheduler::recycle(RoutineState& state) {
+  // Ended while executing (it stopped its own owner): resume() brings it
+  // back once the routine is out of it.
+  if (state.running || state.handle || state.spare || state.adopted) return;
+  ++state.generation;
+  state.owner = nullptr;
+  state.wait = WaitKind::none;
+  if (state.awaited.state() != nullptr) state.awaited = RoutineHandle();
+  state.spare = true;
+  spare_.push_back(&state);
 }
 
-void RoutineScheduler::end(const std::shared_ptr<RoutineState>& state) {
-  if (!state->ended && state->wait == WaitKind::seconds) ++dead_timers_;
-  state->ended = true;
+void RoutineScheduler::end(RoutineState& state) {
+  if (!state.ended && state.wait == WaitKind::seconds) ++dead_timers_;
+  state.ended = true;
   // A routine that is executing right now (it switched its own owner off) is
   // freed by resume() once it reaches its next wait.
-  if (!state->running && state->handle) {
-    state->handle.destroy();
-    state->handle = nullptr;
+  if (!state.running && state.handle) {
+    state.handle.destroy();
+    state.handle = nullptr;
   }
 }
 
 void RoutineScheduler::enqueue(RoutineState& state) {
   state.wait_order = next_wait_order_++;
-  Wait wait{state.weak_from_this(), state.wait_order, 0.0};
+  Wait wait{&state, state.wait_order, 0.0};
   switch (state.wait) {
     case WaitKind::frame:
-      next_frame_.push_back(std::move(wait));
+      next_frame_.push_back(wait);
       break;
     case WaitKind::seconds:
       wait.due = state.wait_since + state.wait_seconds - time_tolerance;
-      timers_.push_back(std::move(wait));
+      timers_.push_back(wait);
       std::push_heap(timers_.begin(), timers_.end(), LaterDue{});
       break;
     case WaitKind::routine:
-      routine_waits_.push_back(std::move(wait));
+      routine_waits_.push_back(wait);
       break;
     case WaitKind::none:
       break;
@@ -140,11 +223,10 @@ void RoutineScheduler::resume(RoutineState& state) {
   if (state.ended) {
     // Cancelled while it ran, or failed at a wait.
     finish(state);
-    release_executing(state);  // the last use of `state`
     return;
   }
   if (!state.handle.done()) return;
-  if (std::exception_ptr error = state.handle.promise().error) {
+  if (const std::exception_ptr& error = state.handle.promise().error) {
     try {
       std::rethrow_exception(error);
     } catch (const std::exception& e) {
@@ -153,18 +235,7 @@ void RoutineScheduler::resume(RoutineState& state) {
       report_failure(state.owner, state.name, "unexpected error");
     }
   }
-  finish(state);  // may recycle or free `state`
-}
-
-void RoutineScheduler::release_executing(RoutineState& state) {
-  for (auto it = executing_.begin(); it != executing_.end(); ++it) {
-    if (it->get() == &state) {
-      std::shared_ptr<RoutineState> last = std::move(*it);
-      executing_.erase(it);
-      recycle(std::move(last));
-      return;
-    }
-  }
+  finish(state);
 }
 
 void RoutineScheduler::finish(RoutineState& state) {
@@ -173,7 +244,9 @@ void RoutineScheduler::finish(RoutineState& state) {
     state.handle.destroy();
     state.handle = nullptr;
   }
-  if (state.owner != nullptr) state.owner->forget_routine(&state);  // may recycle `state`
+  // Its owner may have let go of it already (it stopped its owner's routines).
+  if (state.adopted) state.owner->forget_routine(state);
+  recycle(state);
 }
 
 bool RoutineScheduler::is_due(const RoutineState& s) const {
@@ -183,10 +256,8 @@ bool RoutineScheduler::is_due(const RoutineState& s) const {
       return true;
     case WaitKind::seconds:
       return time_ - s.wait_since >= s.wait_seconds - time_tolerance;
-    case WaitKind::routine: {
-      auto other = s.awaited.lock();
-      return !other || other->ended || other->generation != s.awaited_generation;
-    }
+    case WaitKind::routine:
+      return s.awaited.finished();
     case WaitKind::none:
       return false;
   }
@@ -194,10 +265,7 @@ bool RoutineScheduler::is_due(const RoutineState& s) const {
 }
 
 void RoutineScheduler::compact_timers() {
-  std::erase_if(timers_, [](const Wait& w) {
-    auto state = w.state.lock();
-    return !state || state->ended || state->wait_order != w.order;
-  });
+  std::erase_if(timers_, [](const Wait& w) { return w.state->ended || w.state->wait_order != w.order; });
   std::make_heap(timers_.begin(), timers_.end(), LaterDue{});
   dead_timers_ = 0;
 }
@@ -209,55 +277,59 @@ void RoutineScheduler::resume_due(std::uint64_t frame, double scaled_time) {
   if (dead_timers_ > 64 && dead_timers_ * 2 > timers_.size()) compact_timers();
 
   gathered_.clear();
-  scratch_.swap(next_frame_);
-  next_frame_.clear();
-  for (auto& wait : scratch_) {
+  // Sorted in place rather than through a second list, so that both lists
+  // keep their buffers from frame to frame.
+  std::size_t staying = 0;
+  for (const Wait& wait : next_frame_) {
     // A wait that began earlier in this frame (before the pass) stays.
-    auto state = wait.state.lock();
-    if (!state || state->ended || state->wait_order != wait.order) continue;
-    (state->wait_frame < frame_ ? gathered_ : next_frame_).push_back(std::move(wait));
+    const RoutineState* state = wait.state;
+    if (state->ended || state->wait_order != wait.order) continue;
+    if (state->wait_frame < frame_) {
+      gathered_.push_back(wait);
+    } else {
+      next_frame_[staying++] = wait;
+    }
   }
-  scratch_.clear();
+  next_frame_.resize(staying);
 
   // The heap's order is only about right (the key rounds); the exact test
   // decides, and what it refuses goes back in.
   const double slack = 1e-9 * (1.0 + std::abs(time_));
   while (!timers_.empty() && timers_.front().due <= time_ + slack) {
     std::pop_heap(timers_.begin(), timers_.end(), LaterDue{});
-    Wait wait = std::move(timers_.back());
+    const Wait wait = timers_.back();
     timers_.pop_back();
-    auto state = wait.state.lock();
-    if (!state || state->ended || state->wait_order != wait.order) {
+    const RoutineState* state = wait.state;
+    if (state->ended || state->wait_order != wait.order) {
       if (dead_timers_ > 0) --dead_timers_;
       continue;
     }
-    (is_due(*state) ? gathered_ : scratch_).push_back(std::move(wait));
+    (is_due(*state) ? gathered_ : scratch_).push_back(wait);
   }
-  for (auto& wait : scratch_) {
-    timers_.push_back(std::move(wait));
+  for (const Wait& wait : scratch_) {
+    timers_.push_back(wait);
     std::push_heap(timers_.begin(), timers_.end(), LaterDue{});
   }
   scratch_.clear();
 
   // Waits for another routine are decided at their turn: the other one may
   // end earlier in this very pass.
-  for (auto& wait : routine_waits_) gathered_.push_back(std::move(wait));
+  gathered_.insert(gathered_.end(), routine_waits_.begin(), routine_waits_.end());
   routine_waits_.clear();
 
   std::sort(gathered_.begin(), gathered_.end(), [](const Wait& a, const Wait& b) { return a.order < b.order; });
-  for (auto& wait : gathered_) {
-    std::shared_ptr<RoutineState> state = wait.state.lock();
-    if (!state || state->ended || state->wait_order != wait.order || state->wait == WaitKind::none) continue;
-    if (state->wait == WaitKind::routine && !is_due(*state)) {
-      scratch_.push_back(std::move(wait));
+  for (const Wait& wait : gathered_) {
+    RoutineState& state = *wait.state;
+    if (state.ended || state.wait_order != wait.order || state.wait == WaitKind::none) continue;
+    if (state.wait == WaitKind::routine && !is_due(state)) {
+      scratch_.push_back(wait);
       continue;
     }
-    resume(*state);
+    resume(state);
   }
-  // Still waiting for their routine, ahead of the waits that began during the pass.
-  scratch_.insert(scratch_.end(), std::make_move_iterator(routine_waits_.begin()),
-                  std::make_move_iterator(routine_waits_.end()));
-  routine_waits_.swap(scratch_);
+  // Still waiting for their routine, ahead of the waits that began during the
+  // pass (copied rather than swapped, so that each list keeps its buffer).
+  routine_waits_.insert(routine_waits_.begin(), scratch_.begin(), scratch_.end());
   scratch_.clear();
   gathered_.clear();
 }

@@ -270,15 +270,18 @@ void World::run_physics() {
 
 void World::deliver_input() {
   if (pointer_actions_.empty()) return;
-  auto actions = std::move(pointer_actions_);
-  pointer_actions_.clear();
-  for (const auto& action : actions) {
+  // Both buffers keep their capacity, so a touch every frame does not
+  // allocate; actions queued while these are delivered wait for the next frame.
+  delivering_.clear();
+  delivering_.swap(pointer_actions_);
+  for (const auto& action : delivering_) {
     GameObject* target = action.target.get();
     if (target == nullptr) continue;
     auto deliver = [&](bool down) {
-      std::vector<Ref<Component>> components;
-      for (const auto& c : target->components()) components.emplace_back(c.get());
-      for (const auto& ref : components) {
+      // A snapshot: a handler may add or destroy components of the target.
+      pointer_receivers_.clear();
+      for (const auto& c : target->components()) pointer_receivers_.emplace_back(c.get());
+      for (const auto& ref : pointer_receivers_) {
         Component* c = ref.get();
         if (c == nullptr || !c->runs()) continue;
         if (down) {

@@ -216,6 +216,8 @@ class World final : public platform::ObjectHost, public platform::SceneManager {
   std::vector<platform::Ref<platform::Component>> pending_starts_;
   std::vector<platform::Ref<platform::Component>> starting_;
   std::vector<PointerAction> pointer_actions_;
+  std::vector<PointerAction> delivering_;                              // the actions being delivered this frame
+  std::vector<platform::Ref<platform::Component>> pointer_receivers_;  // the target's components, during delivery
   double physics_accumulator_ = 0.0;
   double physics_clock_ = 0.0;  // scaled time up to which the accumulator has been fed
   FrameProbe* frame_probe_ = nullptr;

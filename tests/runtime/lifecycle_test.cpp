@@ -79,11 +79,22 @@ class StepCounter : public platform::Component {
   static void describe(platform::ClassBuilder<StepCounter>&) {}
 };
 
+/// Runs its hook when it begins running: an activation step that switches other objects.
+class EnableHook : public platform::Component {
+ public:
+  std::function<void()> hook;
+  void on_enable() override {
+    if (hook) hook();
+  }
+  static void describe(platform::ClassBuilder<EnableHook>&) {}
+};
+
 class LifecycleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     support::WorldFixture::register_class<LifecycleRecorder>("LifecycleRecorder");
     support::WorldFixture::register_class<StepCounter>("StepCounter");
+    support::WorldFixture::register_class<EnableHook>("EnableHook");
     journal().clear();
   }
   LifecycleRecorder& recorder(const char* path) { return f.component<LifecycleRecorder>(path); }
@@ -223,6 +234,44 @@ TEST_F(LifecycleTest, CreationAndStartHappenOnceAcrossReactivation) {
   // A component that never runs never starts, however many frames pass.
   EXPECT_FALSE(f.object("Late").components()[1]->started());
   EXPECT_FALSE(f.object("Never").components()[0]->created());
+}
+
+// Outer's first child, as it starts running, switches on Other and its many
+// children: that nested activation runs in the middle of Outer's, and Outer's
+// later children must still run afterwards, each once.
+TEST_F(LifecycleTest, ActivationSwitchedOnByAnActivationStepReachesEveryChildOfBoth) {
+  constexpr int other_children = 64;
+  std::string others;
+  for (int i = 0; i < other_children; ++i) {
+    const std::string label = "Q" + std::to_string(i);
+    others += (i == 0 ? "" : ", ") +
+              (R"({"name": ")" + label + R"(", "components": [)" + recorder_json(label.c_str()) + "]}");
+  }
+  f.open(R"({"format": 1, "objects": [
+    {"name": "Outer", "active": false, "children": [
+      {"name": "O0", "components": [)" +
+         recorder_json("O0") + R"(, {"class": "EnableHook"}]},
+      {"name": "O1", "components": [)" +
+         recorder_json("O1") + R"(]},
+      {"name": "O2", "components": [)" +
+         recorder_json("O2") + R"(]}]},
+    {"name": "Other", "active": false, "children": [)" +
+         others + R"(]}
+  ]})");
+  f.component<EnableHook>("Outer/O0").hook = [this] { f.object("Other").set_active(true); };
+  journal().clear();
+
+  f.object("Outer").set_active(true);
+  std::vector<std::string> expected = {"0 O0.create", "0 O0.enable"};
+  for (int i = 0; i < other_children; ++i) {
+    expected.push_back("0 Q" + std::to_string(i) + ".create");
+    expected.push_back("0 Q" + std::to_string(i) + ".enable");
+  }
+  for (const char* later : {"O1", "O2"}) {
+    expected.push_back(std::string("0 ") + later + ".create");
+    expected.push_back(std::string("0 ") + later + ".enable");
+  }
+  EXPECT_EQ(lines(journal()), lines(expected));
 }
 
 TEST_F(LifecycleTest, ComponentThatStopsBeforeItsFirstFrameStartsWhenItRunsAgain) {

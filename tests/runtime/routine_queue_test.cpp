@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -61,7 +63,7 @@ Routine two_frames(std::vector<std::string>* out) {
 }
 
 class RoutineQueueTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     support::WorldFixture::register_class<QueueHost>("QueueHost");
     f.open(R"({"format": 1, "objects": [
@@ -128,6 +130,122 @@ TEST_F(RoutineQueueTest, HandleToAnEndedRoutineStaysFinishedWhenItsStateIsReused
   b().start_routine("waiter", after_routine(&out, "waiter", old_one));
   EXPECT_EQ(out, (std::vector<std::string>{"waiter"}));
 }
+
+Routine waits_then_stops_own_owner(platform::Component* owner) {
+  co_await platform::next_frame();
+  owner->stop_all_routines();
+  co_await platform::next_frame();  // never resumes
+}
+Routine fails_after_a_frame() {
+  co_await platform::next_frame();
+  throw std::runtime_error("gave up");
+}
+Routine waits_for_itself(platform::RoutineHandle* self) {
+  co_await platform::next_frame();
+  co_await platform::wait_for(*self);
+}
+
+// However a routine ends, its state goes back for reuse: starting and ending
+// routines in that way over and over does not make more states.
+struct EndingCase {
+  const char* name;
+  std::function<void(RoutineQueueTest&, std::vector<std::string>&)> round;
+};
+void PrintTo(const EndingCase& c, std::ostream* os) { *os << c.name; }
+
+class RoutineEndingTest : public RoutineQueueTest, public ::testing::WithParamInterface<EndingCase> {};
+
+TEST_P(RoutineEndingTest, EndedRoutinesGiveTheirStatesBack) {
+  std::vector<std::string> out;
+  GetParam().round(*this, out);
+  const std::size_t states = f.world().routines().state_count();
+  for (int i = 0; i < 5; ++i) GetParam().round(*this, out);
+  EXPECT_EQ(f.world().routines().state_count(), states);
+  EXPECT_EQ(a().routine_count(), 0u);
+  EXPECT_EQ(b().routine_count(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, RoutineEndingTest,
+    ::testing::Values(
+        EndingCase{"Finishes",
+                   [](RoutineQueueTest& q, auto& out) {
+                     q.a().start_routine("f", after_frame(&out, "f"));
+                     q.f.world().step();
+                   }},
+        EndingCase{"StoppedByAnother",
+                   [](RoutineQueueTest& q, auto& out) {
+                     q.a().start_routine("t", after_seconds(&out, "t", 100.0));
+                     q.b().start_routine("stop", stopper(&out, &q.a()));
+                     q.f.world().step();
+                   }},
+        EndingCase{"StopsItsOwnOwner",
+                   [](RoutineQueueTest& q, auto&) {
+                     q.a().start_routine("self", waits_then_stops_own_owner(&q.a()));
+                     q.f.world().step_frames(2);
+                   }},
+        EndingCase{"OwnerSwitchedOff",
+                   [](RoutineQueueTest& q, auto& out) {
+                     q.a().start_routine("f", after_frame(&out, "f"));
+                     q.f.object("A").set_active(false);
+                     q.f.object("A").set_active(true);
+                     q.f.world().step();
+                   }},
+        EndingCase{"Fails",
+                   [](RoutineQueueTest& q, auto&) {
+                     q.a().start_routine("fails", fails_after_a_frame());
+                     q.f.world().step();
+                   }},
+        EndingCase{"WaitsForItself", [](RoutineQueueTest& q, auto&) {
+                     platform::RoutineHandle self;
+                     self = q.a().start_routine("selfish", waits_for_itself(&self));
+                     q.f.world().step();
+                   }}),
+    [](const ::testing::TestParamInfo<EndingCase>& p) { return std::string(p.param.name); });
+
+// A handle may outlive its world (a test, a tool holding on to it): it then
+// reads as finished, whether its routine had ended before or was cut short.
+TEST(RoutineHandleTest, HandleOutlivesItsWorld) {
+  support::WorldFixture::register_class<QueueHost>("QueueHost");
+  std::vector<std::string> out;
+  platform::RoutineHandle ended, waiting, copy;
+  {
+    support::WorldFixture world;
+    world.open(R"({"format": 1, "objects": [{"name": "A", "components": [{"class": "QueueHost"}]}]})");
+    world.world().step();
+    auto& host = world.component<QueueHost>("A");
+    ended = host.start_routine("now", at_once());
+    waiting = host.start_routine("long", after_seconds(&out, "long", 100.0));
+    copy = waiting;
+    EXPECT_FALSE(waiting.finished());
+  }
+  EXPECT_TRUE(ended.finished());
+  EXPECT_TRUE(waiting.finished());
+  EXPECT_TRUE(copy.finished());
+  waiting = platform::RoutineHandle();
+  EXPECT_TRUE(copy.finished());
+  EXPECT_TRUE(out.empty());
+}
+
+#ifdef HAUNTED_POISON_FRAMES
+Routine exposes_a_local(volatile int** where) {
+  volatile int local = 7;
+  *where = &local;
+  co_await platform::next_frame();
+}
+
+// Ended routines' frames stay with the scheduler's lists rather than the
+// heap; the sanitizer still catches a use of one.
+TEST_F(RoutineQueueTest, UseOfAnEndedRoutinesFrameIsCaught) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  volatile int* inside = nullptr;
+  a().start_routine("exposes", exposes_a_local(&inside));
+  ASSERT_EQ(*inside, 7);
+  f.world().step();
+  EXPECT_EQ(a().routine_count(), 0u);
+  EXPECT_DEATH((void)*inside, "use-after-poison");
+}
+#endif
 
 // Many routines of one owner ending in one frame, some stopped before: the
 // owner's count follows, and the survivors still resume.
