@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <system_error>
 #include <utility>
@@ -39,6 +40,8 @@ constexpr std::size_t kMaxEvents = 1u << 16;
 // Below this vertical extent a box is a floor (seen from above it is the
 // room), above it a wall.
 constexpr float kFloorThickness = 0.5f;
+
+bool is_door(PlanShape::Kind kind) { return kind == PlanShape::Kind::door || kind == PlanShape::Kind::door_opened; }
 
 bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -77,7 +80,7 @@ PlanShape footprint(const GameObject& object, const platform::BoxCollider& box, 
   const Vec3 az = platform::rotate(rotation, {0, 0, h.z});
   PlanShape shape;
   shape.kind = kind;
-  if (kind != PlanShape::Kind::door) {
+  if (kind == PlanShape::Kind::wall) {
     const float height = 2.0f * (std::abs(ax.y) + std::abs(ay.y) + std::abs(az.y));
     shape.kind = height < kFloorThickness ? PlanShape::Kind::floor : PlanShape::Kind::wall;
   }
@@ -251,11 +254,11 @@ void TraceRecorder::observe(const runtime::World& world, double game_time) {
   const bool lose_on = ui != nullptr && shown(ui->GameOverPanel);
   if (win_on && !win_on_) {
     add_event(TraceEvent::Kind::win, player_point());
-    gather_plan(world);  // doors that appeared during the level
+    gather_plan(world, true);  // doors that appeared during the level, and the opened ones
   }
   if (lose_on && !lose_on_) {
     add_event(TraceEvent::Kind::game_over, player_point());
-    gather_plan(world);
+    gather_plan(world, true);
   }
   win_on_ = win_on;
   lose_on_ = lose_on;
@@ -289,32 +292,56 @@ void TraceRecorder::bind(const runtime::World& world) {
   gather_plan(world);
 }
 
-void TraceRecorder::gather_plan(const runtime::World& world) {
+void TraceRecorder::gather_plan(const runtime::World& world, bool resting) {
   const game::GameManager* manager = manager_.get();
   if (manager == nullptr) return;
   FloorPlan& plan = recording_.plan;
   // The house is the same in every load of the level scene: its walls are
-  // taken once. Doors are added as they appear (a level may show one late).
-  const bool want_house = std::none_of(plan.shapes.begin(), plan.shapes.end(),
-                                       [](const PlanShape& s) { return s.kind != PlanShape::Kind::door; });
+  // taken once. Doors are added as they appear (a level may show one late),
+  // and once the level is over a door that swung is drawn again where it
+  // came to rest.
+  const bool want_house =
+      std::none_of(plan.shapes.begin(), plan.shapes.end(), [](const PlanShape& s) { return !is_door(s.kind); });
+  auto drawn = [&](const std::string& path, PlanShape::Kind kind) -> const PlanShape* {
+    const auto it = std::find_if(plan.shapes.begin(), plan.shapes.end(),
+                                 [&](const PlanShape& s) { return s.kind == kind && s.name == path; });
+    return it == plan.shapes.end() ? nullptr : &*it;
+  };
   world.for_each_object([&](GameObject& o) {
     if (!o.active_in_hierarchy()) return;
     const bool door = o.get_component_in_parent<game::Door>() != nullptr;
     if (!door && (!want_house || carries_behaviour(o) || o.get_component_in_parent<platform::Rigidbody>() != nullptr)) {
       return;
     }
-    if (door && std::any_of(plan.shapes.begin(), plan.shapes.end(),
-                            [path = o.path()](const PlanShape& s) { return s.name == path; })) {
-      return;
+    PlanShape::Kind kind = door ? PlanShape::Kind::door : PlanShape::Kind::wall;
+    std::optional<PlanShape> closed;
+    if (door) {
+      const std::string path = o.path();
+      if (const PlanShape* shut = drawn(path, PlanShape::Kind::door)) {
+        if (!resting || drawn(path, PlanShape::Kind::door_opened) != nullptr) return;
+        closed = *shut;
+        kind = PlanShape::Kind::door_opened;
+      }
     }
     for (const auto& c : o.components()) {
       const auto* box = dynamic_cast<const platform::BoxCollider*>(c.get());
       if (box == nullptr || !box->alive() || box->isTrigger) continue;
-      PlanShape shape = footprint(o, *box, door ? PlanShape::Kind::door : PlanShape::Kind::wall);
-      if (std::all_of(shape.corners.begin(), shape.corners.end(),
-                      [](PlanPoint p) { return std::isfinite(p.x) && std::isfinite(p.z); })) {
-        plan.shapes.push_back(std::move(shape));
+      PlanShape shape = footprint(o, *box, kind);
+      if (!std::all_of(shape.corners.begin(), shape.corners.end(),
+                       [](PlanPoint p) { return std::isfinite(p.x) && std::isfinite(p.z); })) {
+        continue;
       }
+      if (closed) {
+        // Only a door that moved has a second place.
+        bool moved = false;
+        for (std::size_t i = 0; i < shape.corners.size(); ++i) {
+          const PlanPoint a = shape.corners[i];
+          const PlanPoint b = closed->corners[i];
+          moved = moved || std::hypot(a.x - b.x, a.z - b.z) > min_step;
+        }
+        if (!moved) continue;
+      }
+      plan.shapes.push_back(std::move(shape));
     }
   });
 

@@ -39,7 +39,7 @@ struct PlanPoint {
 
 /// The footprint of a box collider seen from above.
 struct PlanShape {
-  enum class Kind { floor, wall, door };
+  enum class Kind { floor, wall, door, door_opened };  // door_opened: where a door came to rest open
   Kind kind = Kind::wall;
   std::array<PlanPoint, 4> corners;  // in order around the box
   std::string name;                  // the object's path
@@ -131,7 +131,8 @@ class TraceRecorder {
   };
 
   void bind(const runtime::World& world);
-  void gather_plan(const runtime::World& world);
+  /// `resting`: the level has ended, so a door that moved rests where it was opened to.
+  void gather_plan(const runtime::World& world, bool resting = false);
   void sample(Actor actor, const platform::GameObject* object);
   void add_event(TraceEvent::Kind kind, PlanPoint at, int value = 0, PlanPoint to = {});
   std::uint32_t name_of(const platform::GameObject& object);

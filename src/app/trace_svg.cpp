@@ -259,18 +259,29 @@ void write_trace_svg(const TraceRecording& recording, const TraceHeading& headin
     out << "<text class=\"note\" x=\"" << Num{box.min_x} << "\" y=\"" << Num{box.min_y + u} << "\" font-size=\""
         << Num{0.6 * u} << "\">no floor plan: the run never reached a level</text>\n";
   }
-  for (const PlanShape::Kind kind : {PlanShape::Kind::floor, PlanShape::Kind::wall, PlanShape::Kind::door}) {
+  for (const PlanShape::Kind kind :
+       {PlanShape::Kind::floor, PlanShape::Kind::wall, PlanShape::Kind::door, PlanShape::Kind::door_opened}) {
     for (const PlanShape& shape : plan.shapes) {
       if (shape.kind != kind) continue;
-      const char* name = kind == PlanShape::Kind::floor ? "floor" : kind == PlanShape::Kind::wall ? "wall" : "door";
-      const char* fill = kind == PlanShape::Kind::floor ? kFloor : kind == PlanShape::Kind::wall ? kWall : kDoor;
-      const char* edge = kind == PlanShape::Kind::floor  ? kFloorEdge
-                         : kind == PlanShape::Kind::wall ? kWall
-                                                         : kDoorEdge;
-      out << "<polygon class=\"" << name << "\" data-name=\"" << xml_escape(shape.name) << "\"";
+      out << "<polygon class=\"";
+      switch (kind) {
+        case PlanShape::Kind::floor:
+          out << "floor\" fill=\"" << kFloor << "\" stroke=\"" << kFloorEdge << "\" stroke-width=\"" << Num{0.03 * u};
+          break;
+        case PlanShape::Kind::wall:
+          out << "wall\" fill=\"" << kWall << "\" stroke=\"" << kWall << "\" stroke-width=\"" << Num{0.03 * u};
+          break;
+        case PlanShape::Kind::door:
+          out << "door\" fill=\"" << kDoor << "\" stroke=\"" << kDoorEdge << "\" stroke-width=\"" << Num{0.08 * u};
+          break;
+        case PlanShape::Kind::door_opened:
+          out << "door-opened\" fill=\"none\" stroke=\"" << kDoor << "\" stroke-width=\"" << Num{0.08 * u}
+              << "\" stroke-dasharray=\"" << Num{0.2 * u} << ' ' << Num{0.12 * u};
+          break;
+      }
+      out << "\" data-name=\"" << xml_escape(shape.name) << "\"";
       points_attribute(out, shape.corners.data(), shape.corners.data() + shape.corners.size());
-      out << " fill=\"" << fill << "\" stroke=\"" << edge << "\" stroke-width=\""
-          << Num{kind == PlanShape::Kind::door ? 0.08 * u : 0.03 * u} << "\"/>\n";
+      out << "/>\n";
     }
   }
   // The patrol: a dashed loop through the waypoints, each numbered.
@@ -391,7 +402,7 @@ void write_trace_svg(const TraceRecording& recording, const TraceHeading& headin
   ly += line;
   swatch(kFloor, "floor");
   swatch(kWall, "wall");
-  swatch(kDoor, "door");
+  swatch(kDoor, "door (dashed: where it came to rest open)");
   swatch(kWaypoint, "enemy waypoints (patrol loop)");
   swatch(kSpawn, "player spawn");
   for (std::size_t a = 0; a < actor_count; ++a) {

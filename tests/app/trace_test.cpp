@@ -351,6 +351,14 @@ TEST(Trace, DrawsTheHouseFromTheLiveScene) {
   const auto doors = find(t.root, "polygon", "door");
   ASSERT_EQ(doors.size(), 1u);
   EXPECT_EQ(doors[0]->attribute("data-name"), "Levels/Level1/BackDoor");
+  // Opened, it swung on its hinge: drawn again where it came to rest.
+  const auto opened = find(t.root, "polygon", "door-opened");
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0]->attribute("data-name"), "Levels/Level1/BackDoor");
+  const auto shut = points_of(*doors[0]);
+  double swing = 0;
+  for (const Place p : points_of(*opened[0])) swing = std::max(swing, nearest(p, shut));
+  EXPECT_GT(swing, 1.0) << "the leaf is 2 units wide";
   for (const Element* wall : find(t.root, "polygon", "wall")) {
     const std::string name = wall->attribute("data-name");
     EXPECT_EQ(name.find("Key"), std::string::npos) << name;
