@@ -154,6 +154,34 @@ void BulletPhysics::set_gravity(Vec3 gravity) {
 
 // Registration -------------------------------------------------------------------
 
+namespace {
+
+// Inserts key -> slot into one of the slot indexes, in a node kept from an
+// earlier removal when there is one.
+template <class Map>
+void insert_reusing(Map& map, std::vector<typename Map::node_type>& spare, typename Map::key_type key, int slot) {
+  if (spare.empty()) {
+    map.emplace(key, slot);
+    return;
+  }
+  typename Map::node_type node = std::move(spare.back());
+  spare.pop_back();
+  node.key() = key;
+  node.mapped() = slot;
+  map.insert(std::move(node));
+}
+
+}  // namespace
+
+// A body record back to its defaults, keeping the room its collider list had:
+// a body switched off and on again (a relaunched projectile) refills it in place.
+void BulletPhysics::clear_keeping_room(BodyRecord& b) {
+  std::vector<int> solids = std::move(b.solids);
+  solids.clear();
+  b = BodyRecord{};
+  b.solids = std::move(solids);
+}
+
 void BulletPhysics::add(Collider& collider) {
   if (collider_slots_.contains(&collider)) return;
   int slot;
@@ -168,7 +196,7 @@ void BulletPhysics::add(Collider& collider) {
   r = ColliderRecord{};
   r.collider = &collider;
   r.serial = next_serial_++;
-  collider_slots_.emplace(&collider, slot);
+  insert_reusing(collider_slots_, spare_collider_nodes_, &collider, slot);
   structure_dirty_ = true;
 }
 
@@ -176,7 +204,7 @@ void BulletPhysics::remove(Collider& collider) {
   auto it = collider_slots_.find(&collider);
   if (it == collider_slots_.end()) return;
   const int slot = it->second;
-  collider_slots_.erase(it);
+  spare_collider_nodes_.push_back(collider_slots_.extract(it));
   // Out of the world first, so that what the leave reports do sees it gone.
   unbuild(slot);
   ColliderRecord& r = colliders_[static_cast<std::size_t>(slot)];
@@ -212,10 +240,10 @@ void BulletPhysics::add(Rigidbody& body) {
     bodies_.emplace_back();
   }
   BodyRecord& b = bodies_[static_cast<std::size_t>(slot)];
-  b = BodyRecord{};
+  clear_keeping_room(b);
   b.body = &body;
   b.serial = next_serial_++;
-  body_slots_.emplace(&body, slot);
+  insert_reusing(body_slots_, spare_body_nodes_, &body, slot);
   structure_dirty_ = true;
 }
 
@@ -223,7 +251,7 @@ void BulletPhysics::remove(Rigidbody& body) {
   auto it = body_slots_.find(&body);
   if (it == body_slots_.end()) return;
   const int slot = it->second;
-  body_slots_.erase(it);
+  spare_body_nodes_.push_back(body_slots_.extract(it));
   BodyRecord& b = bodies_[static_cast<std::size_t>(slot)];
   // Its colliders stay; they become static or join a body further up.
   for (int s : b.solids) {
@@ -235,7 +263,7 @@ void BulletPhysics::remove(Rigidbody& body) {
     if (r.serial != 0 && r.body == slot) r.body = -1;
   }
   if (b.in_world) bt_->world.removeRigidBody(b.rigid.get());
-  b = BodyRecord{};
+  clear_keeping_room(b);
   free_bodies_.push_back(slot);
   structure_dirty_ = true;
 }

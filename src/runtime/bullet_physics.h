@@ -95,6 +95,7 @@ class BulletPhysics final : public platform::Physics {
   void dispatch(const Event& event, const platform::Collider* silent = nullptr);
   void deliver(const Event& event, const platform::Collider* silent);
   void leave_all(int slot);
+  static void clear_keeping_room(BodyRecord& b);
   int collider_slot_of(const btCollisionObject* object, int child_index) const;
 
   std::unique_ptr<Bullet> bt_;
@@ -105,6 +106,10 @@ class BulletPhysics final : public platform::Physics {
   std::vector<int> free_bodies_;
   std::unordered_map<const platform::Collider*, int> collider_slots_;
   std::unordered_map<const platform::Rigidbody*, int> body_slots_;
+  // Nodes of removed entries, kept for the next add: a collider switched off
+  // and on again (a relaunched projectile) then costs no heap allocation.
+  std::vector<decltype(collider_slots_)::node_type> spare_collider_nodes_;
+  std::vector<decltype(body_slots_)::node_type> spare_body_nodes_;
   std::uint32_t next_serial_ = 1;
   bool structure_dirty_ = false;
   std::vector<Overlap> overlaps_;  // sorted: the pairs overlapping after the last step

@@ -1,6 +1,6 @@
 // Heap allocations of the frames a level runs over and over: touches
-// delivered every frame, objects with children switched off and on, a line
-// typed character by character. Counted by a replaced global operator new, in
+// delivered every frame, objects with children switched off and on, colliders
+// leaving and joining the physics world, a line typed character by character. Counted by a replaced global operator new, in
 // a binary of its own so that the main test binary keeps the sanitizer's
 // new/delete checks. Each case runs once to let buffers reach their size,
 // then again counted: the second round must not touch the heap.
@@ -66,7 +66,9 @@ class FrameAllocationTest : public ::testing::Test {
         {"name": "A", "components": [{"class": "TouchCounter"}], "children": [{"name": "A1"}, {"name": "A2"}]},
         {"name": "B", "components": [{"class": "TouchCounter"}]},
         {"name": "C", "children": [{"name": "C1", "components": [{"class": "TouchCounter"}]}]}]},
-      {"name": "Line", "components": [{"class": "Text"}, {"class": "Typist"}]}]})");
+      {"name": "Line", "components": [{"class": "Text"}, {"class": "Typist"}]},
+      {"name": "Shot", "components": [{"class": "Rigidbody"}, {"class": "SphereCollider", "fields": {"radius": 0.2}}]},
+      {"name": "Hazard", "components": [{"class": "BoxCollider", "fields": {"isTrigger": true}}]}]})");
     f.world().step_frames(2);
   }
   support::WorldFixture f;
@@ -113,6 +115,27 @@ TEST_F(FrameAllocationTest, SwitchingObjectsWithChildrenAllocatesNothingOnceWarm
   for (const char* path : {"Panel/A", "Panel/B", "Panel/C/C1"}) {
     EXPECT_TRUE(f.object(path).components()[0]->runs()) << path;
   }
+}
+
+// A projectile and a hazard switched off and on again, as a launcher
+// relaunches its projectile: the physics world drops and takes them back.
+TEST_F(FrameAllocationTest, CollidersSwitchedOffAndOnAllocateNothingOnceWarm) {
+  platform::GameObject& shot = f.object("Shot");
+  platform::GameObject& hazard = f.object("Hazard");
+  const auto round = [&] {
+    for (int i = 0; i < 10; ++i) {
+      shot.set_active(false);
+      hazard.set_active(false);
+      f.world().step();
+      shot.set_active(true);
+      hazard.set_active(true);
+      f.world().step();
+    }
+  };
+  round();
+  const std::uint64_t before = allocations;
+  round();
+  EXPECT_EQ(allocations - before, 0u);
 }
 
 // Once a typing has started, its character steps append into room the line
