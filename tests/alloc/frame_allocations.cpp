@@ -1,38 +1,20 @@
 // Heap allocations of the frames a level runs over and over: touches
 // delivered every frame, objects with children switched off and on, colliders
-// leaving and joining the physics world, a line typed character by character. Counted by a replaced global operator new, in
-// a binary of its own so that the main test binary keeps the sanitizer's
-// new/delete checks. Each case runs once to let buffers reach their size,
-// then again counted: the second round must not touch the heap.
-
-// The replacement pair below is malloc/free on both sides; GCC cannot see that
-// where it inlines library code that frees.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+// leaving and joining the physics world, a line typed character by character.
+// Counted per thread by the replaced operator new of alloc/counting_new.cpp.
+// Each case runs once to let buffers reach their size, then again counted: the
+// second round must not touch the heap.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <string>
 
+#include "alloc/counting_new.h"
 #include "guidance/typewriter.h"
 #include "platform/registry.h"
 #include "platform/widgets.h"
 #include "support/world_fixture.h"
-
-namespace {
-// Per thread, so that a background thread of the engine cannot add to a count.
-thread_local std::uint64_t allocations = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-  ++allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -86,9 +68,9 @@ TEST_F(FrameAllocationTest, TouchesEveryFrameAllocateNothingOnceWarm) {
     }
   };
   round();
-  const std::uint64_t before = allocations;
+  const std::uint64_t before = alloc_test::allocations();
   round();
-  EXPECT_EQ(allocations - before, 0u);
+  EXPECT_EQ(alloc_test::allocations() - before, 0u);
   for (const auto& c : stick.components()) {
     const auto& counter = static_cast<const TouchCounter&>(*c);
     EXPECT_EQ(counter.downs, 60);
@@ -109,9 +91,9 @@ TEST_F(FrameAllocationTest, SwitchingObjectsWithChildrenAllocatesNothingOnceWarm
     }
   };
   round();
-  const std::uint64_t before = allocations;
+  const std::uint64_t before = alloc_test::allocations();
   round();
-  EXPECT_EQ(allocations - before, 0u);
+  EXPECT_EQ(alloc_test::allocations() - before, 0u);
   for (const char* path : {"Panel/A", "Panel/B", "Panel/C/C1"}) {
     EXPECT_TRUE(f.object(path).components()[0]->runs()) << path;
   }
@@ -133,9 +115,9 @@ TEST_F(FrameAllocationTest, CollidersSwitchedOffAndOnAllocateNothingOnceWarm) {
     }
   };
   round();
-  const std::uint64_t before = allocations;
+  const std::uint64_t before = alloc_test::allocations();
   round();
-  EXPECT_EQ(allocations - before, 0u);
+  EXPECT_EQ(alloc_test::allocations() - before, 0u);
 }
 
 // Once a typing has started, its character steps append into room the line
@@ -147,9 +129,9 @@ TEST_F(FrameAllocationTest, TypingALineAllocatesNothingAfterItsStart) {
   typist.type("Locked.");
   f.world().step_seconds(0.5);
   typist.type(line);
-  const std::uint64_t before = allocations;
+  const std::uint64_t before = alloc_test::allocations();
   f.world().step_seconds(2.0);
-  EXPECT_EQ(allocations - before, 0u);
+  EXPECT_EQ(alloc_test::allocations() - before, 0u);
   EXPECT_EQ(f.component<platform::Text>("Line").text, line);
   EXPECT_EQ(typist.routine_count(), 0u);
 }

@@ -1,44 +1,19 @@
-// Heap allocations of routine starts, counted by a replaced global operator
-// new. Built as a binary of its own: replacing operator new in the main test
-// binary would take the address sanitizer's new/delete checks from every
-// other test.
-
-// The replacement pair below is malloc/free on both sides; GCC cannot see that
-// where it inlines library code that frees.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+// Heap allocations of routine starts, counted per thread by the replaced
+// operator new of alloc/counting_new.cpp.
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <functional>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "alloc/counting_new.h"
 #include "platform/registry.h"
 #include "platform/routine.h"
 #include "platform/services.h"
 #include "support/world_fixture.h"
-
-namespace {
-// Per thread, so that a background thread of the engine cannot add to a count.
-thread_local std::uint64_t allocations = 0;
-thread_local std::uint64_t large_frees = 0;
-constexpr std::size_t large_size = 2048;
-}  // namespace
-
-void* operator new(std::size_t size) {
-  ++allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t size) noexcept {
-  if (size >= large_size) ++large_frees;
-  std::free(p);
-}
 
 namespace {
 
@@ -67,10 +42,10 @@ Routine endless(int* freed) {
 }
 /// A frame larger than the pooled sizes: the buffer is alive across the wait.
 Routine large_frame(int* sum) {
-  std::array<char, large_size> buffer{};
-  buffer[large_size - 1] = 1;
+  std::array<char, alloc_test::large_block> buffer{};
+  buffer[alloc_test::large_block - 1] = 1;
   co_await platform::next_frame();
-  *sum += buffer[large_size - 1];
+  *sum += buffer[alloc_test::large_block - 1];
 }
 
 class RoutineAllocationTest : public ::testing::Test {
@@ -105,9 +80,9 @@ TEST_P(RoutineReuseTest, SecondRoundAllocatesNothing) {
     EXPECT_EQ(host().routine_count(), 0u);
   };
   round();
-  const std::uint64_t before = allocations;
+  const std::uint64_t before = alloc_test::allocations();
   round();
-  EXPECT_EQ(allocations - before, 0u);
+  EXPECT_EQ(alloc_test::allocations() - before, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -139,9 +114,9 @@ TEST_F(RoutineAllocationTest, OwnerDestructionFreesFramesForLaterStarts) {
   f.world().step();  // the routine pass drops the ended routines' waits
 
   int others_freed = 0;
-  const std::uint64_t before = allocations;
+  const std::uint64_t before = alloc_test::allocations();
   for (int i = 0; i < count; ++i) host().start_routine("endless", endless(&others_freed));
-  EXPECT_EQ(allocations - before, 0u);
+  EXPECT_EQ(alloc_test::allocations() - before, 0u);
   EXPECT_EQ(host().routine_count(), static_cast<std::size_t>(count));
   host().stop_all_routines();
   EXPECT_EQ(others_freed, count);
@@ -154,12 +129,12 @@ TEST_F(RoutineAllocationTest, LargeFramesUseTheGlobalHeap) {
   host().start_routine("large", large_frame(&sum));
   f.world().step();
   for (int round = 0; round < 2; ++round) {
-    const std::uint64_t before = allocations;
-    const std::uint64_t frees_before = large_frees;
+    const std::uint64_t before = alloc_test::allocations();
+    const std::uint64_t frees_before = alloc_test::large_frees();
     host().start_routine("large", large_frame(&sum));
-    EXPECT_EQ(allocations - before, 1u) << round;
+    EXPECT_EQ(alloc_test::allocations() - before, 1u) << round;
     f.world().step();
-    EXPECT_EQ(large_frees - frees_before, 1u) << round;
+    EXPECT_EQ(alloc_test::large_frees() - frees_before, 1u) << round;
   }
   EXPECT_EQ(sum, 3);
 }
