@@ -14,8 +14,8 @@
 #include "platform/physics.h"
 #include "platform/services.h"
 #include "runtime/animator_controller_files.h"
-#include "runtime/sqlite_preference_store.h"
 #include "runtime/world.h"
+#include "support/shipped_level.h"
 
 namespace {
 
@@ -48,12 +48,9 @@ struct DoorCase {
 // Each door and box of the level content opens through its parameter, and
 // the final doors' openings end in Door.gameWin.
 TEST(ControllerAssets, GamePlayDoorsOpenThroughTheirParameterAndTheFinalOnesWin) {
-  app::register_all_components();
-  runtime::WorldConfig config;
-  config.content_dir = content_dir;
-  config.preferences = runtime::SqlitePreferenceStore::open(":memory:");
-  runtime::World world(std::move(config));
-  ASSERT_TRUE(world.open_scene("GamePlay"));
+  support::ShippedLevel shipped(0);
+  ASSERT_TRUE(shipped.opened());
+  runtime::World& world = shipped.world();
   const DoorCase cases[] = {
       {"Levels/Level1/BackDoor", "doorOpened", false, {"doorSoundPlay", "gameWin"}},
       {"Levels/Level3/EscapeDoor", "left", false, {"doorSoundPlay", "gameWin"}},
@@ -101,12 +98,9 @@ struct SwingCase {
 // swung about its edge out of the way and the same ray goes past it into the
 // room (or, in an outer wall, on to the wall behind). The boxes lift their lids.
 TEST(ControllerAssets, GamePlayDoorsSwingOutOfTheirDoorwaysAndBoxesLiftTheirLids) {
-  app::register_all_components();
-  runtime::WorldConfig config;
-  config.content_dir = content_dir;
-  config.preferences = runtime::SqlitePreferenceStore::open(":memory:");
-  runtime::World world(std::move(config));
-  ASSERT_TRUE(world.open_scene("GamePlay"));
+  support::ShippedLevel shipped(0);
+  ASSERT_TRUE(shipped.opened());
+  runtime::World& world = shipped.world();
   const SwingCase cases[] = {
       {"Levels/Level1", "Levels/Level1/BackDoor", "doorOpened", {9, 1, -1}, {1, 0, 0}},
       {"Levels/Level3", "Levels/Level3/EscapeDoor", "left", {-9, 1, -2.5f}, {-1, 0, 0}},
@@ -154,12 +148,9 @@ TEST(ControllerAssets, GamePlayDoorsSwingOutOfTheirDoorwaysAndBoxesLiftTheirLids
 // The voice doll listens for two current states and two next states (the
 // latter only visible while a transition is under way): its cycle shows all four.
 TEST(ControllerAssets, VoiceDollCycleShowsEveryStateTheVoiceWaitsFor) {
-  app::register_all_components();
-  runtime::WorldConfig config;
-  config.content_dir = content_dir;
-  config.preferences = runtime::SqlitePreferenceStore::open(":memory:");
-  runtime::World world(std::move(config));
-  ASSERT_TRUE(world.open_scene("GamePlay"));
+  support::ShippedLevel shipped(0);
+  ASSERT_TRUE(shipped.opened());
+  runtime::World& world = shipped.world();
   auto& anim = world.find("Levels/Level6/VentriloquistDoll")->need_component<platform::Animator>();
   std::set<std::string> seen;
   const std::pair<const char*, bool> wanted[] = {
@@ -175,12 +166,9 @@ TEST(ControllerAssets, VoiceDollCycleShowsEveryStateTheVoiceWaitsFor) {
 }
 
 TEST(InputWidgetContent, GamePlayJoystickAndJumpButtonFeedTheVirtualInput) {
-  app::register_all_components();
-  runtime::WorldConfig config;
-  config.content_dir = content_dir;
-  config.preferences = runtime::SqlitePreferenceStore::open(":memory:");
-  runtime::World world(std::move(config));
-  ASSERT_TRUE(world.open_scene("GamePlay"));
+  support::ShippedLevel shipped(0);
+  ASSERT_TRUE(shipped.opened());
+  runtime::World& world = shipped.world();
   world.step_frames(2);
   platform::GameObject* controls = world.find("HUD/Controls");
   ASSERT_NE(controls, nullptr);

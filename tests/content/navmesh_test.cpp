@@ -10,8 +10,8 @@
 #include "app/game_components.h"
 #include "platform/navigation_agent.h"
 #include "runtime/navmesh_asset.h"
-#include "runtime/sqlite_preference_store.h"
 #include "runtime/world.h"
+#include "support/shipped_level.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -41,11 +41,9 @@ TEST(ShippedNavigationMeshes, AnAgentWalksBetweenTheHousesRoomsThroughTheirDoorw
   };
   for (const auto& r : routes) {
     SCOPED_TRACE(r.route);
-    runtime::WorldConfig config;
-    config.content_dir = content_dir;
-    config.preferences = runtime::SqlitePreferenceStore::open(":memory:");
-    runtime::World world(std::move(config));
-    ASSERT_TRUE(world.open_scene("GamePlay"));
+    support::ShippedLevel shipped(0);
+    ASSERT_TRUE(shipped.opened());
+    runtime::World& world = shipped.world();
     auto walker = std::make_unique<platform::GameObject>("Walker");
     walker->transform().set_position(r.from);
     auto& agent = walker->add_component<platform::NavigationAgent>();
@@ -60,12 +58,9 @@ TEST(ShippedNavigationMeshes, AnAgentWalksBetweenTheHousesRoomsThroughTheirDoorw
 }
 
 TEST(ShippedNavigationMeshes, EveryEnemyWaypointLiesOnTheHousesMesh) {
-  app::register_all_components();
-  runtime::WorldConfig config;
-  config.content_dir = content_dir;
-  config.preferences = runtime::SqlitePreferenceStore::open(":memory:");
-  runtime::World world(std::move(config));
-  ASSERT_TRUE(world.open_scene("GamePlay"));
+  support::ShippedLevel shipped(0);
+  ASSERT_TRUE(shipped.opened());
+  runtime::World& world = shipped.world();
   platform::GameObject* spawns = world.find("EnemySpawnPoints");
   ASSERT_NE(spawns, nullptr);
   std::size_t checked = 0;
@@ -89,12 +84,9 @@ TEST(ShippedNavigationMeshes, TheEnemyStandsOnTheMeshAtEveryLevelsHandover) {
   int hunting = 0;
   for (int level = 0; level < 10; ++level) {
     SCOPED_TRACE("level " + std::to_string(level));
-    runtime::WorldConfig config;
-    config.content_dir = content_dir;
-    config.preferences = runtime::SqlitePreferenceStore::open(":memory:");
-    config.preferences->set_int("CurrentLevel", level);
-    runtime::World world(std::move(config));
-    ASSERT_TRUE(world.open_scene("GamePlay"));
+    support::ShippedLevel shipped(level);
+    ASSERT_TRUE(shipped.opened());
+    runtime::World& world = shipped.world();
     world.step_frames(2);
     for (auto* ui : world.find_components("UIManager")) platform::call_operation(*ui, "onCloseObjectives");
     world.step_seconds(2.0);

@@ -20,7 +20,8 @@ ShippedLevel::ShippedLevel(int level) {
   world_ = std::make_unique<runtime::World>(std::move(config));
   world_->preferences().set_int("CurrentLevel", level);
   world_->preferences().set_int("UnlockedLevel", level);
-  EXPECT_TRUE(world_->open_scene("GamePlay"));
+  opened_ = world_->open_scene("GamePlay");
+  EXPECT_TRUE(opened_) << "GamePlay refused";
 }
 
 platform::GameObject& ShippedLevel::object(std::string_view path) const {

@@ -25,6 +25,8 @@ class ShippedLevel {
   explicit ShippedLevel(int level);
 
   runtime::World& world() { return *world_; }
+  /// Whether GamePlay opened (a refusal is already a test failure).
+  bool opened() const { return opened_; }
   /// The object at `path`; throws std::runtime_error when there is none.
   platform::GameObject& object(std::string_view path) const;
   /// Runs the opening (the story first in level 0), closes the objectives
@@ -41,6 +43,7 @@ class ShippedLevel {
 
  private:
   std::unique_ptr<runtime::World> world_;
+  bool opened_ = false;
 };
 
 /// The lines joined one per line, for readable failure messages.
