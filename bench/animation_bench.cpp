@@ -94,18 +94,14 @@ std::unique_ptr<runtime::World> make_world(bool busy, const char* controller = k
 }
 
 void BM_AnimationFrame(benchmark::State& state) {
-  bench::Samples baseline(4000);
+  bench::Samples baseline(0);
   {
     auto world = make_world(false);
     if (!world) {
       state.SkipWithError("the bench scene does not load");
       return;
     }
-    bench::Stopwatch watch;
-    for (int i = 0; i < 4000; ++i) {
-      world->step();
-      baseline.add(watch.lap_ns());
-    }
+    baseline = bench::time_frames(*world, 4000);
   }
   auto world = make_world(true);
   if (!world) {
@@ -118,21 +114,12 @@ void BM_AnimationFrame(benchmark::State& state) {
     return sum;
   };
   const int ticks_before = ticks();
-  bench::Samples frames;
-  const auto before = bench::allocation_count();
-  bench::Stopwatch watch;
-  for (auto _ : state) {
-    world->step();
-    frames.add(watch.lap_ns());
-  }
-  state.counters["allocations/frame"] =
-      benchmark::Counter(static_cast<double>(bench::allocation_count() - before), benchmark::Counter::kAvgIterations);
+  bench::Samples frames = bench::time_frames(state, *world);
   state.counters["events/frame"] =
       benchmark::Counter(static_cast<double>(ticks() - ticks_before), benchmark::Counter::kAvgIterations);
   frames.report(state);
   baseline.report(state, "baseline_");
-  state.counters["p50_ratio"] = frames.quantile(0.5) / baseline.quantile(0.5);
-  state.counters["p99_ratio"] = frames.quantile(0.99) / baseline.quantile(0.99);
+  bench::report_ratios(state, frames, baseline);
   state.counters["horizontal"] = platform::input().axis("Horizontal");
 }
 BENCHMARK(BM_AnimationFrame)->Iterations(20000);
@@ -140,37 +127,24 @@ BENCHMARK(BM_AnimationFrame)->Iterations(20000);
 // The busy frame with the poses: the baseline is the busy frame of the same
 // machines without them, measured first in the same run.
 void BM_AnimationFramePosed(benchmark::State& state) {
-  bench::Samples baseline(4000);
+  bench::Samples baseline(0);
   {
     auto world = make_world(true, kController);
     if (!world) {
       state.SkipWithError("the bench scene does not load");
       return;
     }
-    bench::Stopwatch watch;
-    for (int i = 0; i < 4000; ++i) {
-      world->step();
-      baseline.add(watch.lap_ns());
-    }
+    baseline = bench::time_frames(*world, 4000);
   }
   auto world = make_world(true, kPosedController);
   if (!world) {
     state.SkipWithError("the bench scene does not load");
     return;
   }
-  bench::Samples frames;
-  const auto before = bench::allocation_count();
-  bench::Stopwatch watch;
-  for (auto _ : state) {
-    world->step();
-    frames.add(watch.lap_ns());
-  }
-  state.counters["allocations/frame"] =
-      benchmark::Counter(static_cast<double>(bench::allocation_count() - before), benchmark::Counter::kAvgIterations);
+  bench::Samples frames = bench::time_frames(state, *world);
   frames.report(state);
   baseline.report(state, "unposed_");
-  state.counters["p50_ratio"] = frames.quantile(0.5) / baseline.quantile(0.5);
-  state.counters["p99_ratio"] = frames.quantile(0.99) / baseline.quantile(0.99);
+  bench::report_ratios(state, frames, baseline);
   // The first animator's leaf is somewhere along its swing.
   state.counters["yaw"] = platform::euler_angles(world->find("A0")->transform().rotation()).y;
 }

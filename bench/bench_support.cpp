@@ -49,25 +49,39 @@ void report_ratios(benchmark::State& state, Samples& measured, Samples& baseline
   state.counters["p99 ratio"] = measured.quantile(0.99) / std::max(1.0, baseline.quantile(0.99));
 }
 
-void frames_against_baseline(benchmark::State& state, runtime::World& world, const std::function<void()>& switch_off) {
-  Samples with;
+void report_allocations(benchmark::State& state, std::uint64_t before, const std::string& name) {
+  state.counters[name] =
+      benchmark::Counter(static_cast<double>(allocation_count() - before), benchmark::Counter::kAvgIterations);
+}
+
+Samples time_frames(benchmark::State& state, runtime::World& world) {
+  Samples frames;
   const auto before = allocation_count();
   Stopwatch watch;
   for (auto _ : state) {
     world.step();
-    with.add(watch.lap_ns());
+    frames.add(watch.lap_ns());
   }
-  state.counters["allocations/frame"] =
-      benchmark::Counter(static_cast<double>(allocation_count() - before), benchmark::Counter::kAvgIterations);
+  report_allocations(state, before);
+  return frames;
+}
+
+Samples time_frames(runtime::World& world, std::size_t frames) {
+  Samples samples(frames);
+  Stopwatch watch;
+  for (std::size_t i = 0; i < frames; ++i) {
+    world.step();
+    samples.add(watch.lap_ns());
+  }
+  return samples;
+}
+
+void frames_against_baseline(benchmark::State& state, runtime::World& world, const std::function<void()>& switch_off) {
+  Samples with = time_frames(state, world);
 
   switch_off();
-  Samples without;
   world.step();
-  watch.lap_ns();
-  for (std::size_t i = 0; i < with.size(); ++i) {
-    world.step();
-    without.add(watch.lap_ns());
-  }
+  Samples without = time_frames(world, with.size());
   with.report(state);
   without.report(state, "baseline ");
   report_ratios(state, with, without);

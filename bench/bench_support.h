@@ -55,6 +55,17 @@ class Samples {
   bool sorted_ = false;
 };
 
+/// Sets the counter `name` to the heap allocations since `before`, per
+/// iteration of `state`.
+void report_allocations(benchmark::State& state, std::uint64_t before, const std::string& name = "allocations/frame");
+
+/// One timed `world.step()` per iteration of `state`, with `allocations/frame`
+/// over them.
+Samples time_frames(benchmark::State& state, runtime::World& world);
+/// `frames` timed steps of `world`, outside the benchmark's own loop (a
+/// baseline taken in the same run).
+Samples time_frames(runtime::World& world, std::size_t frames);
+
 /// Sets `p50 ratio` and `p99 ratio`: `measured` against `baseline` (taken in the same run).
 void report_ratios(benchmark::State& state, Samples& measured, Samples& baseline);
 

@@ -36,15 +36,7 @@ void BM_CompanionFrame(benchmark::State& state) {
   }
   companion->set_active(companion_on);
   world.step_frames(3);
-  bench::Samples frames;
-  const auto before = bench::allocation_count();
-  bench::Stopwatch watch;
-  for (auto _ : state) {
-    world.step();
-    frames.add(watch.lap_ns());
-  }
-  state.counters["allocations/frame"] =
-      benchmark::Counter(static_cast<double>(bench::allocation_count() - before), benchmark::Counter::kAvgIterations);
+  bench::Samples frames = bench::time_frames(state, world);
   frames.report(state);
 }
 // Arguments: level, companion on (1) or switched off (0, the baseline).

@@ -64,15 +64,7 @@ void BM_SleepingRoutines(benchmark::State& state) {
   Component& owner = root_component(*world);
   for (std::int64_t i = 0; i < state.range(0); ++i) owner.start_routine("sleep", sleep_long());
   world->step_frames(2);
-  bench::Samples frames;
-  const auto before = bench::allocation_count();
-  bench::Stopwatch watch;
-  for (auto _ : state) {
-    world->step();
-    frames.add(watch.lap_ns());
-  }
-  state.counters["allocations/frame"] =
-      benchmark::Counter(static_cast<double>(bench::allocation_count() - before), benchmark::Counter::kAvgIterations);
+  bench::Samples frames = bench::time_frames(state, *world);
   frames.report(state);
 }
 BENCHMARK(BM_SleepingRoutines)->Arg(0)->Arg(1000)->Arg(10000);
@@ -175,8 +167,7 @@ void BM_SpawnDestroy(benchmark::State& state) {
     world->step();
     idle.add(watch.lap_ns());
   }
-  state.counters["allocations/cycle"] =
-      benchmark::Counter(static_cast<double>(bench::allocation_count() - before), benchmark::Counter::kAvgIterations);
+  bench::report_allocations(state, before, "allocations/cycle");
   spawn.report(state, "spawn_");
   destroy.report(state, "destroy_");
   idle.report(state, "idle_");

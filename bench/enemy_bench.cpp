@@ -109,10 +109,6 @@ class PlayerShuttle {
   std::vector<game::EnemySightNew*> chasers_;
 };
 
-void report_allocations(benchmark::State& state, std::uint64_t before, const std::string& prefix = "") {
-  state.counters[prefix + "allocations/frame"] =
-      benchmark::Counter(static_cast<double>(bench::allocation_count() - before), benchmark::Counter::kAvgIterations);
-}
 
 void BM_EnemyLevelFrame(benchmark::State& state) {
   // The same frame without the enemy's behaviour, measured first in this run.
@@ -162,12 +158,11 @@ void BM_EnemyLevelFrame(benchmark::State& state) {
     frames.add(watch.lap_ns());
     chasing_frames += static_cast<std::uint64_t>(shuttle.chasing());
   }
-  report_allocations(state, before);
+  bench::report_allocations(state, before);
   frames.report(state);
   if (state.range(0) != without_enemy) {
     baseline.report(state, "baseline_");
-    state.counters["p50_ratio"] = frames.quantile(0.5) / baseline.quantile(0.5);
-    state.counters["p99_ratio"] = frames.quantile(0.99) / baseline.quantile(0.99);
+    bench::report_ratios(state, frames, baseline);
     state.counters["enemy_ns/frame"] = frames.quantile(0.5) - baseline.quantile(0.5);
   }
   state.counters["chasing/frame"] =
@@ -291,12 +286,11 @@ void BM_EnemyStress(benchmark::State& state) {
     frames.add(watch.lap_ns());
     chasing_frames += static_cast<std::uint64_t>(shuttle.chasing());
   }
-  report_allocations(state, before);
+  bench::report_allocations(state, before);
   frames.report(state);
   baseline.report(state, "baseline_");
   state.counters["baseline_allocations/frame"] = static_cast<double>(baseline_allocations) / kBaselineFrames;
-  state.counters["p50_ratio"] = frames.quantile(0.5) / baseline.quantile(0.5);
-  state.counters["p99_ratio"] = frames.quantile(0.99) / baseline.quantile(0.99);
+  bench::report_ratios(state, frames, baseline);
   state.counters["chasing/frame"] =
       benchmark::Counter(static_cast<double>(chasing_frames), benchmark::Counter::kAvgIterations);
   state.counters["baseline_chasing/frame"] = static_cast<double>(baseline_chasing) / kBaselineFrames;

@@ -29,15 +29,7 @@ void BM_LevelFrameInPlay(benchmark::State& state) {
       if (c->runs()) ++running;
     }
   });
-  bench::Samples frames;
-  const auto before = bench::allocation_count();
-  bench::Stopwatch watch;
-  for (auto _ : state) {
-    world.step();
-    frames.add(watch.lap_ns());
-  }
-  state.counters["allocations/frame"] =
-      benchmark::Counter(static_cast<double>(bench::allocation_count() - before), benchmark::Counter::kAvgIterations);
+  bench::Samples frames = bench::time_frames(state, world);
   state.counters["components"] = static_cast<double>(components);
   state.counters["running"] = static_cast<double>(running);
   frames.report(state);

@@ -182,8 +182,7 @@ void BM_HousePhysicsStepPlayerWalking(benchmark::State& state) {
     physics.step(0.02f);
     steps.add(watch.lap_ns());
   }
-  state.counters["allocations/step"] =
-      benchmark::Counter(static_cast<double>(bench::allocation_count() - before), benchmark::Counter::kAvgIterations);
+  bench::report_allocations(state, before, "allocations/step");
   state.counters["colliders"] = static_cast<double>(physics.collider_count());
   state.counters["triggers"] = static_cast<double>(house.triggers());
   steps.report(state);
@@ -245,14 +244,12 @@ void BM_HousePhysicsStepDoorSwinging(benchmark::State& state) {
     physics.step(0.02f);
     steps.add(watch.lap_ns());
   }
-  state.counters["allocations/step"] =
-      benchmark::Counter(static_cast<double>(bench::allocation_count() - before), benchmark::Counter::kAvgIterations);
+  bench::report_allocations(state, before, "allocations/step");
   // The share of the timed steps that found the leaf moved.
   state.counters["moved_steps"] = benchmark::Counter(moved, benchmark::Counter::kAvgIterations);
   steps.report(state);
   still.report(state, "still_");
-  state.counters["p50_ratio"] = steps.quantile(0.5) / still.quantile(0.5);
-  state.counters["p99_ratio"] = steps.quantile(0.99) / still.quantile(0.99);
+  bench::report_ratios(state, steps, still);
 }
 BENCHMARK(BM_HousePhysicsStepDoorSwinging)->Iterations(20000);
 
@@ -288,8 +285,7 @@ void BM_HouseFramePlayerWalking(benchmark::State& state) {
     house.world().step();
     frames.add(watch.lap_ns());
   }
-  state.counters["allocations/frame"] =
-      benchmark::Counter(static_cast<double>(bench::allocation_count() - before), benchmark::Counter::kAvgIterations);
+  bench::report_allocations(state, before);
   state.counters["grounded"] = controller->grounded() ? 1 : 0;
   state.counters["speed"] = glm::length(house.player().get_component<platform::Rigidbody>()->velocity);
   frames.report(state);

@@ -77,8 +77,7 @@ void run_level(benchmark::State& state, Play play) {
     world.step();
     frames.add(watch.lap_ns());
   }
-  state.counters["allocations/frame"] =
-      benchmark::Counter(static_cast<double>(bench::allocation_count() - before), benchmark::Counter::kAvgIterations);
+  bench::report_allocations(state, before);
   frames.report(state);
 }
 
