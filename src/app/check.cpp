@@ -316,13 +316,7 @@ class SceneChecker {
     const auto* anim = o.get_component<platform::Animator>();
     if (anim == nullptr || !anim->controller) return;
     for (const std::string& path : anim->controller->poseTargets) {
-      const GameObject* target = &o;
-      for (std::string_view rest = path; target != nullptr && !rest.empty();) {
-        const auto slash = rest.find('/');
-        target = target->find_child(rest.substr(0, slash));
-        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-      }
-      if (target == nullptr) {
+      if (o.find_descendant(path) == nullptr) {
         report(&o, "animator controller '" + anim->controller->name + "' poses '" + path +
                        "', which is not below the object");
       }

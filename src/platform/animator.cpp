@@ -272,7 +272,7 @@ void Animator::apply_pose(const AnimatorController& c, const AnimatorState& stat
   if (o == nullptr) {
     if (t.missing) return;
     const std::string& path = c.poseTargets[static_cast<std::size_t>(pose.target)];
-    o = path.empty() ? &game_object() : game_object().find_descendant(path);
+    o = game_object().find_descendant(path);  // "" is the animator's own object
     if (o == nullptr || !o->alive()) {
       t.missing = true;
       log("Animator on '" + game_object().path() + "': state '" + state.name + "' of controller '" + c.name +

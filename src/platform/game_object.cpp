@@ -1,6 +1,7 @@
 #include "platform/game_object.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/component.h"
 #include "platform/errors.h"
@@ -34,7 +35,11 @@ GameObject* GameObject::find_child(std::string_view name) const {
 }
 
 GameObject* GameObject::find_descendant(std::string_view relative_path) {
-  GameObject* current = this;
+  return const_cast<GameObject*>(std::as_const(*this).find_descendant(relative_path));
+}
+
+const GameObject* GameObject::find_descendant(std::string_view relative_path) const {
+  const GameObject* current = this;
   while (current != nullptr && !relative_path.empty()) {
     const auto slash = relative_path.find('/');
     current = current->find_child(relative_path.substr(0, slash));

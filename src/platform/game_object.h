@@ -42,6 +42,7 @@ class GameObject final : public Object {
   GameObject* find_child(std::string_view name) const;
   /// The descendant at slash-separated `relative_path` ("" is this object), or nullptr.
   GameObject* find_descendant(std::string_view relative_path);
+  const GameObject* find_descendant(std::string_view relative_path) const;
   /// Slash-separated path of names from the scene root.
   std::string path() const;
 
