@@ -554,8 +554,9 @@ TEST_F(SceneLoaderTest, FileErrorsNameTheFileOnDisk) {
 }
 
 TEST_F(SceneLoaderTest, TheExampleInTheFormatDocumentLoads) {
-  const auto doc_path =
-      std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "docs" / "scene-format.md";
+  // From the content folder, not __FILE__: a compiler cache may write
+  // source paths relative to the build folder.
+  const auto doc_path = std::filesystem::path(HAUNTED_CONTENT_DIR).parent_path() / "docs" / "scene-format.md";
   std::ifstream in(doc_path);
   ASSERT_TRUE(in) << doc_path;
   const std::string doc((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
