@@ -16,6 +16,19 @@ constexpr float kWaypointReached = 10.0f;
 constexpr float kAttackCreepSpeed = 0.1f;
 constexpr double kStartDelay = 5.0;
 const platform::Vec3 kStand{0, 0, 0};
+
+// Turns the enemy about world up only, to face `point` across the floor. A
+// full look-at toward a point above or below its origin (the player's origin
+// stands higher than the enemy's feet) would tilt it, nothing levels it again,
+// and its sight rays, cast along its forward axis, would leave the eye line.
+// A point straight above or below has no direction across the floor: the
+// facing stays.
+void face_across_floor(platform::Transform& self, platform::Vec3 point) {
+  platform::Vec3 across = point - self.position();
+  across.y = 0.0f;
+  if (!(glm::dot(across, across) > 1e-12f)) return;  // also refuses a NaN point
+  self.set_rotation(platform::look_rotation(across, platform::axis::up));
+}
 }  // namespace
 
 void EnemySightNew::on_enable() {
@@ -106,7 +119,7 @@ void EnemySightNew::onAttack() {
   agent->set_destination(target->transform().position());
   player->need_component<platform::Rigidbody>().isKinematic = true;
   game_object().need_component<platform::Rigidbody>().isKinematic = true;
-  transform().look_at(player->transform().position());
+  face_across_floor(transform(), player->transform().position());
   if (platform::preferences().get_int("CurrentLevel") == 3) {
     UIManager::instance->sprayBtn->set_active(false);
     platform::at(gm.HandObjects, 1)->set_active(false);
@@ -119,7 +132,7 @@ void EnemySightNew::onInvestigate() {
   anim->set_bool("Investigate", true);
   agent->set_destination(transform().position());
   character->move(kStand, false, false);
-  transform().look_at(investigateSpot);
+  face_across_floor(transform(), investigateSpot);
   if (timer >= investigateWait) {
     timer = 0.0f;
     state = PATROL;

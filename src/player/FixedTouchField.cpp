@@ -37,6 +37,16 @@ void FixedTouchField::on_frame() {
   PointerOld = p;
 }
 
+// The controls are switched off at a win, the treasure box and the cat's
+// run-off, often mid-drag, and a switched-off widget gets no pointer up: the
+// field would keep its last delta for the bridge, and when it ran again it
+// would follow the old finger from where it was. It lets go instead; the next
+// touch starts a new look.
+void FixedTouchField::on_disable() {
+  Pressed = false;
+  TouchDist = {0, 0};
+}
+
 void FixedTouchField::describe(platform::ClassBuilder<FixedTouchField>& c) {
   c.field("TouchDist", &FixedTouchField::TouchDist)
       .field("PointerOld", &FixedTouchField::PointerOld)

@@ -1,7 +1,7 @@
 #pragma once
 // The touch field: a screen area that follows the pointer that went down on
 // it last and turns its movement into a screen delta per frame, the look
-// input of the player.
+// input of the player. A field that stops running lets go of its pointer.
 
 #include "platform/math.h"
 #include "platform/registry.h"
@@ -18,6 +18,7 @@ class FixedTouchField : public platform::Component {
   void on_pointer_down(const platform::PointerEvent& event) override;
   void on_pointer_up(const platform::PointerEvent& event) override;
   void on_frame() override;
+  void on_disable() override;
 
   static void describe(platform::ClassBuilder<FixedTouchField>& c);
 };

@@ -15,9 +15,10 @@ void MyScript::on_frame() {
   if (look == nullptr) look = &game_object().need_component<MouseLook>();
   // While the game is frozen the look does not run; a delta copied now would
   // be spent by the first look step after the pause when that step comes
-  // before this copy in a frame. Nothing is handed over during a pause.
+  // before this copy in a frame. Nothing is handed over during a pause, nor
+  // from a field that does not run (its delta is nobody's finger).
   const bool frozen = platform::clock().time_scale() == 0.0f;
-  look->LookAxis = frozen ? platform::Vec2(0, 0) : touchField->TouchDist;
+  look->LookAxis = frozen || !touchField->runs() ? platform::Vec2(0, 0) : touchField->TouchDist;
 }
 
 void MyScript::describe(platform::ClassBuilder<MyScript>& c) { c.field("touchField", &MyScript::touchField); }

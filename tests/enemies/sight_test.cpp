@@ -103,8 +103,8 @@ TEST(EnemySight, LosingSightKeepsTheChase) {
 
 struct PatrolCase {
   const char* name;
-  float next_at;        // distance of waypoint 1 from the enemy (on x)
-  bool gives_orders;    // a destination toward waypoint 1
+  float next_at;      // distance of waypoint 1 from the enemy (on x)
+  bool gives_orders;  // a destination toward waypoint 1
   friend void PrintTo(const PatrolCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -203,6 +203,68 @@ TEST(Investigation, EndsAfterInvestigateWaitAndAnInterruptedOneKeepsItsTimer) {
   EXPECT_EQ(w.sight().state, EnemySightNew::PATROL);
   EXPECT_EQ(w.sight().timer, 0.0f);
   EXPECT_FALSE(anim(w).get_bool("Investigate"));
+}
+
+// Facing a point: the investigation's entry point and the attacked player stand
+// higher than the enemy's feet (the player's origin is 1 m up in the levels).
+struct FacingCase {
+  const char* name;
+  bool attack;  // onAttack faces the player; otherwise onInvestigate faces the spot
+  Vec3 point;   // the spot, or where the player stands
+  Vec3 facing;  // expected forward afterwards; kStartFacing where the point gives no direction
+  friend void PrintTo(const FacingCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const Vec3 kStartFacing{0.5f, 0, 0.8660254f};  // 30 degrees to the right of +z
+
+class Facing : public ::testing::TestWithParam<FacingCase> {};
+
+TEST_P(Facing, TurnsAboutWorldUpOnlyAndStaysUpright) {
+  const FacingCase& c = GetParam();
+  EnemySetup s;
+  s.sphere_radius = 0.5f;  // the player standing close must not start an investigation
+  EnemyWorld w(s);
+  w.activate();
+  w.step();
+  w.enemy().transform().set_rotation(platform::euler({0, 30, 0}));
+  if (c.attack) {
+    w.player().transform().set_position(c.point);
+    w.sight().target = &w.player();
+    w.sight().onAttack();
+  } else {
+    w.sight().investigateSpot = c.point;
+    w.sight().onInvestigate();
+  }
+  const platform::Transform& t = w.enemy().transform();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(t.up()[i], platform::axis::up[i], 1e-5f) << "leans: up axis " << i;
+    EXPECT_NEAR(t.forward()[i], c.facing[i], 1e-5f) << "forward axis " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Facing,
+    ::testing::Values(FacingCase{"investigates a spot above and behind", false, {0, 1, -3}, {0, 0, -1}},
+                      FacingCase{"investigates a spot below to the right", false, {3, -2, 0}, {1, 0, 0}},
+                      FacingCase{"investigates a spot straight above", false, {0, 5, 0}, kStartFacing},
+                      FacingCase{"investigates a spot straight below", false, {0, -5, 0}, kStartFacing},
+                      FacingCase{"attacks a player above to the left", true, {-2, 1, 2}, {-0.7071068f, 0, 0.7071068f}},
+                      FacingCase{"attacks a player straight above", true, {0, 3, 0}, kStartFacing}),
+    [](const auto& p) { return "case" + std::to_string(p.index); });
+
+TEST(Investigation, ARaisedEntryPointLeavesTheSightAlongTheFloor) {
+  EnemySetup s;
+  EnemyWorld w(s);
+  w.activate();
+  w.advance(5.1);
+  w.move_player({0, 1, -3});  // enters 1 m above the enemy's feet, behind it
+  ASSERT_EQ(w.sight().state, EnemySightNew::INVESTIGATE);
+  // Out of the sphere and far off along the line the enemy now faces: its
+  // level rays still reach the player (a tilted enemy's rays pass above it).
+  w.move_player({0, 1, -30});
+  w.step();
+  EXPECT_EQ(w.sight().state, EnemySightNew::CHASE);
+  EXPECT_EQ(w.sight().target.get(), &w.player());
 }
 
 TEST(TriggerSphere, AnotherObjectWithThePlayersTagLeavingClearsTheTarget) {

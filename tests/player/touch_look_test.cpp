@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "app/game_components.h"
@@ -291,31 +293,42 @@ TEST_F(Look, WithoutCursorManagementTheLookLeavesTheCursorAlone) {
 
 namespace {
 
-// The whole look path: the touch field's delta, the bridge, the controller's look.
-constexpr const char* kLookPathScene = R"({"format": 1, "objects": [
-  {"name": "Field", "components": [{"class": "FixedTouchField"}]},
+// The whole look path: the touch field's delta, the bridge, the controller's
+// look. The field sits on the on-screen controls, as in the HUD.
+std::string look_path_scene(bool controls_active = true, const std::string& field_fields = "{}") {
+  return R"({"format": 1, "objects": [
+  {"name": "Controls", "active": )" +
+         std::string(controls_active ? "true" : "false") + R"(, "children": [
+    {"name": "Field", "components": [{"class": "FixedTouchField", "fields": )" +
+         field_fields + R"(}]}]},
   {"name": "Player", "components": [
     {"class": "Rigidbody", "fields": {"useGravity": false}},
     {"class": "CapsuleCollider"},
     {"class": "FirstPersonController"},
     {"class": "MouseLook", "fields": {"XSensitivity": 0.5, "YSensitivity": 0.5}},
-    {"class": "MyScript", "fields": {"touchField": "Field"}}],
+    {"class": "MyScript", "fields": {"touchField": "Controls/Field"}}],
    "children": [{"name": "Camera", "components": [{"class": "Camera"}]}]}]})";
+}
 
 class LookPath : public ::testing::Test {
  protected:
   LookPath() {
     app::register_all_components();
-    f.open(kLookPathScene);
+    f.open(look_path_scene());
     f.world().step();
-    f.world().input().set_touches({{0, {100, 100}}});
-    f.world().queue_pointer_down(f.object("Field"), PointerEvent{0, {100, 100}});
+    touch_down({100, 100});
+  }
+  void touch_down(Vec2 p) {
+    f.world().input().set_touches({{0, p}});
+    f.world().queue_pointer_down(f.object("Controls/Field"), PointerEvent{0, p});
     f.world().step();
   }
   void drag_to(Vec2 p) {
     f.world().input().set_touches({{0, p}});
     f.world().step();
   }
+  float player_yaw() { return yaw(f.object("Player").transform()); }
+  game::FixedTouchField& field() { return f.component<game::FixedTouchField>("Controls/Field"); }
   support::WorldFixture f;
 };
 
@@ -323,17 +336,80 @@ TEST_F(LookPath, AFingerDragTurnsThePlayerByItsTravelTimesTheSensitivity) {
   for (int i = 1; i <= 10; ++i) drag_to({100.0f + 6.0f * static_cast<float>(i), 100});
   // 60 pixels at 0.5 degrees each, whatever the order of the three steps in a frame.
   drag_to({160, 100});
-  EXPECT_NEAR(yaw(f.object("Player").transform()), 30.0f, 1e-3);
+  EXPECT_NEAR(player_yaw(), 30.0f, 1e-3);
   EXPECT_FALSE(f.log_count("MissingReference") > 0);
 }
 
 TEST_F(LookPath, DragsDuringAPauseAreNotStoredUp) {
   f.world().clock().set_time_scale(0);
   for (int i = 1; i <= 10; ++i) drag_to({100.0f + 10.0f * static_cast<float>(i), 100});
-  EXPECT_NEAR(yaw(f.object("Player").transform()), 0.0f, 1e-3);
+  EXPECT_NEAR(player_yaw(), 0.0f, 1e-3);
   f.world().clock().set_time_scale(1);
   drag_to({200, 100});  // the finger holds still after the pause
   drag_to({200, 100});
+  EXPECT_NEAR(player_yaw(), 0.0f, 1e-3);
+}
+
+// How the field stops running mid-drag: the HUD hides the controls (a win,
+// the treasure box, the cat's run-off), or the field alone is switched off.
+enum class Stop { HideControls, DisableField, HideField };
+
+struct StopCase {
+  const char* name;
+  Stop how;
+  friend void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LookPathStop : public LookPath, public ::testing::WithParamInterface<StopCase> {
+ protected:
+  void set_running(bool on) {
+    switch (GetParam().how) {
+      case Stop::HideControls:
+        f.object("Controls").set_active(on);
+        break;
+      case Stop::DisableField:
+        field().set_enabled(on);
+        break;
+      case Stop::HideField:
+        f.object("Controls/Field").set_active(on);
+        break;
+    }
+  }
+};
+
+TEST_P(LookPathStop, ADragCutShortTurnsNoFurtherAndResumesWithoutAJump) {
+  drag_to({110, 100});
+  drag_to({120, 100});
+  // A switched-off widget gets no pointer up: the finger stays down and moves on.
+  set_running(false);
+  EXPECT_FALSE(field().Pressed);
+  EXPECT_EQ(field().TouchDist, Vec2(0, 0));
+  for (int i = 1; i <= 10; ++i) drag_to({120.0f + 10.0f * static_cast<float>(i), 100});
+  // Only the 20 pixels dragged while the field ran turn the view.
+  EXPECT_NEAR(player_yaw(), 10.0f, 1e-3);
+  set_running(true);
+  drag_to({230, 100});
+  drag_to({240, 100});
+  EXPECT_NEAR(player_yaw(), 10.0f, 1e-3) << "the finger held through the stop is followed again";
+  // A new touch looks as before.
+  touch_down({240, 100});
+  drag_to({250, 100});
+  drag_to({250, 100});
+  EXPECT_NEAR(player_yaw(), 15.0f, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LookPathStop,
+                         ::testing::Values(StopCase{"controls_hidden", Stop::HideControls},
+                                           StopCase{"field_switched_off", Stop::DisableField},
+                                           StopCase{"field_hidden", Stop::HideField}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(LookBridge, AFieldThatDoesNotRunGivesNoLook) {
+  // Hidden from the start, so it never ran to clear what the scene wrote.
+  app::register_all_components();
+  support::WorldFixture f;
+  f.open(look_path_scene(false, R"({"TouchDist": [10, 0], "Pressed": true})"));
+  for (int i = 0; i < 5; ++i) f.world().step();
   EXPECT_NEAR(yaw(f.object("Player").transform()), 0.0f, 1e-3);
 }
 
