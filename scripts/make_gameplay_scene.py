@@ -1198,8 +1198,8 @@ HELP_LINES = {5: "Look at a skull, pick it up, then look at the bin and throw."}
 
 
 def add_hints():
-    """A help line typed as the player leaves level 5's start, level 1's open
-    spot (reaching the back door brings up the open button) and level 9's
+    """A help line typed as the player leaves level 5's start, level 3's open
+    spot (reaching the escape door brings up the open button) and level 9's
     arrow turned to the enemy once the player is in the cellar."""
     hud["children"].append(obj("HelpLine", components=[comp("Text", text=""),
                                                         comp("PlayerHelp", objectivesText=HUD + "/HelpLine")]))
@@ -1207,10 +1207,12 @@ def add_hints():
         zone = child_named(levels["children"][level], "InfoZone")
         component_of(zone, "PlayerEvents")["fields"]["OnExitEvent"].append(
             bind(HUD + "/HelpLine", "PlayerHelp", "loadInformation", line))
-    # Around the back door's inner side: the player standing where the door is
-    # opened from is inside; the key's counter is well outside.
-    levels["children"][1]["children"].append(obj(
-        "DoorSpot", layer="IgnoreRaycast", pos=(11.8, 1, -0.2),
+    # In front of the escape door, which needs no key and appears with it. A
+    # raised open button stays up until the gaze meets open space, so it must
+    # never share a level with a door that needs a key: there it would open
+    # the door with the key only looked at.
+    child_named(levels["children"][3], "EscapeDoor").setdefault("children", []).append(obj(
+        "DoorSpot", layer="IgnoreRaycast", pos=(1.4, 1, 0),
         components=[comp("moveto1"), comp("BoxCollider", isTrigger=True, size=[2.4, 2, 2.4])]))
     # Level 9: stepping into the cellar turns the arrow from the arena to him.
     cellar_zone = component_of(child_named(levels["children"][9], "InfoZone"), "PlayerEvents")["fields"]
