@@ -334,12 +334,14 @@ hud = obj(HUD, components=[
     image("Pointer", "ui/pointer", active=False),
     button("PauseButton", [bind(GM, "GameManager", "pauseGame"), *freeze(HUD + "/PausePanel")], active=False),
     button("SkipButton", [bind(HUD, "UIManager", "skipPanelOn"), *freeze(HUD + "/SkipLevelPanel")], active=False),
+    # Bulb 0 is shown inside an information zone, bulb 1 outside: lit, then out.
     obj("InfoLine", components=[comp("Text", text="")], children=[
-        image("Bulb0", "ui/bulb_off"), image("Bulb1", "ui/bulb_on")]),
+        image("Bulb0", "ui/bulb_on"), image("Bulb1", "ui/bulb_off")]),
     obj("Timer", active=False, children=[obj("Countdown", components=[comp("Text", text="")])]),
     obj("ObjectivesPanel", active=False, components=[comp("Image", sprite="ui/panel")], children=[
         obj("ObjectiveText", components=[comp("Text", text="")]),
-        button("OK", [bind(HUD, "UIManager", "onCloseObjectives")]),
+        # Hidden until the opening's objective lines bring it up.
+        button("OK", [bind(HUD, "UIManager", "onCloseObjectives")], active=False),
     ]),
     image("WinPanel", "ui/win_panel", active=False, children=[
         obj("Buttons", children=[button("Next", [bind(GM, "GameManager", "nextLevel")]), main_menu_button()]),
@@ -432,15 +434,17 @@ OPENING_LINES = [
 ]
 
 # Fixed objective lines called by each opening fly-through: (seconds into the path, operation).
+# Most of them bring up the OK button, which stays hidden until one does; a
+# path ends on the level's task, so that is the line left when OK is pressed.
 OPENING_CALLS = [
     [],
     [(3.0, "objectives1")],
-    [(2.0, "objectives3"), (4.5, "objectives3to1")],
-    [(3.0, "objectives4"), (6.0, "objectives4to1")],
-    [(2.0, "objectives2to1")],
+    [(2.0, "objectives3to1"), (4.5, "objectives3")],
+    [(3.0, "objectives4to1"), (6.0, "objectives4")],
+    [(2.0, "objectives1")],
     [(3.0, "objectives5")],
     [(3.0, "objectives6")],
-    [(2.0, "objectives2"), (4.5, "objectives7")],
+    [(2.0, "objectives7"), (4.5, "objectives2")],
     [(3.0, "objectives9")],
     [(4.0, "objectives9to1")],
 ]
@@ -490,6 +494,10 @@ def add_guidance():
     for path, calls in zip(camera_paths["children"], OPENING_CALLS):
         path["components"][0]["fields"]["events"] = [
             {"time": t, "call": [bind(HUD + "/ObjectivesPanel", "NewObjectives", op)]} for t, op in calls]
+    # No fixed line fits the cat: leaving level 0's story brings the OK button up.
+    story_continue = child_named(story, "Continue")
+    next(c for c in story_continue["components"] if c["class"] == "Button")["fields"]["onClick"].append(
+        bind(HUD, "UIManager", "PopUp", HUD + "/ObjectivesPanel/OK"))
 
     for child in hud["children"]:
         if child["name"] == "ObjectivesPanel":
@@ -827,6 +835,8 @@ ANIMATOR_CONTROLLERS = {
     "Levels/Level8/Boxes/Box1": "Box",
     # the voice doll speaks as its base layer passes through these four states
     "Levels/Level6/VentriloquistDoll": "VentriloquistDoll",
+    # level 3's throw: the book in the hands falls away into the fire
+    "Player/MainCamera/Hands/Book": "BookBurn",
 }
 # Controllers whose events call Door's operations: their objects need a Door.
 CALLS_DOOR = {"LockedDoor", "LockedDoorFinal", "JailDoor", "JailDoorFinal", "LeftDoorLeafFinal"}
