@@ -334,12 +334,14 @@ hud = obj(HUD, components=[
     image("Pointer", "ui/pointer", active=False),
     button("PauseButton", [bind(GM, "GameManager", "pauseGame"), *freeze(HUD + "/PausePanel")], active=False),
     button("SkipButton", [bind(HUD, "UIManager", "skipPanelOn"), *freeze(HUD + "/SkipLevelPanel")], active=False),
+    # Bulb 0 is shown inside an information zone, bulb 1 outside: lit, then out.
     obj("InfoLine", components=[comp("Text", text="")], children=[
-        image("Bulb0", "ui/bulb_off"), image("Bulb1", "ui/bulb_on")]),
+        image("Bulb0", "ui/bulb_on"), image("Bulb1", "ui/bulb_off")]),
     obj("Timer", active=False, children=[obj("Countdown", components=[comp("Text", text="")])]),
     obj("ObjectivesPanel", active=False, components=[comp("Image", sprite="ui/panel")], children=[
         obj("ObjectiveText", components=[comp("Text", text="")]),
-        button("OK", [bind(HUD, "UIManager", "onCloseObjectives")]),
+        # Hidden until the opening's objective lines bring it up.
+        button("OK", [bind(HUD, "UIManager", "onCloseObjectives")], active=False),
     ]),
     image("WinPanel", "ui/win_panel", active=False, children=[
         obj("Buttons", children=[button("Next", [bind(GM, "GameManager", "nextLevel")]), main_menu_button()]),
@@ -432,15 +434,17 @@ OPENING_LINES = [
 ]
 
 # Fixed objective lines called by each opening fly-through: (seconds into the path, operation).
+# Most of them bring up the OK button, which stays hidden until one does; a
+# path ends on the level's task, so that is the line left when OK is pressed.
 OPENING_CALLS = [
     [],
     [(3.0, "objectives1")],
-    [(2.0, "objectives3"), (4.5, "objectives3to1")],
-    [(3.0, "objectives4"), (6.0, "objectives4to1")],
-    [(2.0, "objectives2to1")],
+    [(2.0, "objectives3to1"), (4.5, "objectives3")],
+    [(3.0, "objectives4to1"), (6.0, "objectives4")],
+    [(2.0, "objectives1")],
     [(3.0, "objectives5")],
     [(3.0, "objectives6")],
-    [(2.0, "objectives2"), (4.5, "objectives7")],
+    [(2.0, "objectives7"), (4.5, "objectives2")],
     [(3.0, "objectives9")],
     [(4.0, "objectives9to1")],
 ]
@@ -490,6 +494,10 @@ def add_guidance():
     for path, calls in zip(camera_paths["children"], OPENING_CALLS):
         path["components"][0]["fields"]["events"] = [
             {"time": t, "call": [bind(HUD + "/ObjectivesPanel", "NewObjectives", op)]} for t, op in calls]
+    # No fixed line fits the cat: leaving level 0's story brings the OK button up.
+    story_continue = child_named(story, "Continue")
+    next(c for c in story_continue["components"] if c["class"] == "Button")["fields"]["onClick"].append(
+        bind(HUD, "UIManager", "PopUp", HUD + "/ObjectivesPanel/OK"))
 
     for child in hud["children"]:
         if child["name"] == "ObjectivesPanel":
@@ -827,6 +835,8 @@ ANIMATOR_CONTROLLERS = {
     "Levels/Level8/Boxes/Box1": "Box",
     # the voice doll speaks as its base layer passes through these four states
     "Levels/Level6/VentriloquistDoll": "VentriloquistDoll",
+    # level 3's throw: the book in the hands falls away into the fire
+    "Player/MainCamera/Hands/Book": "BookBurn",
 }
 # Controllers whose events call Door's operations: their objects need a Door.
 CALLS_DOOR = {"LockedDoor", "LockedDoorFinal", "JailDoor", "JailDoorFinal", "LeftDoorLeafFinal"}
@@ -1198,8 +1208,8 @@ HELP_LINES = {5: "Look at a skull, pick it up, then look at the bin and throw."}
 
 
 def add_hints():
-    """A help line typed as the player leaves level 5's start, level 1's open
-    spot (reaching the back door brings up the open button) and level 9's
+    """A help line typed as the player leaves level 5's start, level 3's open
+    spot (reaching the escape door brings up the open button) and level 9's
     arrow turned to the enemy once the player is in the cellar."""
     hud["children"].append(obj("HelpLine", components=[comp("Text", text=""),
                                                         comp("PlayerHelp", objectivesText=HUD + "/HelpLine")]))
@@ -1207,10 +1217,12 @@ def add_hints():
         zone = child_named(levels["children"][level], "InfoZone")
         component_of(zone, "PlayerEvents")["fields"]["OnExitEvent"].append(
             bind(HUD + "/HelpLine", "PlayerHelp", "loadInformation", line))
-    # Around the back door's inner side: the player standing where the door is
-    # opened from is inside; the key's counter is well outside.
-    levels["children"][1]["children"].append(obj(
-        "DoorSpot", layer="IgnoreRaycast", pos=(11.8, 1, -0.2),
+    # In front of the escape door, which needs no key and appears with it. A
+    # raised open button stays up until the gaze meets open space, so it must
+    # never share a level with a door that needs a key: there it would open
+    # the door with the key only looked at.
+    child_named(levels["children"][3], "EscapeDoor").setdefault("children", []).append(obj(
+        "DoorSpot", layer="IgnoreRaycast", pos=(1.4, 1, 0),
         components=[comp("moveto1"), comp("BoxCollider", isTrigger=True, size=[2.4, 2, 2.4])]))
     # Level 9: stepping into the cellar turns the arrow from the arena to him.
     cellar_zone = component_of(child_named(levels["children"][9], "InfoZone"), "PlayerEvents")["fields"]

@@ -20,6 +20,7 @@
 #include "platform/registry.h"
 #include "runtime/navmesh_asset.h"
 #include "runtime/scene_loader.h"
+#include "runtime/settings_file.h"
 
 namespace app {
 
@@ -112,6 +113,7 @@ class SceneChecker {
     for (const auto& root : data_.roots) {
       each_object(*root, [this](const GameObject& o) { check_object(o); });
     }
+    check_open_spots();
   }
 
  private:
@@ -258,9 +260,8 @@ class SceneChecker {
       case 5: {
         int props = 0;
         each_object(content, [&](const GameObject& o) { props += o.compare_tag("Props") && carries(o, "Props"); });
-        found = props >= gm.maxPropsCount;
-        wanted = std::to_string(gm.maxPropsCount) + " props (tagged \"Props\", carrying Props), found " +
-                 std::to_string(props);
+        found = count_reachable(gm.maxPropsCount, props, "GameManager.maxPropsCount",
+                                "props (tagged \"Props\", carrying Props)", wanted);
         break;
       }
       case 6:
@@ -272,9 +273,8 @@ class SceneChecker {
             dolls += d.compare_tag("Enemy") && d.get_component<game::EnemySightNew>() != nullptr;
           }
         }
-        found = dolls >= 5;
-        wanted = "five dolls under GameManager.AIDolls (tagged \"Enemy\", carrying EnemySightNew), found " +
-                 std::to_string(dolls);
+        found = count_reachable(gm.maxEnemyCount, dolls, "GameManager.maxEnemyCount",
+                                "dolls under GameManager.AIDolls (tagged \"Enemy\", carrying EnemySightNew)", wanted);
         break;
       }
       case 8:
@@ -290,6 +290,19 @@ class SceneChecker {
         return;
     }
     if (!found) report(&content, at + "no way to win: needs " + wanted);
+  }
+
+  // A level won when a count rising by one from 0 reaches `needed` exactly
+  // (each thing counted once) is won only when 1 <= needed <= there.
+  static bool count_reachable(int needed, int there, const std::string& field, const std::string& things,
+                              std::string& wanted) {
+    if (needed < 1) {
+      wanted =
+          field + " of at least 1 (the count that must reach it rises from 0 by one), is " + std::to_string(needed);
+      return false;
+    }
+    wanted = std::to_string(needed) + " " + things + ", found " + std::to_string(there);
+    return there >= needed;
   }
 
   void check_hand_animators(const game::GameManager& gm) {
@@ -337,7 +350,7 @@ class SceneChecker {
       const auto* anim = o.get_component<platform::Animator>();
       std::vector<Parameter> wanted = parameters;
       if (tag == "BOX") {
-        const auto* gm = treasure_box_owner();
+        const auto* gm = scene_manager();
         wanted = {gm != nullptr && gm->mysteryBox.get() == &o ? Parameter{"openBox", Kind::boolean}
                                                               : Parameter{"BoxOpen", Kind::trigger}};
       }
@@ -350,7 +363,44 @@ class SceneChecker {
     }
   }
 
-  const game::GameManager* treasure_box_owner() {
+  // An open spot (moveto1) raises the open button, and the button stays up
+  // until the gaze meets open space, which inside the house it hardly ever
+  // does: it is carried to any door of the level. At a locked door it then
+  // opens the door with the key only looked at, never carried. So no open
+  // spot may share a level with a door that needs a key (content outside
+  // every level's content is there in all of them).
+  void check_open_spots() {
+    std::vector<const GameObject*> spots;
+    std::vector<const GameObject*> locked;
+    for (const auto& root : data_.roots) {
+      each_object(*root, [&](const GameObject& o) {
+        if (carries(o, "moveto1")) spots.push_back(&o);
+        if ((o.compare_tag("Door") || o.compare_tag("JailDoor")) && carries(o, "Door")) locked.push_back(&o);
+      });
+    }
+    for (const GameObject* spot : spots) {
+      const int spot_level = level_of(*spot);
+      for (const GameObject* door : locked) {
+        const int door_level = level_of(*door);
+        if (spot_level != door_level && spot_level >= 0 && door_level >= 0) continue;
+        report(spot, "an open spot (moveto1) in the level of " + door->path() +
+                         ", a door that needs a key: it raises the open button without the key in the hands");
+      }
+    }
+  }
+
+  // The level whose content holds `o`, or -1 outside every level's content.
+  int level_of(const GameObject& o) {
+    const game::GameManager* gm = scene_manager();
+    const GameObject* levels = gm != nullptr ? gm->Levels.get() : nullptr;
+    if (levels == nullptr) return -1;
+    for (std::size_t i = 0; i < levels->child_count(); ++i) {
+      if (is_within(o, levels->child(static_cast<std::ptrdiff_t>(i)))) return static_cast<int>(i);
+    }
+    return -1;
+  }
+
+  const game::GameManager* scene_manager() {
     if (!manager_searched_) {
       manager_searched_ = true;
       for (const auto& root : data_.roots) {
@@ -425,6 +475,24 @@ class SceneChecker {
   const game::GameManager* manager_ = nullptr;
 };
 
+// The scenes the game opens by name: the splash the tool starts from, and
+// the three that the game's own components load.
+constexpr std::array<std::string_view, 4> game_scenes{"GamePlay", "LevelSelection", "MainMenu", "Splash"};
+static_assert(std::is_sorted(game_scenes.begin(), game_scenes.end()));
+
+// Reads settings.json with the reader `tour` and `trace` use, so that a file
+// they refuse is a problem here too. Returns whether the folder says it is a
+// fixture (a test's partial content), which need not hold the game's scenes.
+bool check_settings(const std::filesystem::path& content_dir, std::vector<CheckProblem>& problems) {
+  runtime::SettingsFile settings;
+  std::string error;
+  if (!settings.read(content_dir / "settings.json", &error)) {
+    problems.push_back({"settings.json", "", "refused (tour and trace stop on it): " + error});
+    return false;
+  }
+  return settings.get(fixture_setting) == "true";
+}
+
 }  // namespace
 
 std::string CheckProblem::line() const {
@@ -433,6 +501,7 @@ std::string CheckProblem::line() const {
 
 std::vector<CheckProblem> check_content(const std::filesystem::path& content_dir) {
   std::vector<CheckProblem> problems;
+  const bool fixture = check_settings(content_dir, problems);
   std::vector<std::string> scenes;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(content_dir / "scenes", ec)) {
@@ -442,6 +511,16 @@ std::vector<CheckProblem> check_content(const std::filesystem::path& content_dir
   }
   if (ec) problems.push_back({content_dir.string(), "", "no scenes folder: " + ec.message()});
   std::sort(scenes.begin(), scenes.end());
+  if (!fixture) {
+    for (std::string_view name : game_scenes) {
+      if (!std::binary_search(scenes.begin(), scenes.end(), name)) {
+        problems.push_back({std::string(name), "",
+                            "missing: the game loads it by name (" + runtime::scene_file(content_dir, name).string() +
+                                "); a folder that is not the whole game says so with \"" +
+                                std::string(fixture_setting) + "\": \"true\" in settings.json"});
+      }
+    }
+  }
   for (const auto& name : scenes) {
     runtime::SceneLoadResult loaded = runtime::load_scene(content_dir, name);
     if (!loaded.ok()) {
@@ -450,6 +529,7 @@ std::vector<CheckProblem> check_content(const std::filesystem::path& content_dir
     }
     SceneChecker(name, *loaded.scene, problems).run();
   }
+  // Through the reader the game loads meshes with: what it refuses is refused here.
   for (const auto& name : scenes_with_navigation(content_dir)) {
     std::string error;
     if (!runtime::navmesh_is_current(content_dir, name, error))

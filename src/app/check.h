@@ -1,16 +1,24 @@
 #pragma once
-// `haunted check`: loads every scene of a content folder, without running
-// it, and reports what the game's code relies on but the content lacks:
+// `haunted check`: reads a content folder's settings and loads every scene,
+// without running it, and reports what the game's readers refuse and what
+// its code relies on but the content lacks: the scenes it loads by name,
 // components behind tags, references the game needs, each level's spawn
 // points, waypoints, opening path, hand-held object and way to win, the
-// animator parameters the code sets, and current navigation meshes.
+// animator parameters the code sets, open spots away from locked doors, and
+// current navigation meshes.
 
 #include <filesystem>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace app {
+
+/// The settings.json key whose value "true" marks a content folder as a
+/// fixture: partial content for a test, which need not hold every scene the
+/// game loads.
+inline constexpr std::string_view fixture_setting = "content.fixture";
 
 /// One problem: "<scene>: <object path>: <what is missing>".
 struct CheckProblem {

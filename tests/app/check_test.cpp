@@ -81,10 +81,29 @@ void remove_child(json& object, const std::string& name) {
   throw std::runtime_error("no child " + name);
 }
 
+void set_game_manager_field(json& gameplay, const char* field, const json& value) {
+  component_of(object_at(gameplay, "GameManager"), "GameManager")["fields"][field] = value;
+}
+
+// An open spot of the kind the cat and the player walk into.
+json open_spot(const char* name, const json& position) {
+  return {{"name", name},
+          {"layer", "IgnoreRaycast"},
+          {"position", position},
+          {"components",
+           {{{"class", "moveto1"}},
+            {{"class", "BoxCollider"}, {"fields", {{"isTrigger", true}, {"size", {2.4, 2, 2.4}}}}}}}};
+}
+
+void write_text(const fs::path& file, const std::string& text) {
+  std::ofstream out(file, std::ios::trunc | std::ios::binary);
+  out << text;
+}
+
 struct BrokenContent {
   const char* rule;
   // Changes the copy of the content folder; GamePlay.json is handed in read
-  // and written back afterwards.
+  // and written back afterwards, unless the row removed the file.
   std::function<void(json& gameplay, const fs::path& content)> breaks;
   const char* line;
 };
@@ -94,13 +113,17 @@ const BrokenContent broken_content[] = {
      [](json& g, const fs::path&) { object_at(g, "Levels/Level1/InfoZone")["tag"] = "pickUps"; },
      "GamePlay: Levels/Level1/InfoZone: tagged \"pickUps\" but carries no keys"},
     {"a reference of the game manager left none",
-     [](json& g, const fs::path&) { component_of(object_at(g, "GameManager"), "GameManager")["fields"]["deadCamera"] = nullptr; },
+     [](json& g, const fs::path&) {
+       component_of(object_at(g, "GameManager"), "GameManager")["fields"]["deadCamera"] = nullptr;
+     },
      "GamePlay: GameManager: GameManager.deadCamera is none"},
     {"a reference of the HUD manager left none",
      [](json& g, const fs::path&) { component_of(object_at(g, "HUD"), "UIManager")["fields"]["winPanel"] = nullptr; },
      "GamePlay: HUD: UIManager.winPanel is none"},
     {"an entry of a reference array left none",
-     [](json& g, const fs::path&) { component_of(object_at(g, "GameManager"), "GameManager")["fields"]["HandObjects"][4] = nullptr; },
+     [](json& g, const fs::path&) {
+       component_of(object_at(g, "GameManager"), "GameManager")["fields"]["HandObjects"][4] = nullptr;
+     },
      "GamePlay: GameManager: GameManager.HandObjects[4] is none"},
     {"a level without its player spawn point",
      [](json& g, const fs::path&) { remove_child(object_at(g, "PlayerSpawnPoints"), "Spawn9"); },
@@ -112,13 +135,17 @@ const BrokenContent broken_content[] = {
      [](json& g, const fs::path&) { remove_component(object_at(g, "CameraPath/Path3"), "CameraPathAnimator"); },
      "GamePlay: CameraPath: level 3: no opening camera path (child 3 with a CameraPathAnimator)"},
     {"a level without its hand-held entry",
-     [](json& g, const fs::path&) { component_of(object_at(g, "GameManager"), "GameManager")["fields"]["HandObjects"].erase(9); },
+     [](json& g, const fs::path&) {
+       component_of(object_at(g, "GameManager"), "GameManager")["fields"]["HandObjects"].erase(9);
+     },
      "GamePlay: GameManager: level 9: no hand-held entry (GameManager.HandObjects[9])"},
     {"a level without its way to win",
      [](json& g, const fs::path&) { object_at(g, "Levels/Level5/Skull6")["tag"] = "Untagged"; },
      "GamePlay: Levels/Level5: level 5: no way to win: needs 7 props (tagged \"Props\", carrying Props), found 6"},
     {"an animator parameter the code sets, missing from the scene",
-     [](json& g, const fs::path&) { component_of(object_at(g, "HUD/Controls/ButtonBar"), "Animator")["fields"]["parameters"].erase("throw"); },
+     [](json& g, const fs::path&) {
+       component_of(object_at(g, "HUD/Controls/ButtonBar"), "Animator")["fields"]["parameters"].erase("throw");
+     },
      "GamePlay: HUD/Controls/ButtonBar: the context-button bar: animator lacks bool \"throw\""},
     {"an animator parameter the code sets, missing from a controller asset",
      [](json& g, const fs::path& content) {
@@ -139,6 +166,53 @@ const BrokenContent broken_content[] = {
     {"a stale navigation mesh",
      [](json&, const fs::path& content) { fs::remove(content / "scenes" / "GamePlay.navmesh"); },
      "GamePlay: navigation mesh: "},
+    {"a navigation mesh the game's reader refuses",
+     [](json&, const fs::path& content) {
+       const fs::path file = content / "scenes" / "GamePlay.navmesh";
+       std::fstream mesh(file, std::ios::in | std::ios::out | std::ios::binary);
+       mesh.seekp(static_cast<std::streamoff>(fs::file_size(file) / 2));
+       mesh.put('\x5a');
+     },
+     "GamePlay.navmesh: damaged (checksum mismatch)"},
+    {"no in-level scene, in a folder that does not say it is a fixture",
+     [](json&, const fs::path& content) { fs::remove(content / "scenes" / "GamePlay.json"); },
+     "GamePlay: missing: the game loads it by name"},
+    {"no splash scene", [](json&, const fs::path& content) { fs::remove(content / "scenes" / "Splash.json"); },
+     "Splash: missing: the game loads it by name"},
+    {"a settings file that is not JSON",
+     [](json&, const fs::path& content) { write_text(content / "settings.json", "{\"store.host\": "); },
+     "settings.json: refused (tour and trace stop on it): "},
+    {"a setting that is not a string",
+     [](json&, const fs::path& content) {
+       write_json(content / "settings.json", {{"ads.vorta.game_id", 7}});
+     },
+     "/ads.vorta.game_id: a setting must be a string"},
+    {"the props to win, the lowest int",
+     [](json& g, const fs::path&) { set_game_manager_field(g, "maxPropsCount", -2147483647 - 1); },
+     "GamePlay: Levels/Level5: level 5: no way to win: needs GameManager.maxPropsCount of at least 1 (the count "
+     "that must reach it rises from 0 by one), is -2147483648"},
+    {"the props to win, none", [](json& g, const fs::path&) { set_game_manager_field(g, "maxPropsCount", 0); },
+     "GamePlay: Levels/Level5: level 5: no way to win: needs GameManager.maxPropsCount of at least 1"},
+    {"the props to win, the highest int",
+     [](json& g, const fs::path&) { set_game_manager_field(g, "maxPropsCount", 2147483647); },
+     "GamePlay: Levels/Level5: level 5: no way to win: needs 2147483647 props (tagged \"Props\", carrying Props), "
+     "found 7"},
+    {"the dolls to win, none", [](json& g, const fs::path&) { set_game_manager_field(g, "maxEnemyCount", 0); },
+     "GamePlay: Levels/Level6: level 6: no way to win: needs GameManager.maxEnemyCount of at least 1"},
+    {"the dolls to win, more than there are",
+     [](json& g, const fs::path&) { set_game_manager_field(g, "maxEnemyCount", 6); },
+     "GamePlay: Levels/Level7: level 7: no way to win: needs 6 dolls under GameManager.AIDolls"},
+    {"an open spot in the level of a door that needs a key",
+     [](json& g, const fs::path&) {
+       object_at(g, "Levels/Level1")["children"].push_back(open_spot("DoorSpot", {11.8, 1, -0.2}));
+     },
+     "GamePlay: Levels/Level1/DoorSpot: an open spot (moveto1) in the level of Levels/Level1/BackDoor, a door that "
+     "needs a key"},
+    {"an open spot outside every level, where the locked doors are",
+     [](json& g, const fs::path&) {
+       g["objects"].push_back(open_spot("HallSpot", {0, 1, 0}));
+     },
+     "GamePlay: HallSpot: an open spot (moveto1) in the level of Levels/Level4/JailDoor"},
 };
 
 void PrintTo(const BrokenContent& row, std::ostream* os) { *os << row.rule; }
@@ -152,20 +226,42 @@ TEST_P(BrokenContentTest, NamesTheProblemAndFails) {
   const fs::path gameplay_file = dir / "scenes" / "GamePlay.json";
   json gameplay = read_json(gameplay_file);
   row.breaks(gameplay, dir.path());
-  write_json(gameplay_file, gameplay);
+  if (fs::exists(gameplay_file)) write_json(gameplay_file, gameplay);
   // Rewriting the scene keeps its colliders, so its mesh stays current unless the row removes it.
   const support::ToolRun run = check(dir.path());
   EXPECT_EQ(run.code, 1) << row.rule << "\n" << run.err;
-  EXPECT_NE(run.err.find(row.line), std::string::npos) << row.rule << ": expected\n  " << row.line << "\nin\n" << run.err;
+  EXPECT_NE(run.err.find(row.line), std::string::npos) << row.rule << ": expected\n  " << row.line << "\nin\n"
+                                                       << run.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(EachRuleOnce, BrokenContentTest, ::testing::ValuesIn(broken_content),
-                         [](const ::testing::TestParamInfo<BrokenContent>& p) { return "row" + std::to_string(p.index); });
+                         [](const ::testing::TestParamInfo<BrokenContent>& p) {
+                           return "row" + std::to_string(p.index);
+                         });
 
 TEST(ShippedContentCheck, PassesWithExitZero) {
   const support::ToolRun run = check(content_dir);
   EXPECT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(run.err, "");
+}
+
+// A test's partial content folder says it is one; the same folder without
+// the word is refused for the game's scenes it lacks.
+TEST(FixtureContentCheck, OnlyAFolderMarkedAsAFixtureMayLackTheGameScenes) {
+  for (const bool marked : {true, false}) {
+    SCOPED_TRACE(marked ? "marked" : "not marked");
+    support::ScratchDir dir("check-fixture");
+    fs::create_directories(dir / "scenes");
+    fs::copy_file(content_dir / "scenes" / "MainMenu.json", dir / "scenes" / "MainMenu.json");
+    if (marked) write_json(dir / "settings.json", {{"content.fixture", "true"}});
+    const support::ToolRun run = check(dir.path());
+    EXPECT_EQ(run.code, marked ? 0 : 1) << run.err;
+    for (const char* scene : {"GamePlay", "LevelSelection", "Splash"}) {
+      EXPECT_EQ(run.err.find(std::string(scene) + ": missing: the game loads it by name") != std::string::npos, !marked)
+          << run.err;
+    }
+    EXPECT_EQ(run.err.find("MainMenu: missing"), std::string::npos) << run.err;
+  }
 }
 
 TEST(ShippedContentCheck, AMissingScenesFolderIsAProblem) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/game_components.h"
+#include "flow/GameManager.h"
 #include "platform/animator.h"
 #include "platform/animator_controller.h"
 #include "platform/physics.h"
@@ -147,6 +148,24 @@ TEST(ControllerAssets, GamePlayDoorsSwingOutOfTheirDoorwaysAndBoxesLiftTheirLids
 
 // The voice doll listens for two current states and two next states (the
 // latter only visible while a transition is under way): its cycle shows all four.
+// Level 3's throw sets the book's "destroy": the book in the hands must show
+// it, falling away from the view, and stay gone.
+TEST(ControllerAssets, TheBookInTheHandsFallsAwayWhenItIsThrownIntoTheFire) {
+  support::ShippedLevel shipped(3);
+  ASSERT_TRUE(shipped.opened());
+  shipped.play();
+  platform::GameObject& book = shipped.object("Player/MainCamera/Hands/Book");
+  ASSERT_TRUE(book.active_in_hierarchy());
+  const platform::Vec3 held = book.transform().local_position();
+  game::GameManager::instance->throwPickUps();
+  shipped.advance(2.0);
+  auto& anim = book.need_component<platform::Animator>();
+  EXPECT_TRUE(anim.get_bool("destroy"));
+  EXPECT_EQ(anim.current_state_name(0), "Burnt");
+  EXPECT_LT(book.transform().local_position().y, held.y - 0.3f);
+  EXPECT_EQ(support::joined(shipped.problems()), "");
+}
+
 TEST(ControllerAssets, VoiceDollCycleShowsEveryStateTheVoiceWaitsFor) {
   support::ShippedLevel shipped(0);
   ASSERT_TRUE(shipped.opened());

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -74,6 +75,14 @@ class ContentWorld {
     world_->step();
   }
   void click(const std::string& path) { click(object(path)); }
+
+  /// Steps frames until the objectives panel's OK button is up, as a player
+  /// waits for it; false when it never comes within `seconds`.
+  bool wait_for_ok(double seconds = 10.0) {
+    const double end = world_->clock().unscaled_time() + seconds;
+    while (!UIManager::instance->ok->active_in_hierarchy() && world_->clock().unscaled_time() < end) world_->step();
+    return UIManager::instance->ok->active_in_hierarchy();
+  }
 
   /// Steps frames until `seconds` of scaled time have passed since now.
   void advance_scaled(double seconds) { support::advance_scaled(*world_, seconds); }
@@ -324,6 +333,9 @@ TEST_P(GamePlayLevel, OpensAtItsSpawnPointsAndHandsOverOneSecondAfterOk) {
   // One frame later: the objectives panel with the level's fly-through, or first the story.
   w.world().step();
   GameObject& path = gm.CameraPath->child(level);
+  // The OK button stays hidden until the opening brings it up, or the lines
+  // that show it would do nothing.
+  EXPECT_FALSE(ui.ok->active_self());
   if (level == 0) {
     EXPECT_TRUE(gm.story->game_object().active_in_hierarchy());
     EXPECT_FALSE(ui.objectives->active_in_hierarchy());
@@ -341,8 +353,19 @@ TEST_P(GamePlayLevel, OpensAtItsSpawnPointsAndHandsOverOneSecondAfterOk) {
   EXPECT_LT(distance_to(*fly.camera, fly.points.front()), 0.5f);
   EXPECT_TRUE(ui.pathCamera->game_object().active_in_hierarchy());
 
-  // The OK button sits on the objectives panel; the handover comes 1 s after it.
+  // The OK button sits on the objectives panel and comes up during the
+  // fly-through, which ends on the level's task, not on a hiding hint.
   ASSERT_TRUE(is_descendant(*ui.ok, *ui.objectives));
+  ASSERT_TRUE(w.wait_for_ok(fly.duration)) << "the opening never shows the OK button";
+  w.advance_scaled(std::max(0.0, static_cast<double>(fly.duration) - fly.elapsed()) + 0.1);
+  const std::string task = ui.objectives->find_descendant("ObjectiveText")->need_component<platform::Text>().text;
+  for (const char* hint : {"Hide here.", "Hide here", "hide here"}) EXPECT_NE(task, hint) << "level " << level;
+  // No level holds a laptop, so none may be told to turn one on.
+  for (const auto& event : fly.events) {
+    const nlohmann::json calls = platform::FieldCodec<platform::CameraPathEvent>::write(event);
+    EXPECT_EQ(calls.dump().find("\"objectives2to1\""), std::string::npos) << "level " << level << ": " << calls.dump();
+  }
+  // The handover comes 1 s after OK.
   w.click(*ui.ok);
   w.advance_scaled(0.98);
   EXPECT_TRUE(ui.objectives->active_in_hierarchy());
@@ -403,9 +426,28 @@ void play_level_one(ContentWorld& w) {
   w.prefs().set_int("UnlockedLevel", 1);
   ASSERT_TRUE(w.open("GamePlay"));
   w.world().step_frames(2);
+  ASSERT_TRUE(w.wait_for_ok());
   w.click(*UIManager::instance->ok);
   w.advance_scaled(1.0);
   ASSERT_TRUE(GameManager::instance->player->active_in_hierarchy());
+}
+
+// Inside an information zone the lit bulb shows, outside it the unlit one.
+TEST(GamePlayScene, AnInformationZoneLightsTheBulb) {
+  ContentWorld w;
+  play_level_one(w);  // the player stands in the level's zone from the handover on
+  const auto shown = [] {
+    std::vector<std::string> sprites;
+    for (const auto& bulb : GameManager::instance->bulb) {
+      if (bulb->enabled() && bulb->game_object().active_in_hierarchy()) sprites.push_back(bulb->sprite);
+    }
+    return sprites;
+  };
+  w.world().step();
+  EXPECT_EQ(shown(), std::vector<std::string>{"ui/bulb_on"});
+  GameManager::instance->player->transform().set_position({8, 1, -8});  // the dining room, outside the zone
+  w.world().step_frames(3);
+  EXPECT_EQ(shown(), std::vector<std::string>{"ui/bulb_off"});
 }
 
 TEST(GamePlayScene, PauseAndSkipOffersFreezeTheGameAndGiveItBack) {

@@ -36,7 +36,11 @@ void ShippedLevel::play() {
     world_->queue_click(*game::GameManager::instance->story->Continue);
     world_->step();
   }
-  world_->queue_click(*game::UIManager::instance->ok);
+  // The OK button comes up with the opening's objective lines, within its fly-through.
+  platform::GameObject& ok = *game::UIManager::instance->ok;
+  for (int frame = 0; frame < 1000 && !ok.active_in_hierarchy(); ++frame) world_->step();
+  EXPECT_TRUE(ok.active_in_hierarchy()) << "the opening never shows the OK button";
+  world_->queue_click(ok);
   world_->step();
   advance(1.0);
 }

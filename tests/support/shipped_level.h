@@ -30,7 +30,8 @@ class ShippedLevel {
   /// The object at `path`; throws std::runtime_error when there is none.
   platform::GameObject& object(std::string_view path) const;
   /// Runs the opening (the story first in level 0), closes the objectives
-  /// panel the way a player does and lets the handover finish.
+  /// panel the way a player does once its OK button is up, and lets the
+  /// handover finish.
   void play();
   /// Steps frames until `seconds` of scaled time have passed since now.
   void advance(double seconds);
