@@ -8,6 +8,7 @@
 #include "guidance/Objectives.h"
 #include "guidance/soryTeller.h"
 #include "guidance/typewriter.h"
+#include "platform/first_person_controller.h"
 #include "platform/navigation_agent.h"
 #include "platform/services.h"
 #include "player/Door.h"
@@ -131,11 +132,14 @@ void GameManager::resumeGame() {
 }
 
 void GameManager::nextLevel() {
+  // A second tap while the load is under way would count the level twice:
+  // a level skipped, and from level 8 a level number past the last.
+  if (!nextLevelLoad_.finished()) return;
   platform::mixer().set_master_volume(1.0f);
   platform::clock().set_time_scale(1.0f);
   auto& prefs = platform::preferences();
   prefs.set_int("CurrentLevel", prefs.get_int("CurrentLevel") + 1);
-  start_routine("loadScene", loadScene("GamePlay"));
+  nextLevelLoad_ = start_routine("loadScene", loadScene("GamePlay"));
 }
 
 void GameManager::MainMenu() {
@@ -151,9 +155,15 @@ platform::Routine GameManager::loadScene(std::string scene) {
 }
 
 void GameManager::skip() {
-  // Routines only: the ambient sound schedule is an invocation and goes on.
+  // Skipping is the objectives panel's way into play. Anywhere else, stopping
+  // every routine would cancel a pending win, loss or scene load.
+  UIManager& ui = UIManager::instance.need();
+  if (!ui.objectives->active_self() || ui.handover_started()) return;
+  // Routines only (the opening's typing): the ambient sound schedule is an
+  // invocation and goes on.
   stop_all_routines();
-  UIManager::instance->objectives->set_active(false);
+  ui.objectives->set_active(false);
+  ui.onCloseObjectives();
 }
 
 void GameManager::doubleCash() {
@@ -252,6 +262,10 @@ platform::Routine GameManager::OpenBox() {
   UIManager& ui = UIManager::instance.need();
   ui.openBtn->set_active(false);
   ui.controls->set_active(false);
+  // The look sets the view from its own targets on every step and would take
+  // the turn back at once: it stays paused until the level is over, so the
+  // player watches the box open.
+  if (auto* controller = player->get_component<platform::FirstPersonController>()) controller->set_enabled(false);
   mainCamera->transform().look_at(mysteryBox->child(2).transform().position());
   co_await platform::wait_seconds(3.0);
   gameWinPanel();
@@ -369,7 +383,8 @@ void GameManager::EnemyDie(platform::GameObject* other) {
   defeat_hit(*other, anim, particle_doll_levels);
 }
 
-void GameManager::defeat_hit(platform::GameObject& hit, platform::Ref<platform::Animator>& A, const int (&dollLevels)[2]) {
+void GameManager::defeat_hit(platform::GameObject& hit, platform::Ref<platform::Animator>& A,
+                             const int (&dollLevels)[2]) {
   if (hit.tag() != "Enemy") return;
   EnemySightNew& sight = hit.need_component<EnemySightNew>();
   if (sight.AIDeath) return;

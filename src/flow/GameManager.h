@@ -106,8 +106,12 @@ class GameManager : public platform::Component {
   void gameLose();
   void pauseGame();
   void resumeGame();
+  /// Stores the next level and loads it a second later; ignored while that load is pending.
   void nextLevel();
   void MainMenu();
+  /// Skips the rest of the opening: while the objectives panel is up and not
+  /// yet closed, stops this manager's routines, closes the panel and hands over
+  /// to play as its OK button does. Outside the opening it does nothing.
   void skip();
   void doubleCash();
 
@@ -147,8 +151,9 @@ class GameManager : public platform::Component {
   platform::Routine loadScene(std::string scene);
   platform::Routine OpenBox();
 
-  bool sprayHiddenByThrow_ = false;  // the throw took the spray button away with the can
-  bool handShownByPick_ = false;     // the last pick switched HandKey on (it was off before)
+  platform::RoutineHandle nextLevelLoad_;  // the load nextLevel started; finished while none is pending
+  bool sprayHiddenByThrow_ = false;        // the throw took the spray button away with the can
+  bool handShownByPick_ = false;           // the last pick switched HandKey on (it was off before)
 };
 
 }  // namespace game

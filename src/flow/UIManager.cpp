@@ -29,7 +29,10 @@ void UIManager::PopUp(platform::GameObject* obj) { platform::Ref<platform::GameO
 
 void UIManager::PopDown(platform::GameObject* obj) { platform::Ref<platform::GameObject>(obj)->set_active(false); }
 
-void UIManager::onCloseObjectives() { start_routine("CloseObjectives", CloseObjectives()); }
+void UIManager::onCloseObjectives() {
+  handoverStarted_ = true;
+  start_routine("CloseObjectives", CloseObjectives());
+}
 
 platform::Routine UIManager::CloseObjectives() {
   platform::clock().set_time_scale(1.0f);

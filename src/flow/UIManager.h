@@ -45,6 +45,8 @@ class UIManager : public platform::Component {
   void PopUp(platform::GameObject* obj);
   void PopDown(platform::GameObject* obj);
   void onCloseObjectives();
+  /// The objectives panel has been closed into play (its OK or its skip).
+  bool handover_started() const { return handoverStarted_; }
   void skipPanelOn();
   void skipLevel();
   void dontSkip();
@@ -56,6 +58,8 @@ class UIManager : public platform::Component {
   platform::Routine loadScene(std::string scene);
   platform::Routine wait();
   platform::Routine wait1();
+
+  bool handoverStarted_ = false;
 };
 
 }  // namespace game

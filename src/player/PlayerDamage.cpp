@@ -27,7 +27,11 @@ void PlayerDamage::playerDie() {
   const int variant = platform::random().range(1, 4);  // 1, 2 or 3: child 0 is never shown
   ui.damageImages->set_active(true);
   ui.damageImages->child(variant).set_active(true);
-  start_routine("playerDead", playerDead());
+  // On the manager, not here: this component may sit on the enemy, which is
+  // switched off after its defeat, and a death after a win must still end in
+  // the game-over panel. The routine uses nothing of this component after its
+  // first step.
+  GameManager::instance.need().start_routine("playerDead", playerDead());
 }
 
 platform::Routine PlayerDamage::playerDead() {

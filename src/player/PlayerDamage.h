@@ -23,7 +23,9 @@ class PlayerDamage : public platform::Component {
   platform::Ref<platform::Animator> anim;         // inert
 
   void on_start() override;
-  /// The damage death. Unguarded: a second call runs a second game-over sequence.
+  /// The damage death. Unguarded: a second call runs a second game-over
+  /// sequence. Its routine runs on the game manager, so it ends the level
+  /// whether or not this component still runs.
   void playerDie();
 
   static void describe(platform::ClassBuilder<PlayerDamage>& c);

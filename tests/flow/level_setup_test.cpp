@@ -142,16 +142,17 @@ TEST(AmbientScares, FirstAfterTenSecondsThenEveryThirtyNeverEntryZero) {
 TEST(AmbientScares, SurviveSkipWhichOnlyStopsRoutines) {
   GameplayWorld g(1);
   auto& source = g.object("World/Scares").need_component<platform::AudioSource>();
-  g.world().step();
+  g.world().step_frames(2);  // the objectives are up: skip acts
   GameManager::instance->skip();
+  ASSERT_FALSE(g.active("HUD/Objectives"));
   g.advance_scaled(10.0);
   EXPECT_EQ(source.play_count(), 1u);
 }
 
-// Skip stops what runs on the game manager (here a pending losing sequence)
-// and closes the objectives panel; it hands nothing over to play: OK still
-// does that afterwards.
-TEST(Opening, SkipDuringTheOpeningClosesTheObjectivesWithoutHandingOver) {
+// Skip is the objectives panel's way into play: it stops what runs on the
+// game manager (here a pending losing sequence), closes the panel at once and
+// hands over a second later as OK does, level extras included.
+TEST(Opening, SkipDuringTheOpeningStopsTheManagersRoutinesAndHandsOverAsOK) {
   GameplayWorld g(3);
   g.world().step_frames(2);
   ASSERT_TRUE(g.active("HUD/Objectives"));
@@ -160,13 +161,18 @@ TEST(Opening, SkipDuringTheOpeningClosesTheObjectivesWithoutHandingOver) {
   g.advance_scaled(0.5);
   gm.skip();
   EXPECT_FALSE(g.active("HUD/Objectives"));
-  g.advance_scaled(5.0);
+  EXPECT_TRUE(g.object("HUD").need_component<UIManager>().handover_started());
+  g.advance_scaled(0.98);
+  EXPECT_FALSE(g.active("World/Player"));
+  g.advance_scaled(0.02);
+  for (const char* shown : {"World/Player", "World/Butcher", "HUD/Controls", "HUD/PauseButton", "HUD/Pointer",
+                            "HUD/SkipButton", "World/Hands/Hand2"}) {
+    EXPECT_TRUE(g.active(shown)) << shown;
+  }
+  EXPECT_FALSE(g.active("HUD/PathCamera"));
+  g.advance_scaled(4.0);
   EXPECT_FALSE(g.object("HUD/Fade").need_component<platform::Animator>().is_trigger_set("FadeOut"));
   EXPECT_FALSE(g.active("HUD/GameOver")) << "the losing sequence went on";
-  EXPECT_FALSE(g.active("World/Player"));
-  g.object("HUD").need_component<UIManager>().onCloseObjectives();
-  g.advance_scaled(1.0);
-  EXPECT_TRUE(g.active("World/Player"));
 }
 
 TEST(Opening, ReloadingTheSceneStartsFromCreationValues) {

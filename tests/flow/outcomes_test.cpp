@@ -159,13 +159,38 @@ TEST(LeavingTheLevel, MainMenuAndRestartWaitOneSecondEach) {
   }
 }
 
-TEST(LeavingTheLevel, SkipCancelsAPendingLoad) {
-  GameplayWorld g(2);
-  g.world().step();
-  manager().MainMenu();
-  manager().skip();
-  g.advance_scaled(2.0);
-  EXPECT_EQ(g.world().current_scene(), "GamePlay");
+// Outside the opening skip does nothing: stopping the manager's routines
+// there would cancel whatever is pending (here the load of the main menu).
+TEST(Skip, OutsideTheOpeningLeavesAPendingLoadAndThePanelsAlone) {
+  struct Case {
+    const char* name;
+    int level;
+    int frames;              // stepped after the scene opened
+    double seconds_past_ok;  // then OK pressed and this long waited; negative: no OK
+    bool objectives_shown;   // where that leaves the objectives panel
+  };
+  const Case cases[] = {{"before the objectives show", 1, 1, -1, false},
+                        {"the story slides of level 0", 0, 2, -1, false},
+                        {"OK pressed, the handover under way", 1, 2, 0.5, true},
+                        {"in play", 1, 2, 1.5, false}};
+  for (const Case& c : cases) {
+    GameplayWorld g(c.level);
+    g.world().step_frames(c.frames);
+    if (c.seconds_past_ok >= 0) {
+      hud().onCloseObjectives();
+      g.advance_scaled(c.seconds_past_ok);
+    }
+    ASSERT_EQ(g.active("HUD/Objectives"), c.objectives_shown) << c.name;
+    const bool player = g.active("World/Player");
+    manager().MainMenu();
+    manager().skip();
+    EXPECT_EQ(g.active("HUD/Objectives"), c.objectives_shown) << c.name;
+    g.world().step();
+    EXPECT_EQ(g.active("World/Player"), player) << c.name << ": no handover";
+    g.advance_scaled(1.0);
+    g.world().step();
+    EXPECT_EQ(g.world().current_scene(), "MainMenu") << c.name;
+  }
 }
 
 TEST(Reward, DoubleCashAddsThirtyEachTime) {

@@ -23,10 +23,10 @@ namespace {
 
 using flow_test::GameplayWorld;
 using game::UIManager;
+using player_test::hud;
 using player_test::json;
 using player_test::object;
 using player_test::with_component;
-using player_test::hud;
 
 json death_scene() {
   json scene = player_test::player_scene();
@@ -138,6 +138,23 @@ TEST(DamageDeath, ASecondCallRunsASecondGameOverButPlacesTheRagdollOnce) {
   EXPECT_EQ(p.g.object("World/Killer").need_component<platform::AudioSource>().play_count(), 2u);
   p.g.advance_scaled(4.1);
   EXPECT_EQ(p.interstitials(), 2u);
+}
+
+// The enemy carries the damage death, and the hammer's win switches the enemy
+// off: a loss after that still runs to the game-over panel, and the death
+// camera still turns toward the switched-off host.
+TEST(DamageDeath, RunsToTheGameOverPanelWithItsHostSwitchedOff) {
+  InPlay p;
+  p.g.object("World/Killer").set_active(false);
+  game::PlayerDamage::instance->playerDie();
+  expect_ragdoll_at_player(p);
+  auto& camera = p.g.object("World/DeadCamera").need_component<game::cameraMove>();
+  EXPECT_TRUE(camera.enabled());
+  EXPECT_EQ(camera.currentview.get(), &p.g.object("World/Killer"));
+  p.g.advance_scaled(4.02);
+  EXPECT_TRUE(p.g.active("HUD/GameOver"));
+  EXPECT_EQ(p.interstitials(), 1u);
+  EXPECT_FALSE(p.g.log_contains("routine not started"));
 }
 
 TEST(DamageDeath, TheOverlayIsChildOneTwoOrThreeAndNeverZero) {
