@@ -10,8 +10,9 @@ namespace app {
 
 enum class ClassListFormat { text, markdown };
 
-/// Prints every registered class, or only `name` when it is not empty.
-/// Returns false, printing why to `err`, when no class is called `name`.
+/// Prints every registered class, or only `name` when it is not empty (in
+/// Markdown, the class's section of docs/classes.md without the document's
+/// heading). Returns false, printing why to `err`, when no class is called `name`.
 bool print_classes(std::ostream& out, std::ostream& err, const std::string& name, ClassListFormat format);
 
 }  // namespace app

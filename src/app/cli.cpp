@@ -12,12 +12,14 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "app/bake.h"
 #include "app/check.h"
 #include "app/classes.h"
 #include "app/game_components.h"
+#include "app/printable.h"
 #include "app/scenario.h"
 #include "app/tour.h"
 #include "app/tour_playthroughs.h"
@@ -90,7 +92,7 @@ struct GlobalOptions {
     const char* end = seed->data() + seed->size();
     const auto [ptr, ec] = std::from_chars(seed->data(), end, value);
     if (seed->empty() || ec != std::errc() || ptr != end) {
-      throw UsageError{"--seed '" + *seed + "': expected a whole number from 0 to 18446744073709551615"};
+      throw UsageError{"--seed " + in_quotes(*seed) + ": expected a whole number from 0 to 18446744073709551615"};
     }
     return value;
   }
@@ -104,7 +106,7 @@ struct GlobalOptions {
         !(value <= max_frame_time)) {
       char range[64];
       std::snprintf(range, sizeof range, "expected seconds from %g to %g", min_frame_time, max_frame_time);
-      throw UsageError{"--frame-time '" + *frame_time + "': " + range};
+      throw UsageError{"--frame-time " + in_quotes(*frame_time) + ": " + range};
     }
     return value;
   }
@@ -120,7 +122,7 @@ struct GlobalOptions {
     const auto status = std::filesystem::status(*prefs, ec);
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
       // SQLite would read a device as an empty database and write a journal beside it.
-      throw UsageError{"--prefs '" + *prefs + "': not a regular file, so it is left alone"};
+      throw UsageError{"--prefs " + in_quotes(*prefs) + ": not a regular file, so it is left alone"};
     }
     if (!std::filesystem::is_regular_file(status) || std::filesystem::file_size(*prefs, ec) == 0) return;
     static constexpr char header[] = "SQLite format 3";  // with its NUL: the first 16 bytes of every database
@@ -130,17 +132,18 @@ struct GlobalOptions {
     in.read(head, sizeof head);
     if (in.gcount() != static_cast<std::streamsize>(sizeof head) ||
         !std::equal(std::begin(header), std::end(header), std::begin(head))) {
-      throw UsageError{"--prefs '" + *prefs + "': not a preference store (an SQLite file), so it is left alone"};
+      throw UsageError{"--prefs " + in_quotes(*prefs) +
+                       ": not a preference store (an SQLite file), so it is left alone"};
     }
     if (runtime::SqlitePreferenceStore::is_other_programs_database(*prefs)) {
-      throw UsageError{"--prefs '" + *prefs + "': another program's database, not a preference store, so it is left alone"};
+      throw UsageError{"--prefs " + in_quotes(*prefs) +
+                       ": another program's database, not a preference store, so it is left alone"};
     }
   }
 
-  runtime::SettingsFile read_settings() const {
-    runtime::SettingsFile file;
-    std::string error;
-    if (!file.read(std::filesystem::path(content) / "settings.json", &error)) throw UsageError{error};
+  /// The --setting options as key and value, the tool's before the subcommand's.
+  std::vector<std::pair<std::string, std::string>> setting_overrides() const {
+    std::vector<std::pair<std::string, std::string>> overrides;
     for (const auto& list : settings) {
       for (const auto& s : list) {
         const auto eq = s.find('=');
@@ -150,19 +153,36 @@ struct GlobalOptions {
         }
         // Values may be secrets (the app signature): never echoed.
         if (eq == 0) throw UsageError{"--setting '=...': expected KEY=VALUE, the key is empty"};
-        file.set(s.substr(0, eq), s.substr(eq + 1));
+        overrides.emplace_back(s.substr(0, eq), s.substr(eq + 1));
       }
     }
+    return overrides;
+  }
+
+  runtime::SettingsFile read_settings() const {
+    runtime::SettingsFile file;
+    std::string error;
+    if (!file.read(std::filesystem::path(content) / "settings.json", &error)) throw UsageError{error};
+    for (const auto& [key, value] : setting_overrides()) file.set(key, value);
     return file;
+  }
+
+  /// Every option checked the same way whatever the subcommand, and before
+  /// it runs: a check or a bake that let `--seed nan` pass would hide a typo,
+  /// and a typo never touches the store.
+  void validate() const {
+    parsed_seed();
+    parsed_frame_time();
+    setting_overrides();
+    check_prefs();
   }
 };
 
+// A message as one printable line: a value echoed in it keeps its line
+// breaks and escape sequences out of the terminal.
 std::string one_line(std::string text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  for (char& c : text) {
-    if (c == '\n' || c == '\r') c = ' ';
-  }
-  return text;
+  return printable(text);
 }
 
 // What CLI11 did not expect, without showing anything that may be a
@@ -190,7 +210,7 @@ std::string unexpected_arguments(const std::vector<std::string>& extras) {
 // a setting's value: the value of --setting, the words after an option the
 // tool does not know (a misspelt --setting), and whatever follows an '='.
 std::string without_setting_values(std::string message, int argc, char** argv) {
-  static constexpr std::string_view known[] = {"--content",  "--prefs",    "--seed", "--frame-time",
+  static constexpr std::string_view known[] = {"--content", "--prefs",    "--seed", "--frame-time",
                                                "--setting", "--echo-log", "--help", "-h"};
   std::vector<std::string> hidden;
   for (int i = 1; i < argc; ++i) {
@@ -199,8 +219,8 @@ std::string without_setting_values(std::string message, int argc, char** argv) {
     const std::string_view name = word.substr(0, eq);
     const bool option = word.size() > 1 && word[0] == '-';
     // The values of the other options are no secrets, and name what was wrong.
-    const bool secret = !option || name == "--setting" ||
-                        std::find(std::begin(known), std::end(known), name) == std::end(known);
+    const bool secret =
+        !option || name == "--setting" || std::find(std::begin(known), std::end(known), name) == std::end(known);
     if (!secret) continue;
     if (eq != std::string_view::npos) hidden.emplace_back(option ? word.substr(eq + 1) : word);
     if (option && eq == std::string_view::npos && i + 1 < argc) hidden.emplace_back(argv[i + 1]);
@@ -219,11 +239,9 @@ std::string without_setting_values(std::string message, int argc, char** argv) {
 int run_tour(const GlobalOptions& options, const std::string& playthroughs, std::ostream& out, std::ostream& err) {
   runtime::WorldConfig config;
   config.content_dir = options.content;
-  // Every value is checked before the store is opened, so a typo never touches it.
   config.seed = options.parsed_seed().value_or(1);
   config.frame_time = options.parsed_frame_time().value_or(0.02);
   config.settings = options.read_settings();
-  options.check_prefs();
   std::string report;
   config.preferences = runtime::SqlitePreferenceStore::open(
       options.prefs.value_or(runtime::SqlitePreferenceStore::default_path()), &report);
@@ -271,14 +289,16 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
   CLI::App* bake = add_bake_command(app, bake_options);
   options.declare(*bake, 1);
 
-  CLI::App* check = app.add_subcommand("check", "check every scene of the content folder against what the game relies on");
+  CLI::App* check =
+      app.add_subcommand("check", "check every scene of the content folder against what the game relies on");
   options.declare(*check, 1);
 
   CLI::App* classes = app.add_subcommand("classes", "list the registered classes, their fields and operations");
   std::string class_name;
   bool markdown = false;
   classes->add_option("NAME", class_name, "only this class")->type_name("NAME");
-  classes->add_flag("--markdown", markdown, "print docs/classes.md (make classes-doc writes it)");
+  classes->add_flag("--markdown", markdown,
+                    "print docs/classes.md (make classes-doc writes it); with NAME, its section");
 
   try {
     app.parse(argc, argv);
@@ -286,13 +306,15 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(e, out, err);
     std::string message = dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr
                               ? unexpected_arguments(app.remaining(true))
-                              : without_setting_values(one_line(e.what()), argc, argv);
+                              : without_setting_values(e.what(), argc, argv);
+    message = one_line(message);
     if (message.rfind("haunted", 0) != 0) message = "haunted: " + message;
     err << message << " (see haunted --help)\n";
     return 2;
   }
 
   try {
+    options.validate();
     register_all_components();
     if (classes->parsed()) {
       return print_classes(out, err, class_name, markdown ? ClassListFormat::markdown : ClassListFormat::text) ? 0 : 2;
@@ -304,7 +326,6 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
       settings.seed = options.parsed_seed();
       settings.frame_time = options.parsed_frame_time();
       settings.settings = options.read_settings();
-      options.check_prefs();
       settings.echo_log = echo_log;
       return settings;
     };

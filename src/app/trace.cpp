@@ -9,6 +9,8 @@
 #include <system_error>
 #include <utility>
 
+#include "app/printable.h"
+#include "app/safe_output.h"
 #include "app/trace_svg.h"
 #include "enemies/CatMovement.h"
 #include "enemies/EnemySightNew.h"
@@ -418,75 +420,37 @@ PlanPoint TraceRecorder::player_point() const {
 
 namespace {
 
-std::string quoted(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
-
-// Refuses an output that cannot be written before the run, so that a slip
-// on the command line costs no run: a folder, a missing folder, the scenario
-// itself.
-std::string output_problem(const std::filesystem::path& scenario, const std::filesystem::path& output) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  if (output.empty()) return "-o: the output file name is empty";
-  if (fs::is_directory(output, ec)) return "-o " + quoted(output) + ": is a folder, not a file";
-  if (fs::exists(output, ec) && fs::equivalent(output, scenario, ec)) {
-    return "-o " + quoted(output) + ": is the scenario file itself";
+// What the drawing may not replace: the scenario, every file of the content
+// folder (scenes, meshes, settings, animator controllers) and the store
+// with the files SQLite keeps beside it.
+OutputGuard trace_guard(const std::filesystem::path& scenario, const ScenarioSettings& settings) {
+  OutputGuard guard;
+  guard.input_files.push_back({scenario, "the scenario file"});
+  guard.input_folders.push_back({settings.content_dir, "the content folder"});
+  if (settings.preferences_path && *settings.preferences_path != ":memory:") {
+    const std::string& store = *settings.preferences_path;
+    guard.input_files.push_back({store, "the preference store"});
+    guard.input_files.push_back({store + "-wal", "the preference store's write-ahead log"});
+    guard.input_files.push_back({store + "-journal", "the preference store's journal"});
+    guard.input_files.push_back({store + "-shm", "the preference store's shared memory index"});
   }
-  const fs::path folder = output.parent_path().empty() ? fs::path(".") : output.parent_path();
-  if (!fs::exists(folder, ec)) return "-o " + quoted(output) + ": the folder " + quoted(folder) + " does not exist";
-  if (!fs::is_directory(folder, ec)) return "-o " + quoted(output) + ": " + quoted(folder) + " is not a folder";
-  return {};
+  return guard;
 }
-
-}  // namespace
-
-namespace {
-
-// The drawing while it is written: removed on every way out (an exception
-// from the run included) but the rename that makes it the output.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(std::filesystem::path path)
-      : path_(std::move(path)), stream_(path_, std::ios::binary | std::ios::trunc) {}
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-  ~TemporaryFile() {
-    if (renamed_) return;
-    stream_.close();
-    std::error_code ignored;
-    std::filesystem::remove(path_, ignored);
-  }
-
-  const std::filesystem::path& path() const { return path_; }
-  std::ofstream& stream() { return stream_; }
-  /// Closes the file and renames it to `target`. Returns what failed, or "".
-  std::string rename_to(const std::filesystem::path& target) {
-    stream_.close();
-    if (!stream_) return "writing " + quoted(path_) + " failed; " + quoted(target) + " is left as it was";
-    std::error_code ec;
-    std::filesystem::rename(path_, target, ec);
-    if (ec) return "cannot replace " + quoted(target) + ": " + ec.message();
-    renamed_ = true;
-    return {};
-  }
-
- private:
-  std::filesystem::path path_;
-  std::ofstream stream_;
-  bool renamed_ = false;
-};
 
 }  // namespace
 
 int run_trace(const std::filesystem::path& scenario, const std::filesystem::path& output, ScenarioSettings settings,
               std::ostream& out, std::ostream& err) {
-  if (const std::string problem = output_problem(scenario, output); !problem.empty()) {
-    err << "haunted: trace: " << problem << '\n';
+  // Checked and opened before the run, so that a slip on the command line costs no run.
+  SafeOutput file(output, trace_guard(scenario, settings));
+  if (!file.problem().empty()) {
+    err << "haunted: trace: -o " << in_quotes(output.string()) << ": " << file.problem() << '\n';
     return 2;
   }
-  // Opened before the run: an output nobody may write is known at once.
-  TemporaryFile file(output.string() + ".tmp");
-  if (!file.stream()) {
-    err << "haunted: trace: -o " << quoted(output) << ": cannot write " << quoted(file.path()) << '\n';
+  std::ofstream svg(file.staging(), std::ios::binary | std::ios::trunc);
+  if (!svg) {
+    err << "haunted: trace: -o " << in_quotes(output.string()) << ": cannot write "
+        << in_quotes(file.staging().string()) << '\n';
     return 2;
   }
 
@@ -500,14 +464,20 @@ int run_trace(const std::filesystem::path& scenario, const std::filesystem::path
 
   const TraceRecording& recording = recorder.recording();
   const bool passed = outcome.status == ScenarioOutcome::Status::passed;
-  write_trace_svg(recording, {scenario.stem().string(), passed}, file.stream());
-  if (const std::string problem = file.rename_to(output); !problem.empty()) {
-    err << "haunted: trace: " << problem << '\n';
+  write_trace_svg(recording, {scenario.stem().string(), passed}, svg);
+  svg.close();
+  if (!svg) {
+    err << "haunted: trace: -o " << in_quotes(output.string()) << ": writing " << in_quotes(file.staging().string())
+        << " failed; the output is left as it was\n";
+    return 2;
+  }
+  if (const std::string problem = file.commit(); !problem.empty()) {
+    err << "haunted: trace: -o " << in_quotes(output.string()) << ": " << problem << '\n';
     return 2;
   }
   std::error_code ec;
   const std::uintmax_t bytes = std::filesystem::file_size(output, ec);
-  out << "trace: " << output.string() << " (" << bytes << " bytes): level " << recording.level << ", "
+  out << "trace: " << printable(output.string()) << " (" << bytes << " bytes): level " << recording.level << ", "
       << recording.result() << ", " << recording.frames << " frames\n";
   return passed ? 0 : 1;
 }

@@ -159,9 +159,10 @@ class TraceRecorder {
 };
 
 /// Runs `scenario` with `settings`, then writes the drawing to `output`
-/// (through `output`.tmp, renamed when complete). 0 when the scenario
-/// passed, 1 when an expectation failed (the drawing is still written),
-/// 2 for a bad scenario file or an output that cannot be written.
+/// (see SafeOutput: a new or regular file that is none of the run's inputs,
+/// replaced when the drawing is complete). 0 when the scenario passed, 1
+/// when an expectation failed (the drawing is still written), 2 for a bad
+/// scenario file or an output that may not or cannot be written.
 int run_trace(const std::filesystem::path& scenario, const std::filesystem::path& output, ScenarioSettings settings,
               std::ostream& out, std::ostream& err);
 

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <vector>
 
+#include "app/printable.h"
 #include "app/trace.h"
 
 namespace app {
@@ -118,41 +119,6 @@ const char* event_colour(TraceEvent::Kind kind) {
 
 bool outcome(TraceEvent::Kind kind) {
   return kind == TraceEvent::Kind::win || kind == TraceEvent::Kind::game_over || kind == TraceEvent::Kind::death;
-}
-
-}  // namespace
-
-namespace {
-
-// The length of the well-formed UTF-8 sequence at `i`, or 0 when it is not
-// one (a stray continuation byte, a cut sequence, an overlong form, a
-// surrogate or a code point past U+10FFFF).
-std::size_t utf8_length(std::string_view text, std::size_t i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = byte(i);
-  std::size_t length = 0;
-  unsigned char low = 0x80;
-  unsigned char high = 0xbf;  // the range of the second byte
-  if (lead < 0x80) return 1;
-  if (lead >= 0xc2 && lead <= 0xdf) {
-    length = 2;
-  } else if (lead >= 0xe0 && lead <= 0xef) {
-    length = 3;
-    if (lead == 0xe0) low = 0xa0;
-    if (lead == 0xed) high = 0x9f;
-  } else if (lead >= 0xf0 && lead <= 0xf4) {
-    length = 4;
-    if (lead == 0xf0) low = 0x90;
-    if (lead == 0xf4) high = 0x8f;
-  } else {
-    return 0;
-  }
-  if (i + length > text.size()) return 0;
-  if (byte(i + 1) < low || byte(i + 1) > high) return 0;
-  for (std::size_t k = 2; k < length; ++k) {
-    if (byte(i + k) < 0x80 || byte(i + k) > 0xbf) return 0;
-  }
-  return length;
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "support/scratch_dir.h"
+#include "support/special_files.h"
 #include "support/tool_run.h"
 
 namespace {
@@ -33,6 +35,9 @@ class BakeCommandTest : public ::testing::Test {
     return run.code;
   }
 
+  static constexpr const char* kYard = R"({"format": 1, "objects": [{"name": "Ground", "position": [0, -0.1, 0],
+      "components": [{"class": "BoxCollider", "fields": {"size": [10, 0.2, 10]}}]}]})";
+
   support::ScratchDir scratch_{"bake"};
   const fs::path dir_ = scratch_.path();
   std::string out_;
@@ -40,8 +45,7 @@ class BakeCommandTest : public ::testing::Test {
 };
 
 TEST_F(BakeCommandTest, BakesNamedScenesAndChecksThemAfterwards) {
-  write("scenes/Yard.json", R"({"format": 1, "objects": [{"name": "Ground", "position": [0, -0.1, 0],
-      "components": [{"class": "BoxCollider", "fields": {"size": [10, 0.2, 10]}}]}]})");
+  write("scenes/Yard.json", kYard);
   EXPECT_EQ(cli({"--content", dir_.string(), "bake", "--check", "Yard"}), 1);
   EXPECT_NE(err_.find("Yard.navmesh: missing (run: haunted bake Yard)"), std::string::npos) << err_;
 
@@ -75,6 +79,82 @@ TEST_F(BakeCommandTest, RefusesWhatItCannotBake) {
     EXPECT_NE(err_.find(c.says), std::string::npos) << err_;
   }
   EXPECT_FALSE(fs::exists(dir_ / "scenes/Room.navmesh"));
+}
+
+// A bake replaces its own mesh file and nothing else: not what a link at
+// its name leads to, not a FIFO or a folder standing there.
+TEST_F(BakeCommandTest, ReplacesOnlyItsOwnRegularMeshFile) {
+  write("scenes/Yard.json", kYard);
+  write("outside.txt", "someone else's");
+  support::make_fifo(dir_ / "pipe");
+  const fs::path mesh = dir_ / "scenes/Yard.navmesh";
+  const struct {
+    const char* name;
+    void (*place)(const fs::path& mesh, const fs::path& dir);
+    const char* says;
+  } cases[] = {
+      {"a FIFO", [](const fs::path& m, const fs::path&) { support::make_fifo(m); },
+       "is a FIFO (named pipe), not a regular file"},
+      {"a socket", [](const fs::path& m, const fs::path&) { support::make_socket(m); },
+       "is a socket, not a regular file"},
+      {"a folder", [](const fs::path& m, const fs::path&) { fs::create_directory(m); }, "is a folder"},
+      {"a link to the scene",
+       [](const fs::path& m, const fs::path& d) { fs::create_symlink(d / "scenes/Yard.json", m); },
+       "is a symbolic link"},
+      {"a link to another file", [](const fs::path& m, const fs::path& d) { fs::create_symlink(d / "outside.txt", m); },
+       "is a symbolic link"},
+      {"a link to a FIFO", [](const fs::path& m, const fs::path& d) { fs::create_symlink(d / "pipe", m); },
+       "is a symbolic link"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(mesh);
+    c.place(mesh, dir_);
+    const auto before = support::what_is_under(dir_);
+    EXPECT_EQ(cli({"--content", dir_.string(), "bake", "Yard"}), 2) << out_;
+    EXPECT_NE(err_.find("Yard: not written: '" + mesh.string() + "': " + c.says), std::string::npos) << err_;
+    EXPECT_EQ(err_.find('\n'), err_.size() - 1) << "one line: " << err_;
+    EXPECT_EQ(support::what_is_under(dir_), before) << "something was written";
+  }
+}
+
+TEST_F(BakeCommandTest, ADeviceNodeIsNeverReplaced) {
+  write("scenes/Yard.json", kYard);
+  const fs::path mesh = dir_ / "scenes/Yard.navmesh";
+  if (!support::make_null_device(mesh)) GTEST_SKIP() << "making a device node (mknod) needs root";
+  EXPECT_EQ(cli({"--content", dir_.string(), "bake", "Yard"}), 2) << out_;
+  EXPECT_NE(err_.find("is a device, not a regular file"), std::string::npos) << err_;
+  EXPECT_EQ(support::what_is_at(mesh), "character device 1:3");
+}
+
+// The file a temporary might be expected at is someone else's.
+TEST_F(BakeCommandTest, WritesThroughAFreshTemporary) {
+  write("scenes/Yard.json", kYard);
+  write("victim.txt", "must stay");
+  fs::create_symlink(dir_ / "victim.txt", dir_ / "scenes/Yard.navmesh.tmp");
+  EXPECT_EQ(cli({"--content", dir_.string(), "bake", "Yard"}), 0) << err_;
+  EXPECT_EQ(support::what_is_at(dir_ / "victim.txt"), "regular file: must stay");
+  EXPECT_EQ(cli({"--content", dir_.string(), "bake", "--check", "Yard"}), 0) << err_;
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir_ / "scenes")) left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"Room.json", "Yard.json", "Yard.navmesh", "Yard.navmesh.tmp"}));
+}
+
+// A --content that is not the game's folder (a slip, a path one level off)
+// is a bad command line, not a folder with nothing to bake.
+TEST_F(BakeCommandTest, AContentFolderWithoutScenesIsRefused) {
+  support::ScratchDir empty("bake-empty");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"bake"}, {"bake", "--check"}, {"bake", "Yard"}, {"bake", "--check", "Yard"}}) {
+    std::vector<std::string> line = {"--content", empty.path().string()};
+    line.insert(line.end(), args.begin(), args.end());
+    SCOPED_TRACE(testing::PrintToString(args));
+    EXPECT_EQ(cli(line), 2) << out_;
+    EXPECT_EQ(out_, "");
+    EXPECT_EQ(err_, "haunted bake: '" + (empty.path() / "scenes").string() +
+                        "': no scenes folder (is --content the game's content folder?)\n");
+  }
 }
 
 }  // namespace

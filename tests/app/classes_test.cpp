@@ -103,4 +103,16 @@ TEST_F(ClassListTest, AnUnknownNameIsRefusedWithTheNearestOne) {
             "tests/app/classes_test.cpp)?\n");
 }
 
+TEST_F(ClassListTest, MarkdownOfOneClassIsItsSectionAlone) {
+  ASSERT_TRUE(list("ListedNothing", app::ClassListFormat::markdown)) << err_;
+  EXPECT_EQ(out_, "## ListedNothing\n\nRegistered in `tests/app/classes_test.cpp`.\n\nNo fields or operations.\n");
+}
+
+TEST_F(ClassListTest, AnUnknownNameIsEchoedWithItsControlCharactersEscaped) {
+  EXPECT_FALSE(list("X\x1b[31m\nY", app::ClassListFormat::text));
+  EXPECT_EQ(err_.rfind("haunted: unknown class 'X\\x1b[31m\\nY';", 0), 0u) << err_;
+  EXPECT_EQ(err_.find('\n'), err_.size() - 1) << err_;
+  EXPECT_EQ(err_.find('\x1b'), std::string::npos) << err_;
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -110,6 +111,79 @@ TEST_F(CliTest, BadOptionsExitWithCode2AndOneLineNamingThem) {
     EXPECT_EQ(out_, "") << "nothing ran";
     EXPECT_NE(err_.find(c.names), std::string::npos) << err_;
     EXPECT_EQ(err_.find('\n'), err_.size() - 1) << "one line: " << err_;
+  }
+}
+
+// Whatever the subcommand, a bad global option is refused before anything
+// runs: a check or a bake that ignored --seed nan would pass a typo.
+TEST_F(CliTest, EverySubcommandRefusesABadGlobalOptionTheSameWay) {
+  write("settings.json", "{}");
+  write("slip.json", "{}");
+  const std::vector<std::vector<std::string>> commands = {{"scenario", path("pass.json")},
+                                                          {"trace", path("pass.json"), "-o", path("out.svg")},
+                                                          {"tour"},
+                                                          {"bake"},
+                                                          {"bake", "--check"},
+                                                          {"check"},
+                                                          {"classes"},
+                                                          {"classes", "--markdown", "CliProbe"}};
+  const struct {
+    std::vector<std::string> option;
+    const char* names;
+  } options[] = {
+      {{"--seed", "nan"}, "--seed 'nan': expected a whole number"},
+      {{"--frame-time", "abc"}, "--frame-time 'abc': expected seconds"},
+      {{"--setting", "novalue"}, "--setting: expected KEY=VALUE"},
+      {{"--prefs", path("slip.json")}, "not a preference store"},
+  };
+  for (const auto& command : commands) {
+    for (const auto& o : options) {
+      std::vector<std::string> args = {"--content", dir_.string()};
+      args.insert(args.end(), o.option.begin(), o.option.end());
+      args.insert(args.end(), command.begin(), command.end());
+      SCOPED_TRACE(testing::PrintToString(args));
+      EXPECT_EQ(cli(args), 2);
+      EXPECT_EQ(out_, "") << "nothing ran";
+      EXPECT_NE(err_.find(o.names), std::string::npos) << err_;
+      EXPECT_EQ(err_.find('\n'), err_.size() - 1) << "one line: " << err_;
+    }
+  }
+  EXPECT_FALSE(fs::exists(path("out.svg")));
+  EXPECT_FALSE(fs::exists(dir_ / "scenes/Room.navmesh"));
+}
+
+// An echoed value shows its control characters as escapes: raw, an escape
+// sequence would recolour or rewrite the terminal and a newline would split
+// the one-line message.
+TEST_F(CliTest, EchoedValuesShowTheirControlCharactersAsEscapes) {
+  write("settings.json", "{}");
+  const std::string odd = "X\x1b[31m\nY\x7f\xc2\x9b";
+  const std::string shown = "X\\x1b[31m\\nY\\x7f\\xc2\\x9b";
+  fs::create_directory(dir_ / odd);
+  const struct {
+    std::vector<std::string> args;
+    std::string says;
+  } cases[] = {
+      {{"classes", odd}, "unknown class '" + shown + "'"},
+      {{"--seed", odd, "check"}, "--seed '" + shown + "'"},
+      {{"--frame-time", odd, "bake"}, "--frame-time '" + shown + "'"},
+      {{"--prefs", path(odd), "scenario", path("pass.json")}, "--prefs '" + path(shown) + "': not a regular file"},
+      {{"scenario", "/nonexistent/" + odd}, "/nonexistent/" + shown},
+      {{"bake", odd}, "'" + shown + "' is not a scene name"},
+      {{"trace", path("pass.json"), "-o", path(odd + "/sub/out.svg")}, path(shown + "/sub")},
+      {{"--content", "/nonexistent/" + odd, "check"}, "/nonexistent/" + shown},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"--content", dir_.string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    SCOPED_TRACE(c.says);
+    EXPECT_EQ(cli(args), 2) << out_;
+    EXPECT_NE(err_.find(c.says), std::string::npos) << err_;
+    ASSERT_FALSE(err_.empty());
+    EXPECT_TRUE(std::none_of(err_.begin(), err_.end() - 1, [](char ch) {
+      return static_cast<unsigned char>(ch) < 0x20 || ch == '\x7f';
+    })) << err_;
+    EXPECT_EQ(err_.back(), '\n');
   }
 }
 

@@ -17,14 +17,17 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/cli.h"
 #include "app/game_components.h"
 #include "app/trace_svg.h"
 #include "flow/GameManager.h"
+#include "runtime/sqlite_preference_store.h"
 #include "runtime/world.h"
 #include "support/scratch_dir.h"
+#include "support/special_files.h"
 #include "support/tool_run.h"
 
 namespace {
@@ -587,13 +590,13 @@ TEST(TraceCommand, RefusesWhatItCannotDoWithOneLineAndNoFile) {
       {{"trace", good.string()}, "--output is required", out},
       {{"trace", "-o", out}, "SCENARIO is required", out},
       {{"trace", good.string(), "-o", (dir / "folder.svg").string()},
-       "is a folder, not a file",
+       "is a folder, not a regular file",
        (dir / "folder.svg.tmp").string()},
       {{"trace", good.string(), "-o", (dir / "nowhere" / "out.svg").string()},
        "does not exist",
        (dir / "nowhere").string()},
       {{"trace", good.string(), "-o", (plain / "out.svg").string()}, "is not a folder", ""},
-      {{"trace", good.string(), "-o", good.string()}, "is the scenario file itself", good.string() + ".tmp"},
+      {{"trace", good.string(), "-o", good.string()}, "is the scenario file", good.string() + ".tmp"},
       {{"trace", good.string(), "-o", ""}, "output file name is empty", ""},
       {{"trace", broken.string(), "-o", out}, "broken.json", out},
   };
@@ -610,6 +613,108 @@ TEST(TraceCommand, RefusesWhatItCannotDoWithOneLineAndNoFile) {
   }
   EXPECT_EQ(read(good), kShort) << "the scenario is left as it was";
   EXPECT_TRUE(fs::is_directory(dir / "folder.svg"));
+}
+
+// The drawing replaces nothing the run reads and nothing that is not a
+// regular file: a FIFO or a device would become a regular file, a content
+// file or the store would be lost.
+TEST(TraceCommand, ReplacesOnlyARegularFileThatTheRunDoesNotRead) {
+  support::ScratchDir dir("trace-outputs");
+  const fs::path content = dir / "content";
+  fs::copy(HAUNTED_CONTENT_DIR, content, fs::copy_options::recursive);
+  const fs::path good = dir.write("good.json", kShort);
+  const std::string prefs = (dir / "prefs.sqlite").string();
+  runtime::SqlitePreferenceStore::open(prefs)->set_int("Kept", 1);
+  // A read of the store leaves its -wal and -shm files beside it, as the
+  // tool's own look at --prefs does: here they are from the start.
+  ASSERT_FALSE(runtime::SqlitePreferenceStore::is_other_programs_database(prefs));
+  ASSERT_TRUE(fs::exists(prefs + "-wal"));
+  support::make_fifo(dir / "pipe.svg");
+  support::make_socket(dir / "socket.svg");
+  fs::create_directory(dir / "folder");
+  fs::create_symlink(dir / "pipe.svg", dir / "to-pipe.svg");
+  fs::create_symlink(dir / "folder", dir / "to-folder.svg");
+  fs::create_symlink(content / "settings.json", dir / "to-settings.svg");
+  fs::create_symlink(good, dir / "to-scenario.svg");
+  const struct {
+    fs::path output;
+    const char* says;
+  } cases[] = {
+      {dir / "pipe.svg", "is a FIFO (named pipe), not a regular file"},
+      {dir / "socket.svg", "is a socket, not a regular file"},
+      {dir / "folder", "is a folder, not a regular file"},
+      {dir / "to-pipe.svg", "is a symbolic link to a FIFO (named pipe), not a regular file"},
+      {dir / "to-folder.svg", "is a symbolic link to a folder, not a regular file"},
+      {content / "scenes/GamePlay.json", "is inside the content folder"},
+      {content / "scenes/GamePlay.navmesh", "is inside the content folder"},
+      {content / "settings.json", "is inside the content folder"},
+      {content / "animators/Butcher.json", "is inside the content folder"},
+      {content / "scenes/new.svg", "is inside the content folder"},
+      {dir / "to-settings.svg", "is inside the content folder"},
+      {good, "is the scenario file"},
+      {dir / "to-scenario.svg", "is the scenario file"},
+      {prefs, "is the preference store"},
+      {prefs + "-wal", "is the preference store's write-ahead log"},
+      {prefs + "-journal", "is the preference store's journal"},
+      {prefs + "-shm", "is the preference store's shared memory index"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output.string());
+    const auto before = support::what_is_under(dir.path());
+    const support::ToolRun run = support::run_tool(
+        {"--content", content.string(), "--prefs", prefs, "trace", good.string(), "-o", c.output.string()});
+    EXPECT_EQ(run.code, 2) << run.out;
+    EXPECT_EQ(run.out, "") << "nothing ran";
+    EXPECT_NE(run.err.find("-o '" + c.output.string() + "': " + c.says), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(support::what_is_under(dir.path()), before) << "something was written";
+  }
+}
+
+TEST(TraceCommand, ADeviceNodeIsNeverReplaced) {
+  support::ScratchDir dir("trace-device");
+  const fs::path good = dir.write("good.json", kShort);
+  if (!support::make_null_device(dir / "null.svg")) GTEST_SKIP() << "making a device node (mknod) needs root";
+  fs::create_symlink(dir / "null.svg", dir / "to-null.svg");
+  for (const auto& [output, says] : {std::pair{dir / "null.svg", "is a device, not a regular file"},
+                                     std::pair{dir / "to-null.svg", "is a symbolic link to a device"}}) {
+    SCOPED_TRACE(output.string());
+    const auto before = support::what_is_under(dir.path());
+    const support::ToolRun run = haunted({"trace", good.string(), "-o", output.string()});
+    EXPECT_EQ(run.code, 2) << run.out;
+    EXPECT_NE(run.err.find(says), std::string::npos) << run.err;
+    EXPECT_EQ(support::what_is_under(dir.path()), before);
+  }
+  EXPECT_EQ(support::what_is_at(dir / "null.svg"), "character device 1:3");
+}
+
+// Whatever stands where a temporary file might be expected is someone
+// else's; a link to a regular file is followed and the link kept.
+TEST(TraceCommand, WritesThroughAFreshTemporaryAndFollowsALinkToARegularFile) {
+  support::ScratchDir dir("trace-tmp");
+  const fs::path good = dir.write("good.json", kShort);
+  const fs::path victim = dir.write("victim.txt", "must stay");
+  fs::create_symlink(victim, dir / "out.svg.tmp");
+  const fs::path real = dir.write("real.svg", "an older drawing");
+  fs::create_symlink(real, dir / "link.svg");
+
+  support::ToolRun run = haunted({"trace", good.string(), "-o", (dir / "out.svg").string()});
+  EXPECT_EQ(run.code, 0) << run.out << run.err;
+  EXPECT_EQ(support::what_is_at(victim), "regular file: must stay");
+  EXPECT_EQ(support::what_is_at(dir / "out.svg.tmp"), "symbolic link to " + victim.string());
+  EXPECT_NO_THROW(StrictXml::parse(read(dir / "out.svg")));
+
+  run = haunted({"trace", good.string(), "-o", (dir / "link.svg").string()});
+  EXPECT_EQ(run.code, 0) << run.out << run.err;
+  EXPECT_EQ(support::what_is_at(dir / "link.svg"), "symbolic link to " + real.string());
+  EXPECT_NO_THROW(StrictXml::parse(read(real)));
+
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir.path())) left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left,
+            (std::vector<std::string>{"good.json", "link.svg", "out.svg", "out.svg.tmp", "real.svg", "victim.txt"}))
+      << "no temporary is left behind";
 }
 
 }  // namespace

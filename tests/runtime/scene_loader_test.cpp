@@ -554,9 +554,8 @@ TEST_F(SceneLoaderTest, FileErrorsNameTheFileOnDisk) {
 }
 
 TEST_F(SceneLoaderTest, TheExampleInTheFormatDocumentLoads) {
-  // From the content folder, not __FILE__: a compiler cache may write
-  // source paths relative to the build folder.
-  const auto doc_path = std::filesystem::path(HAUNTED_CONTENT_DIR).parent_path() / "docs" / "scene-format.md";
+  // Not found from __FILE__: a compiler cache may hand the compiler a relative source path.
+  const auto doc_path = std::filesystem::path(HAUNTED_DOCS_DIR) / "scene-format.md";
   std::ifstream in(doc_path);
   ASSERT_TRUE(in) << doc_path;
   const std::string doc((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
