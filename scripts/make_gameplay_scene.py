@@ -150,7 +150,8 @@ levels = obj("Levels", children=[
     ]),
     # 5, Dining room: seven skulls into the bin.
     obj("Level5", active=False, children=[
-        obj("Bin", pos=(11, 0, -11), children=[obj("DropMarker", pos=(0, 1, 0))]),
+        # The marker comes on with the first pick.
+        obj("Bin", pos=(11, 0, -11), children=[obj("DropMarker", active=False, pos=(0, 1, 0))]),
         *[obj("Skull%d" % i, tag="Props", pos=pos, components=[comp("Props")])
           for i, pos in enumerate([(5, 0.8, -5), (6, 0.8, -9), (7, 0.8, -11), (9, 0.8, -6),
                                    (10, 0.8, -8), (5, 0.1, -11), (11, 0.1, -5)])],
@@ -955,7 +956,10 @@ def add_player_side():
     bin_obj = child_named(level5, "Bin")
     bin_obj["children"] += [obj("InBin%d" % i, active=False, pos=(0, 0.3 + 0.1 * i, 0)) for i in range(SKULL_COUNT)]
     marker = child_named(bin_obj, "DropMarker")
-    marker["components"] += [comp("ParticleSystem", duration=30, lifetime=2, emissionRate=8, speed=0.5, coneAngle=30),
+    # A looping effect never dies, so the marker never switches itself off:
+    # a skull carried for any length of time can still be thrown at the bin.
+    marker["components"] += [comp("ParticleSystem", duration=30, looping=True, lifetime=2, emissionRate=8, speed=0.5,
+                                  coneAngle=30),
                              comp("DropMarkerEffect", OnlyDeactivate=True)]
     # Skull 5 lay where the enemy of this level spawns, inside its capsule,
     # where no gaze could reach it.
