@@ -1156,10 +1156,16 @@ def add_enemy_and_dolls():
         child_named(bar, name)["components"].append(comp(
             "ButtonPressEvents", onPress=[bind(GM, "GameManager", down)], onRelease=[bind(GM, "GameManager", up)]))
 
-    # The hammer's head: a trigger volume in front of the hands.
+    # The hammer: held up, its handle along its forward axis pointing at the
+    # sky, so the head (a trigger volume at the handle's far end) rides above
+    # anyone's reach; "hammerHit" swings it down to the level of the eyes and
+    # holds it there, and only then can it touch the enemy, from beyond his
+    # attack range (the head reaches 2.7 m ahead of the view).
     hammer = scene_object(HAND + "Hammer")
-    hammer["children"] = [obj("Head", layer="IgnoreRaycast", pos=(0, 0, 0.9), components=[
-        comp("BoxCollider", isTrigger=True, size=[0.8, 1.2, 1.8]), comp("hammerHit")])]
+    hammer["rotation"] = [-90, 0, 0]
+    component_of(hammer, "Animator")["fields"]["controller"] = "Hammer"
+    hammer["children"] = [obj("Head", layer="IgnoreRaycast", pos=(0, 0, 1.55), components=[
+        comp("BoxCollider", isTrigger=True, size=[0.8, 0.5, 1.3]), comp("hammerHit")])]
 
     # Level 7's spray lies in the study, where the player starts.
     spray7 = pickup("Spray", (3, 0.9, -10.5))
