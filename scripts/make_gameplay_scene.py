@@ -150,7 +150,8 @@ levels = obj("Levels", children=[
     ]),
     # 5, Dining room: seven skulls into the bin.
     obj("Level5", active=False, children=[
-        obj("Bin", pos=(11, 0, -11), children=[obj("DropMarker", pos=(0, 1, 0))]),
+        # The marker comes on with the first pick.
+        obj("Bin", pos=(11, 0, -11), children=[obj("DropMarker", active=False, pos=(0, 1, 0))]),
         *[obj("Skull%d" % i, tag="Props", pos=pos, components=[comp("Props")])
           for i, pos in enumerate([(5, 0.8, -5), (6, 0.8, -9), (7, 0.8, -11), (9, 0.8, -6),
                                    (10, 0.8, -8), (5, 0.1, -11), (11, 0.1, -5)])],
@@ -965,7 +966,10 @@ def add_player_side():
     bin_obj = child_named(level5, "Bin")
     bin_obj["children"] += [obj("InBin%d" % i, active=False, pos=(0, 0.3 + 0.1 * i, 0)) for i in range(SKULL_COUNT)]
     marker = child_named(bin_obj, "DropMarker")
-    marker["components"] += [comp("ParticleSystem", duration=30, lifetime=2, emissionRate=8, speed=0.5, coneAngle=30),
+    # A looping effect never dies, so the marker never switches itself off:
+    # a skull carried for any length of time can still be thrown at the bin.
+    marker["components"] += [comp("ParticleSystem", duration=30, looping=True, lifetime=2, emissionRate=8, speed=0.5,
+                                  coneAngle=30),
                              comp("DropMarkerEffect", OnlyDeactivate=True)]
     # Skull 5 lay where the enemy of this level spawns, inside its capsule,
     # where no gaze could reach it.
@@ -1162,10 +1166,16 @@ def add_enemy_and_dolls():
         child_named(bar, name)["components"].append(comp(
             "ButtonPressEvents", onPress=[bind(GM, "GameManager", down)], onRelease=[bind(GM, "GameManager", up)]))
 
-    # The hammer's head: a trigger volume in front of the hands.
+    # The hammer: held up, its handle along its forward axis pointing at the
+    # sky, so the head (a trigger volume at the handle's far end) rides above
+    # anyone's reach; "hammerHit" swings it down to the level of the eyes and
+    # holds it there, and only then can it touch the enemy, from beyond his
+    # attack range (the head reaches 2.7 m ahead of the view).
     hammer = scene_object(HAND + "Hammer")
-    hammer["children"] = [obj("Head", layer="IgnoreRaycast", pos=(0, 0, 0.9), components=[
-        comp("BoxCollider", isTrigger=True, size=[0.8, 1.2, 1.8]), comp("hammerHit")])]
+    hammer["rotation"] = [-90, 0, 0]
+    component_of(hammer, "Animator")["fields"]["controller"] = "Hammer"
+    hammer["children"] = [obj("Head", layer="IgnoreRaycast", pos=(0, 0, 1.55), components=[
+        comp("BoxCollider", isTrigger=True, size=[0.8, 0.5, 1.3]), comp("hammerHit")])]
 
     # Level 7's spray lies in the study, where the player starts.
     spray7 = pickup("Spray", (3, 0.9, -10.5))

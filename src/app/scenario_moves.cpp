@@ -4,10 +4,14 @@
 #include <cmath>
 #include <cstdio>
 #include <glm/geometric.hpp>
+#include <limits>
 #include <vector>
 
 #include "app/scenario_lookup.h"
+#include "platform/colliders.h"
 #include "platform/game_object.h"
+#include "platform/physics.h"
+#include "platform/rigidbody.h"
 #include "runtime/world.h"
 
 namespace app::scenario_detail {
@@ -27,6 +31,11 @@ constexpr float kFullStick = 1000.0f;   // past any stick's rim: full deflection
 constexpr float kMaxDrag = 120.0f;      // pixels a finger moves in one frame at most
 constexpr float kWalkWhileOff = 25.0f;  // degrees off the target beyond which the walker stops to turn
 constexpr int kFramesPerMove = 3;
+constexpr float kLookAhead = 2.5f;   // metres of the way ahead the walker keeps clear
+constexpr float kSweepWidth = 0.9f;  // of the body's radius: a sweep that does not start in a wall it touches
+constexpr float kSideStep = 10.0f;   // degrees between the headings it tries around an obstacle
+constexpr int kSideSteps = 8;        // on each side: up to 80 degrees off the target
+constexpr float kDetourLegs[] = {0.5f, 1.0f, 1.5f, 2.0f};  // metres off to the side before heading for the target
 
 float wrap180(float degrees) {
   degrees = std::fmod(degrees + 180.0f, 360.0f);
@@ -56,6 +65,92 @@ struct Response {
   void learn(float pixels, float turned) {
     if (std::abs(pixels) >= 1.0f && std::abs(turned) > 1e-3f) degrees_per_pixel = turned / pixels;
   }
+};
+
+// The body that walks under the view: the first rigid body at or above it,
+// with the capsule that gives its width (held weakly: the game may destroy it).
+struct Walker {
+  platform::Ref<platform::Rigidbody> body;
+  platform::Ref<platform::CapsuleCollider> capsule;
+
+  explicit Walker(const platform::GameObject& view)
+      : body(view.get_component_in_parent<platform::Rigidbody>()),
+        capsule(body ? body->game_object().get_component<platform::CapsuleCollider>() : nullptr) {}
+
+  bool known() const { return body && capsule; }
+  Vec3 centre() const {
+    const platform::Transform& t = capsule->game_object().transform();
+    return t.position() + platform::rotate(t.rotation(), capsule->center);
+  }
+};
+
+Vec3 along(float yaw) { return {std::sin(glm::radians(yaw)), 0.0f, std::cos(glm::radians(yaw))}; }
+
+bool is_or_holds(const platform::GameObject* object, const platform::GameObject& part) {
+  for (const platform::GameObject* o = &part; o != nullptr; o = o->parent())
+    if (o == object) return true;
+  return false;
+}
+
+// Where a walker heads for its target. A person looks where they go: when
+// the body, swept straight at the target, would meet something solid first
+// (a doorway's jamb, a wall's end, furniture), they take a short way round:
+// a few steps off to one side, then straight at the target from there. Of the
+// detours whose two legs are both clear, the shortest is taken; with none,
+// the walker heads straight on. Pressing into an edge head-on, the body's
+// friction would hold it there for good.
+class WayAhead {
+ public:
+  WayAhead(runtime::World& world, const Walker& walker, const platform::GameObject& target)
+      : world_(world), walker_(walker), target_(target) {}
+
+  /// The heading (degrees about up) to walk along now.
+  float heading() const {
+    const Vec3 from = walker_.centre();
+    const Vec3 goal = level_with(target_.transform().position(), from);
+    const float straight = yaw_to(from, goal);
+    if (clear(from, goal)) return straight;
+    float best = straight;
+    float shortest = std::numeric_limits<float>::infinity();
+    for (int step = 1; step <= kSideSteps; ++step) {
+      for (const float side : {1.0f, -1.0f}) {
+        const float heading = straight + side * kSideStep * static_cast<float>(step);
+        for (const float leg : kDetourLegs) {
+          const Vec3 turn = from + along(heading) * leg;
+          if (!clear(from, turn)) break;  // a longer leg meets the same obstacle
+          const float length = leg + glm::length(goal - turn);
+          if (length < shortest && clear(turn, goal)) {
+            shortest = length;
+            best = heading;
+          }
+        }
+      }
+    }
+    return best;
+  }
+
+ private:
+  static Vec3 level_with(Vec3 p, Vec3 height) { return {p.x, height.y, p.z}; }
+  static float yaw_to(Vec3 from, Vec3 to) { return glm::degrees(std::atan2(to.x - from.x, to.z - from.z)); }
+
+  // Whether the body can go from `a` to `b` (or the first kLookAhead metres
+  // of the way) meeting nothing solid but the target.
+  bool clear(Vec3 a, Vec3 b) const {
+    const float length = std::min(glm::length(b - a), kLookAhead);
+    if (length < 1e-3f) return true;
+    platform::RaycastHit hit;
+    // A little thinner than the body, so a sweep beside a wall the body
+    // touches does not start inside it.
+    const float width = walker_.capsule->radius * kSweepWidth;
+    if (!world_.physics().sphere_cast(a, width, b - a, length, &hit, platform::LayerMask::default_raycast(),
+                                      walker_.body.get(), platform::TriggerHits::ignore))
+      return true;
+    return is_or_holds(&target_, *hit.object) || is_or_holds(hit.object, target_);
+  }
+
+  runtime::World& world_;
+  const Walker& walker_;
+  const platform::GameObject& target_;
 };
 
 class Fingers {
@@ -108,6 +203,7 @@ bool perform_move(runtime::World& world, const Step& step, std::string& error) {
   // References: the game may destroy what the step looks at.
   const platform::Ref<platform::GameObject> target_ref(target);
   const platform::Ref<platform::GameObject> view_ref(view);
+  const Walker walker(*view);
   Fingers fingers(world, *field, stick);
   world.step();  // the pointers go down
   Response yaw_response;
@@ -121,17 +217,19 @@ bool perform_move(runtime::World& world, const Step& step, std::string& error) {
     const platform::Transform& eye = view_ref->transform();
     const Angles have = angles_of(eye.forward());
     const Vec3 to = upward ? eye.forward() : target_ref->transform().position() - eye.position();
-    const Angles want = upward ? Angles{have.yaw, step.pitch} : angles_of(to);
+    Angles want = upward ? Angles{have.yaw, step.pitch} : angles_of(to);
+    const float away = std::hypot(to.x, to.z);
+    if (walking && walker.known() && away > step.radius) want.yaw = WayAhead(world, walker, *target_ref).heading();
     const float yaw_error = wrap180(want.yaw - have.yaw);
     const float pitch_error = want.pitch - have.pitch;
-    const bool there = walking ? std::hypot(to.x, to.z) <= step.radius
+    const bool there = walking ? away <= step.radius
                                : std::abs(yaw_error) <= step.tolerance && std::abs(pitch_error) <= step.tolerance;
     if (there) return true;
     if (world.clock().unscaled_time() >= end - 1e-9) {
       char buffer[160];
       std::snprintf(buffer, sizeof buffer,
                     "not reached within %g s: %.2f units away, %.1f degrees off to the side, %.1f up or down",
-                    step.seconds, std::hypot(to.x, to.z), yaw_error, pitch_error);
+                    step.seconds, away, yaw_error, pitch_error);
       error = buffer;
       return false;
     }

@@ -1,8 +1,11 @@
-// The game's own tour on the real content: it walks the front end and two
-// levels, and a replay with the same seed prints the same timeline.
+// The game's own tour on the real content: it walks the front end and every
+// level, at any of the frame times a phone runs at, and a replay with the
+// same seed prints the same timeline.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -23,12 +26,13 @@ struct TourRun {
   std::string timeline;
 };
 
-TourRun run_game_tour(std::uint64_t seed) {
+TourRun run_game_tour(std::uint64_t seed, double frame_time = 0.02) {
   app::register_all_components();
   runtime::WorldConfig config;
   config.content_dir = HAUNTED_CONTENT_DIR;
   config.preferences = runtime::SqlitePreferenceStore::open(":memory:");
   config.seed = seed;
+  config.frame_time = frame_time;
   std::string error;
   EXPECT_TRUE(config.settings.read(std::string(HAUNTED_CONTENT_DIR) + "/settings.json", &error)) << error;
   runtime::World world(std::move(config));
@@ -77,7 +81,8 @@ TEST(GameTour, PlaysEveryLevelFromTheMenusAndTheWonOnesByInput) {
   std::set<int> by_input;
   for (const auto& [level, p] : found.by_level) by_input.insert(level);
   // Every level now has a winning playthrough: losing one must show here.
-  for (int level = 0; level <= 9; ++level) EXPECT_EQ(by_input.count(level), 1u) << "no playthrough wins level " << level;
+  for (int level = 0; level <= 9; ++level)
+    EXPECT_EQ(by_input.count(level), 1u) << "no playthrough wins level " << level;
   for (int level = 0; level <= 9; ++level) {
     SCOPED_TRACE("level " + std::to_string(level));
     const std::string part = level_part(t, level);
@@ -105,7 +110,8 @@ TEST(GameTour, PlaysEveryLevelFromTheMenusAndTheWonOnesByInput) {
   std::string line;
   std::getline(rows, line);
   EXPECT_NE(line.find("game time"), std::string::npos) << line;
-  const std::regex row(R"(([0-9]) +(won) +(by input \(([^)]+)\)|by calling GameManager\.gameWinPanel) +([0-9.]+)s +([0-9]+) +([0-9]+))");
+  const std::regex row(
+      R"(([0-9]) +(won) +(by input \(([^)]+)\)|by calling GameManager\.gameWinPanel) +([0-9.]+)s +([0-9]+) +([0-9]+))");
   int level = 0;
   std::size_t level_ads = 0;
   for (; std::getline(rows, line); ++level) {
@@ -126,6 +132,34 @@ TEST(GameTour, PlaysEveryLevelFromTheMenusAndTheWonOnesByInput) {
   EXPECT_EQ(level_ads + 2, count(t, "ad request: ")) << t;
   EXPECT_EQ(count(t, "ad request: initialise"), 1u) << t;
 }
+
+// A phone's frame time varies: every playthrough wins its level by input at
+// each fixed frame time from a fast phone's to a slow one's.
+class GameTourAtFrameTime : public ::testing::TestWithParam<double> {};
+
+TEST_P(GameTourAtFrameTime, WinsEveryLevelByItsPlaythrough) {
+  const TourRun run = run_game_tour(1, GetParam());
+  EXPECT_EQ(run.result, 0) << run.timeline;
+  const std::string& t = run.timeline;
+  const app::Playthroughs found = app::find_playthroughs(playthrough_dir());
+  for (const auto& [level, p] : found.by_level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    const std::string part = level_part(t, level);
+    EXPECT_EQ(count(part, "playing " + p.name + " by input"), 1u) << part;
+    EXPECT_EQ(count(part, "UIManager.winPanel shown"), 1u) << part;
+    EXPECT_EQ(count(part, "tour: calling"), 0u) << part;
+  }
+  EXPECT_NE(t.find("levels played: 0, 1, 2, 3, 4, 5, 6, 7, 8, 9,"), std::string::npos) << t;
+  EXPECT_NE(t.find("MainMenu        -   tour: done after"), std::string::npos) << t;
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameTimes, GameTourAtFrameTime, ::testing::Values(0.01, 0.0166, 0.02, 0.033, 0.05),
+                         [](const auto& p) {
+                           char name[32];
+                           std::snprintf(name, sizeof name, "seconds_%g", p.param);
+                           std::replace(name, name + sizeof name, '.', '_');
+                           return std::string(name);
+                         });
 
 TEST(GameTour, ReplaysExactlyWithTheSameSeed) {
   const TourRun first = run_game_tour(7);

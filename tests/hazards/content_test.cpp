@@ -1,7 +1,8 @@
 // The hazards and launchers of the shipped in-level scene: level 3's corridor
 // kills off its lane and lets the lane through, its fireplace raises the
 // throw button; level 9's launchers widen the enemy's sphere and their
-// skulls reach a player who stands still, the third one killing.
+// skulls reach a player who stands still out of the enemy's sight, the third
+// one killing.
 
 #include <gtest/gtest.h>
 
@@ -91,8 +92,10 @@ TEST(Level9Launchers, WidenTheEnemysSphereAndTheThirdSkullKillsAPlayerStandingSt
   auto& sphere = GameManager::instance->butcher->need_component<platform::SphereCollider>();
   EXPECT_EQ(sphere.radius, 10.0f);
   l.play();
-  const platform::Vec3 spawn = l.player().transform().position();
-  l.hold_player(spawn, 15.0);
+  // Out of the cellar, in the corridor's doorway to the jail: the cellar's
+  // wall hides the player from the enemy, and the skulls fly through walls.
+  const platform::Vec3 doorway = l.object("Environment/Doorways/Corridor-Jail").transform().position();
+  l.hold_player({doorway.x, l.player().transform().position().y, doorway.z}, 15.0);
   EXPECT_GE(GameManager::instance->collisionCount, 3);
   EXPECT_TRUE(game::PlayerDamage::instance->Die);
   EXPECT_FALSE(l.player().active_self());
