@@ -10,6 +10,7 @@
 #include "platform/errors.h"
 #include "platform/game_object.h"
 #include "platform/services.h"
+#include "runtime/bullet_overlap.h"
 
 namespace runtime {
 
@@ -22,14 +23,42 @@ using platform::Vec3;
 
 namespace {
 
-// Collision groups. Two static solids never need a contact; everything else
-// pairs (a trigger reports every collider it overlaps, static ones included).
-constexpr int group_static = 1 << 6;
-constexpr int group_body = 1 << 7;
-constexpr int group_trigger = 1 << 8;
+// Collision groups. Two colliders that never move can never begin to
+// overlap, so they never pair: a level's thousands of static walls, floor
+// tiles and trigger spots cost nothing against each other. A collider without
+// a body joins the moving groups the first time the game moves it (a cat
+// walked by its agent, a prop put somewhere); a body's triggers move with it.
+constexpr int group_static = 1 << 6;         // a solid that has never moved
+constexpr int group_body = 1 << 7;           // a body's compound of solids
+constexpr int group_trigger = 1 << 8;        // a trigger on a body or one the game has moved
+constexpr int group_still_trigger = 1 << 9;  // a trigger without a body that has never moved
+constexpr int group_moved_static = 1 << 10;  // a solid without a body that the game has moved
+constexpr int mask_all = group_static | group_body | group_trigger | group_still_trigger | group_moved_static;
 constexpr int mask_static = group_body | group_trigger;
-constexpr int mask_all = group_static | group_body | group_trigger;
+constexpr int mask_still_trigger = group_body | group_trigger | group_moved_static;
+constexpr int mask_moved_static = group_body | group_trigger | group_still_trigger;
 static_assert(BulletPhysics::query_group == (group_body | group_trigger) && BulletPhysics::query_mask == mask_all);
+
+// Broadphase filter of a collider's own Bullet object.
+struct Filter {
+  int group;
+  int mask;
+};
+Filter filter_of(bool trigger, bool moves) {
+  if (trigger) return moves ? Filter{group_trigger, mask_all} : Filter{group_still_trigger, mask_still_trigger};
+  return moves ? Filter{group_moved_static, mask_moved_static} : Filter{group_static, mask_static};
+}
+
+// Pairs with a trigger in them get no contact points: trigger reports are
+// decided from the shapes themselves (bullet_overlap.h), and a solid pair
+// needs Bullet's narrowphase only for its response.
+class SolidPairsDispatcher final : public btCollisionDispatcher {
+ public:
+  using btCollisionDispatcher::btCollisionDispatcher;
+  bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+    return a->hasContactResponse() && b->hasContactResponse() && btCollisionDispatcher::needsCollision(a, b);
+  }
+};
 
 btVector3 bt(Vec3 v) { return {v.x, v.y, v.z}; }
 btQuaternion bt(Quat q) { return {q.x, q.y, q.z, q.w}; }
@@ -58,7 +87,7 @@ std::string describe_collider(const Collider& c) { return c.class_name() + " on 
 // Bullet's world and its parts, kept out of the header.
 struct BulletPhysics::Bullet {
   btDefaultCollisionConfiguration configuration;
-  btCollisionDispatcher dispatcher{&configuration};
+  SolidPairsDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
@@ -75,7 +104,9 @@ struct BulletPhysics::ColliderRecord {
   int body = -1;   // slot of the owning body, -1 for a static collider
   int child = -1;  // index in the body's compound (solid colliders of a body)
   bool wake = false;
+  bool moves = false;  // on a body, or moved by the game since it came: pairs with colliders that never move
   bool bad_pose_logged = false;
+  int solid_index = -1;  // its place in the owning body's solids (solid colliders of a body)
   // What the Bullet shape was built from, to see run-time changes.
   Vec3 size{0, 0, 0};
   float radius = 0.0f;
@@ -118,6 +149,7 @@ BulletPhysics::BulletPhysics() : bt_(std::make_unique<Bullet>()) {
   current_.reserve(64);
   events_.reserve(64);
   deferred_.reserve(16);
+  pending_.reserve(64);
 }
 
 BulletPhysics::~BulletPhysics() {
@@ -197,6 +229,7 @@ void BulletPhysics::add(Collider& collider) {
   r.collider = &collider;
   r.serial = next_serial_++;
   insert_reusing(collider_slots_, spare_collider_nodes_, &collider, slot);
+  pending_.push_back(slot);
   structure_dirty_ = true;
 }
 
@@ -244,6 +277,7 @@ void BulletPhysics::add(Rigidbody& body) {
   b.body = &body;
   b.serial = next_serial_++;
   insert_reusing(body_slots_, spare_body_nodes_, &body, slot);
+  owners_dirty_ = true;
   structure_dirty_ = true;
 }
 
@@ -255,8 +289,10 @@ void BulletPhysics::remove(Rigidbody& body) {
   BodyRecord& b = bodies_[static_cast<std::size_t>(slot)];
   // Its colliders stay; they become static or join a body further up.
   for (int s : b.solids) {
+    if (s < 0) continue;
     ColliderRecord& r = colliders_[static_cast<std::size_t>(s)];
     r.child = -1;
+    r.solid_index = -1;
     r.built = false;
   }
   for (auto& r : colliders_) {
@@ -265,6 +301,7 @@ void BulletPhysics::remove(Rigidbody& body) {
   if (b.in_world) bt_->world.removeRigidBody(b.rigid.get());
   clear_keeping_room(b);
   free_bodies_.push_back(slot);
+  owners_dirty_ = true;
   structure_dirty_ = true;
 }
 
@@ -283,20 +320,38 @@ int BulletPhysics::owner_slot(const Collider& collider) const {
 void BulletPhysics::resolve() {
   if (!structure_dirty_) return;
   structure_dirty_ = false;
-  for (int i = 0; i < static_cast<int>(colliders_.size()); ++i) {
+  // Each object's body is looked up once: the colliders of one object come
+  // one after the other, and a lookup walks the object's components.
+  const GameObject* last_object = nullptr;
+  int last_owner = -1;
+  auto settle = [&](int i) {
     ColliderRecord& r = colliders_[static_cast<std::size_t>(i)];
-    if (r.serial == 0) continue;
-    const int owner = owner_slot(*r.collider);
-    if (r.built && owner == r.body) continue;
+    if (r.serial == 0) return;
+    if (&r.collider->game_object() != last_object) {
+      last_object = &r.collider->game_object();
+      last_owner = owner_slot(*r.collider);
+    }
+    const int owner = last_owner;
+    if (r.built && owner == r.body) return;
     if (r.built && r.trigger) {
-      // A trigger keeps its own object whoever owns it.
+      // A trigger keeps its own object whoever owns it; on a body it moves.
       r.body = owner;
-      continue;
+      if (owner >= 0) start_moving(r);
+      return;
     }
     unbuild(i);
     r.body = owner;
     build(i);
+  };
+  // A body coming or going can change the owner of any collider; otherwise
+  // only the colliders that came since need one.
+  if (owners_dirty_) {
+    owners_dirty_ = false;
+    for (int i = 0; i < static_cast<int>(colliders_.size()); ++i) settle(i);
+  } else {
+    for (int i : pending_) settle(i);
   }
+  pending_.clear();
   for (int i = 0; i < static_cast<int>(bodies_.size()); ++i) {
     BodyRecord& b = bodies_[static_cast<std::size_t>(i)];
     if (b.serial != 0 && b.dirty) rebuild_body(i);
@@ -352,6 +407,7 @@ void BulletPhysics::build(int slot) {
   world_pose(c.transform(), r.position, r.rotation);
   if (r.body >= 0 && !r.trigger) {
     BodyRecord& b = bodies_[static_cast<std::size_t>(r.body)];
+    r.solid_index = static_cast<int>(b.solids.size());
     b.solids.push_back(slot);
     b.dirty = true;
     return;
@@ -364,9 +420,23 @@ void BulletPhysics::build(int slot) {
   if (r.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   r.object->setCollisionFlags(flags);
   r.object->setWorldTransform(btTransform(bt(r.rotation), bt(r.position + platform::rotate(r.rotation, r.center))));
+  // Its pairs are found as it enters the broadphase: no wake-up step, which
+  // for a whole level of new colliders would refresh every box at once.
+  if (r.trigger && r.body >= 0) r.moves = true;
+  const Filter filter = filter_of(r.trigger, r.moves);
+  bt_->world.addCollisionObject(r.object.get(), filter.group, filter.mask);
+}
+
+// A collider of its own object starts pairing with those that never move:
+// its object goes back into the broadphase under the moving filter.
+void BulletPhysics::start_moving(ColliderRecord& r) {
+  if (r.moves) return;
+  r.moves = true;
+  if (!r.object) return;
+  bt_->world.removeCollisionObject(r.object.get());
+  const Filter filter = filter_of(r.trigger, true);
+  bt_->world.addCollisionObject(r.object.get(), filter.group, filter.mask);
   r.wake = true;
-  bt_->world.addCollisionObject(r.object.get(), r.trigger ? group_trigger : group_static,
-                                r.trigger ? mask_all : mask_static);
 }
 
 void BulletPhysics::unbuild(int slot) {
@@ -378,20 +448,28 @@ void BulletPhysics::unbuild(int slot) {
   if (r.child >= 0 || (r.body >= 0 && r.valid && !r.trigger)) {
     // A solid child of a body: its compound is rebuilt without it; the shape
     // must outlive the compound that still points at it.
+    // Its place in the list is cleared, not erased, and the compound is
+    // dropped, so that a body losing all its many colliders at once (its
+    // scene replaced) costs one pass, not one per collider.
     if (r.body >= 0) {
       BodyRecord& b = bodies_[static_cast<std::size_t>(r.body)];
-      std::erase(b.solids, slot);
+      if (r.solid_index >= 0 && r.solid_index < static_cast<int>(b.solids.size()) &&
+          b.solids[static_cast<std::size_t>(r.solid_index)] == slot) {
+        b.solids[static_cast<std::size_t>(r.solid_index)] = -1;
+      }
       b.dirty = true;
       if (b.in_world) {
         bt_->world.removeRigidBody(b.rigid.get());
         b.in_world = false;
       }
       if (b.compound) {
-        b.compound->removeChildShape(r.shape.get());
+        b.rigid->setCollisionShape(&bt_->empty);
+        b.compound.reset();
       }
       structure_dirty_ = true;
     }
     r.child = -1;
+    r.solid_index = -1;
   }
   r.shape.reset();
   r.built = false;
@@ -422,6 +500,10 @@ void BulletPhysics::rebuild_body(int body_slot) {
   Quat rot;
   world_pose(body.transform(), pos, rot);
   const Quat inverse = glm::inverse(rot);
+  std::erase(b.solids, -1);
+  for (std::size_t i = 0; i < b.solids.size(); ++i) {
+    colliders_[static_cast<std::size_t>(b.solids[i])].solid_index = static_cast<int>(i);
+  }
   b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));
   for (std::size_t i = 0; i < b.solids.size(); ++i) {
     ColliderRecord& r = colliders_[static_cast<std::size_t>(b.solids[i])];
@@ -544,10 +626,11 @@ void BulletPhysics::sync_poses() {
         r.object->setWorldTransform(btTransform(bt(rot), bt(pos + platform::rotate(rot, r.center))));
         bt_->world.updateSingleAabb(r.object.get());
         r.wake = true;
+        start_moving(r);
       }
     }
-    // A static collider is awake for the step after it was built or moved, so
-    // that its new overlaps are found; asleep otherwise, costing nothing.
+    // A static collider is awake for the step after it was moved, so that its
+    // new overlaps are found; asleep otherwise, costing nothing.
     if (r.body < 0) {
       r.object->setActivationState(r.wake ? ACTIVE_TAG : ISLAND_SLEEPING);
       r.wake = false;
@@ -703,30 +786,54 @@ int BulletPhysics::collider_slot_of(const btCollisionObject* object, int child_i
   return b.solids[static_cast<std::size_t>(child_index)];
 }
 
+// The colliders behind one Bullet object: its own collider, or the solid
+// colliders of a body's compound, each with its shape and world pose.
+template <class Visit>
+void BulletPhysics::for_each_part(const btCollisionObject& object, Visit&& visit) const {
+  if (const int own = object.getUserIndex(); own >= 0) {
+    visit(own, *object.getCollisionShape(), object.getWorldTransform());
+    return;
+  }
+  const int body = object.getUserIndex2();
+  if (body < 0) return;
+  const BodyRecord& b = bodies_[static_cast<std::size_t>(body)];
+  if (!b.compound) return;
+  const btTransform& pose = object.getWorldTransform();
+  for (std::size_t i = 0; i < b.solids.size(); ++i) {
+    if (b.solids[i] < 0) continue;
+    const int child = static_cast<int>(i);
+    visit(b.solids[i], *b.compound->getChildShape(child), pose * b.compound->getChildTransform(child));
+  }
+}
+
+// The trigger pairs overlapping after this step, from the broadphase's pairs
+// (boxes that meet) and the shapes' own separation. A pair overlapping at the
+// last step holds until the shapes are apart by more than a millimetre, so a
+// collider resting on a volume's boundary stays in (or out) instead of
+// flickering with the last bit of rounding.
 void BulletPhysics::collect_overlaps() {
+  constexpr float leave_gap = 1e-3f;
   current_.clear();
-  btDispatcher& dispatcher = bt_->dispatcher;
-  const int manifolds = dispatcher.getNumManifolds();
-  for (int m = 0; m < manifolds; ++m) {
-    const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
-    const int contacts = manifold->getNumContacts();
-    if (contacts == 0) continue;
-    const btCollisionObject* a = manifold->getBody0();
-    const btCollisionObject* b = manifold->getBody1();
+  btBroadphasePairArray& pairs = bt_->broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+  for (int p = 0; p < pairs.size(); ++p) {
+    const auto* a = static_cast<const btCollisionObject*>(pairs[p].m_pProxy0->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(pairs[p].m_pProxy1->m_clientObject);
     if (a->hasContactResponse() && b->hasContactResponse()) continue;  // no trigger in the pair
-    for (int k = 0; k < contacts; ++k) {
-      const btManifoldPoint& p = manifold->getContactPoint(k);
-      if (p.getDistance() > 0) continue;
-      const int sa = collider_slot_of(a, p.m_index0);
-      const int sb = collider_slot_of(b, p.m_index1);
-      if (sa < 0 || sb < 0 || sa == sb) continue;
-      const ColliderRecord& ra = colliders_[static_cast<std::size_t>(sa)];
-      const ColliderRecord& rb = colliders_[static_cast<std::size_t>(sb)];
-      // A body's trigger and its own solid colliders do not report each other.
-      if (ra.body >= 0 && ra.body == rb.body) continue;
-      Overlap o = ra.serial < rb.serial ? Overlap{ra.serial, rb.serial, sa, sb} : Overlap{rb.serial, ra.serial, sb, sa};
-      current_.push_back(o);
-    }
+    for_each_part(*a, [&](int sa, const btCollisionShape& shape_a, const btTransform& pose_a) {
+      for_each_part(*b, [&](int sb, const btCollisionShape& shape_b, const btTransform& pose_b) {
+        if (sa == sb) return;
+        const ColliderRecord& ra = colliders_[static_cast<std::size_t>(sa)];
+        const ColliderRecord& rb = colliders_[static_cast<std::size_t>(sb)];
+        // A body's trigger and its own solid colliders do not report each other.
+        if (ra.body >= 0 && ra.body == rb.body) return;
+        const Overlap o =
+            ra.serial < rb.serial ? Overlap{ra.serial, rb.serial, sa, sb} : Overlap{rb.serial, ra.serial, sb, sa};
+        const float gap = separation(shape_a, pose_a, shape_b, pose_b);
+        if (gap < 0 || (gap < leave_gap && std::binary_search(overlaps_.begin(), overlaps_.end(), o))) {
+          current_.push_back(o);
+        }
+      });
+    });
   }
   std::sort(current_.begin(), current_.end());
   current_.erase(std::unique(current_.begin(), current_.end()), current_.end());
@@ -915,6 +1022,7 @@ bool BulletPhysics::raycast(Vec3 origin, Vec3 direction, float max_distance, pla
     if (b.solids.empty()) return;
     const btTransform& pose = object.getWorldTransform();
     for (std::size_t i = 0; i < b.solids.size(); ++i) {
+      if (b.solids[i] < 0) continue;
       try_record(b.solids[i], *b.compound->getChildShape(static_cast<int>(i)),
                  pose * b.compound->getChildTransform(static_cast<int>(i)));
     }

@@ -2,8 +2,8 @@
 // The physics facility on Bullet: every running collider is a Bullet collision
 // object (a body's solid colliders are the children of its compound shape),
 // the game's transforms are pushed in before each step and the simulated poses
-// written back after it, trigger overlaps are read from Bullet's contact
-// manifolds and reported as enter / leave, and ray casts walk Bullet's
+// written back after it, trigger overlaps are decided on the shapes of the
+// broadphase's pairs and reported as enter / leave, and ray casts walk Bullet's
 // broadphase tree nearest first, stopping as soon as nothing nearer can come.
 
 #include <cstdint>
@@ -49,7 +49,7 @@ class BulletPhysics final : public platform::Physics {
   /// Collision filter of a query that should meet every collider, for stock
   /// Bullet queries on bullet_world().
   static constexpr int query_group = (1 << 7) | (1 << 8);
-  static constexpr int query_mask = (1 << 6) | (1 << 7) | (1 << 8);
+  static constexpr int query_mask = (1 << 6) | (1 << 7) | (1 << 8) | (1 << 9) | (1 << 10);
 
   /// The Bullet world (for side-by-side measurements against stock queries).
   btDiscreteDynamicsWorld& bullet_world();
@@ -81,6 +81,7 @@ class BulletPhysics final : public platform::Physics {
   };
 
   void resolve();
+  void start_moving(ColliderRecord& record);
   int owner_slot(const platform::Collider& collider) const;
   void build(int slot);
   void unbuild(int slot);
@@ -97,6 +98,8 @@ class BulletPhysics final : public platform::Physics {
   void leave_all(int slot);
   static void clear_keeping_room(BodyRecord& b);
   int collider_slot_of(const btCollisionObject* object, int child_index) const;
+  template <class Visit>
+  void for_each_part(const btCollisionObject& object, Visit&& visit) const;
 
   std::unique_ptr<Bullet> bt_;
   platform::Vec3 gravity_{0.0f, -9.81f, 0.0f};
@@ -112,6 +115,8 @@ class BulletPhysics final : public platform::Physics {
   std::vector<decltype(body_slots_)::node_type> spare_body_nodes_;
   std::uint32_t next_serial_ = 1;
   bool structure_dirty_ = false;
+  bool owners_dirty_ = false;      // a body came or went: every collider's owner is looked up again
+  std::vector<int> pending_;       // collider slots added since the last resolve
   std::vector<Overlap> overlaps_;  // sorted: the pairs overlapping after the last step
   std::vector<Overlap> current_;   // scratch for the step being reported
   std::vector<Event> events_;

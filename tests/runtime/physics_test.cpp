@@ -1,6 +1,8 @@
 // The physics facility on Bullet: what ray casts hit and name, trigger enter
-// and leave reports, bodies following the game's transforms, and bad input.
+// and leave reports (steady at a volume's boundary; none among colliders that
+// never move), bodies following the game's transforms, and bad input.
 
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +13,7 @@
 #include "platform/physics.h"
 #include "platform/registry.h"
 #include "platform/services.h"
+#include "runtime/bullet_physics.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -281,6 +284,97 @@ TEST_F(PhysicsTest, AGrowingSphereTriggerTakesInWhatItNowReaches) {
   f.component<platform::SphereCollider>("Enemy").radius = 2;
   f.world().step();
   EXPECT_EQ(take_notes(), "Enemy exit Player\n");
+}
+
+// A walker (a capsule on an upright body under gravity, as the player is)
+// crosses a volume along X at walking pace, stands a second with its surface
+// on the volume's near face, then walks on and out of the far side.
+TEST_F(PhysicsTest, AWalkerStoppingOnTheEdgeHearsOneEnterAndOneLeave) {
+  struct Case {
+    const char* label;
+    const char* volume;  // the trigger's component, at (0, 1.1, 0), clear of the floor
+    float edge;          // walker's x with its surface on the volume's near face
+  };
+  const Case cases[] = {
+      {"sphere", R"({"class": "SphereCollider", "fields": {"isTrigger": true, "radius": 1}})", -1.4f},
+      {"box", R"({"class": "BoxCollider", "fields": {"isTrigger": true, "size": [2, 2, 2]}})", -1.4f},
+      {"capsule", R"({"class": "CapsuleCollider", "fields": {"isTrigger": true, "radius": 0.8, "height": 2}})", -1.2f},
+  };
+  for (const Case& c : cases) {
+    support::WorldFixture w;
+    w.open(std::string(R"({"format": 1, "objects": [
+      {"name": "Floor", "position": [0, -0.5, 0], "components": [{"class": "BoxCollider", "fields": {"size": [40, 1, 40]}}]},
+      {"name": "Volume", "position": [0, 1.1, 0], "components": [)") +
+           c.volume + R"(, {"class": "TriggerRecorder"}]},
+      {"name": "Walker", "position": [-4, 1, 0], "components": [
+        {"class": "Rigidbody", "fields": {"freezeRotation": true}},
+        {"class": "CapsuleCollider", "fields": {"radius": 0.4, "height": 2}}, {"class": "TriggerRecorder"}]}
+    ]})");
+    auto& walker = w.object("Walker");
+    auto& body = w.component<platform::Rigidbody>("Walker");
+    w.world().step_seconds(1.0);  // settled on the floor
+    auto walk_until = [&](float x) {
+      for (int i = 0; i < 2000 && walker.transform().position().x < x; ++i) {
+        body.velocity.x = 0.5f;
+        w.world().step();
+      }
+    };
+    walk_until(c.edge - 0.02f);
+    body.velocity.x = 0;
+    Vec3 at = walker.transform().position();
+    walker.transform().set_position({c.edge, at.y, at.z});
+    for (int i = 0; i < 50; ++i) {  // a second on the edge
+      body.velocity.x = 0;
+      w.world().step();
+    }
+    walk_until(4.0f);
+    w.world().step_seconds(0.5);
+    EXPECT_EQ(take_notes(),
+              "Volume enter Walker\nWalker enter Volume\n"
+              "Volume exit Walker\nWalker exit Volume\n")
+        << c.label;
+  }
+}
+
+// Spots, tiles and walls that never move cost nothing against each other:
+// Bullet holds no pair for them and nothing is reported. The pairings the game
+// lives on still report: the cat (a trigger without a body, walked by its
+// agent) reaching its waypoint spots, and a body in a spot.
+TEST_F(PhysicsTest, CollidersThatNeverMoveDoNotPairButMovedOnesDo) {
+  f.open(R"({"format": 1, "objects": [
+    {"name": "Floor", "position": [0, -0.5, 0], "components": [{"class": "BoxCollider", "fields": {"size": [40, 1, 40]}}]},
+    {"name": "SpotA", "position": [0, 0.4, 0], "components": [
+      {"class": "BoxCollider", "fields": {"isTrigger": true, "size": [2, 1, 2]}}, {"class": "TriggerRecorder"}]},
+    {"name": "SpotB", "position": [1, 0.4, 0], "components": [
+      {"class": "BoxCollider", "fields": {"isTrigger": true, "size": [2, 1, 2]}}, {"class": "TriggerRecorder"}]},
+    {"name": "Cat", "position": [10, 0.3, 0], "components": [
+      {"class": "SphereCollider", "fields": {"isTrigger": true, "radius": 0.3}}, {"class": "TriggerRecorder"}]},
+    {"name": "Ball", "position": [-10, 0.6, 0], "components": [
+      {"class": "Rigidbody", "fields": {"useGravity": false}},
+      {"class": "SphereCollider", "fields": {"radius": 0.5}}, {"class": "TriggerRecorder"}]}
+  ]})");
+  f.world().step_frames(3);
+  EXPECT_EQ(take_notes(), "") << "the spots overlap each other and the floor, and never move";
+  EXPECT_EQ(f.world().physics().overlap_count(), 0u);
+  EXPECT_EQ(f.world().physics().bullet_world().getPairCache()->getNumOverlappingPairs(), 0)
+      << "no broadphase pair among colliders that never move";
+
+  f.object("Cat").transform().set_position({0.5f, 0.25f, 0});
+  f.world().step();
+  EXPECT_EQ(take_notes(),
+            "Cat enter Floor\n"
+            "SpotA enter Cat\nCat enter SpotA\n"
+            "SpotB enter Cat\nCat enter SpotB\n")
+      << "a trigger moved by the game meets the floor and the spots";
+  EXPECT_EQ(f.world().physics().overlap_count(), 3u) << "both spots and the floor";
+  f.object("Ball").transform().set_position({-0.6f, 0.6f, 0});
+  f.world().step();
+  EXPECT_EQ(take_notes(), "SpotA enter Ball\nBall enter SpotA\n");
+  f.object("Cat").transform().set_position({10, 0.3f, 0});
+  f.world().step();
+  EXPECT_EQ(take_notes(),
+            "SpotA exit Cat\nCat exit SpotA\n"
+            "SpotB exit Cat\nCat exit SpotB\n");
 }
 
 constexpr const char* body_scene = R"({"format": 1, "objects": [
