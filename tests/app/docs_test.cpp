@@ -1,6 +1,7 @@
-// What README.md and docs/ say of the tool is what the tool does: every
-// subcommand is named where the tool is introduced, and every excerpt of the
-// tour's timeline is lines a real tour prints.
+// What README.md and docs/ say of the tool and the engine is what they do:
+// every subcommand is named where the tool is introduced, every excerpt of
+// the tour's timeline is lines a real tour prints, and the frame order the
+// engine's code points to is where it says.
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,15 @@ TEST(ToolDocs, TourExcerptsAreLinesOfARealTour) {
     }
     EXPECT_GT(excerpts, 0) << "no excerpt of the tour found: the pattern above no longer matches the page";
   }
+}
+
+// runtime/world.h and World::step() point to this section for the order of
+// a frame instead of writing it out a second time.
+TEST(EngineDocs, TheFrameOrderTheEnginePointsToIsOnTheArchitecturePage) {
+  const std::string page = read_text(docs_dir / "architecture.md");
+  const auto at = page.find("\n## The path of one frame\n");
+  ASSERT_NE(at, std::string::npos) << "docs/architecture.md has no section \"The path of one frame\"";
+  EXPECT_NE(page.find("`runtime::World::step()`", at), std::string::npos);
 }
 
 }  // namespace
