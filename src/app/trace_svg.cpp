@@ -163,9 +163,24 @@ std::string xml_escape(std::string_view text) {
   return out;
 }
 
-void write_trace_svg(const TraceRecording& recording, const TraceHeading& heading, std::ostream& out) {
-  const FloorPlan& plan = recording.plan;
+namespace {
 
+// Where everything goes: the extent of what is drawn and the sizes that
+// follow it, so that a small room and a big house read alike.
+struct Layout {
+  Box box;            // everything drawn on the plan, in page units
+  double u = 0;       // the unit all sizes are multiples of
+  double margin = 0;  // around the plan
+  double title_height = 0;
+  double left = 0, top = 0;  // the viewBox's corner
+  double plan_width = 0;     // the plan and its margins; the legend is beside it
+  double width = 0, height = 0;
+  double line = 0;         // legend line spacing
+  std::size_t listed = 0;  // events the legend lists
+};
+
+Box drawn_extent(const TraceRecording& recording) {
+  const FloorPlan& plan = recording.plan;
   Box box;
   for (const PlanShape& shape : plan.shapes) {
     for (const PlanPoint& p : shape.corners) box.add(p.x, page_y(p));
@@ -183,27 +198,36 @@ void write_trace_svg(const TraceRecording& recording, const TraceHeading& headin
     box.add(-5, -5);
     box.add(5, 5);
   }
+  return box;
+}
 
-  // Sizes follow the plan, so that a small room and a big house read alike.
+Layout plan_layout(const TraceRecording& recording) {
+  Layout l;
+  l.box = drawn_extent(recording);
+  const Box& box = l.box;
   const double extent = std::max({box.max_x - box.min_x, box.max_y - box.min_y, 10.0});
-  const double u = extent / 40.0;
-  const double margin = 1.5 * u;
-  const double legend_width = 14.0 * u;
-  const double title_height = 3.0 * u;
-  const double left = box.min_x - margin;
-  const double top = box.min_y - margin - title_height;
-  const double plan_width = box.max_x - box.min_x + 2 * margin;
-  const double width = plan_width + legend_width;
-  const double line = 0.75 * u;  // legend line spacing
-  const std::size_t listed = std::min(recording.events.size(), kListedEvents);
-  const double legend_height = line * (14.0 + static_cast<double>(listed));
-  const double height = std::max(box.max_y - box.min_y + 2 * margin + title_height, legend_height + title_height);
-  const double pixels_per_unit = 1600.0 / width;
+  l.u = extent / 40.0;
+  l.margin = 1.5 * l.u;
+  const double legend_width = 14.0 * l.u;
+  l.title_height = 3.0 * l.u;
+  l.left = box.min_x - l.margin;
+  l.top = box.min_y - l.margin - l.title_height;
+  l.plan_width = box.max_x - box.min_x + 2 * l.margin;
+  l.width = l.plan_width + legend_width;
+  l.line = 0.75 * l.u;
+  l.listed = std::min(recording.events.size(), kListedEvents);
+  const double legend_height = l.line * (14.0 + static_cast<double>(l.listed));
+  l.height = std::max(box.max_y - box.min_y + 2 * l.margin + l.title_height, legend_height + l.title_height);
+  return l;
+}
 
+void write_heading(const TraceRecording& recording, const TraceHeading& heading, const Layout& l, std::ostream& out) {
+  const double pixels_per_unit = 1600.0 / l.width;
+  const double u = l.u;
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  out << "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" << Num{width * pixels_per_unit}
-      << "\" height=\"" << Num{height * pixels_per_unit} << "\" viewBox=\"" << Num{left} << ' ' << Num{top} << ' '
-      << Num{width} << ' ' << Num{height} << "\" font-family=\"sans-serif\">\n";
+  out << "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" << Num{l.width * pixels_per_unit}
+      << "\" height=\"" << Num{l.height * pixels_per_unit} << "\" viewBox=\"" << Num{l.left} << ' ' << Num{l.top} << ' '
+      << Num{l.width} << ' ' << Num{l.height} << "\" font-family=\"sans-serif\">\n";
 
   std::string level = recording.level >= 0 ? "level " + std::to_string(recording.level) : "no level played";
   char time[64];
@@ -212,61 +236,71 @@ void write_trace_svg(const TraceRecording& recording, const TraceHeading& headin
   const std::string subtitle = level + " \xc2\xb7 " + recording.result() + " \xc2\xb7 " + time + " \xc2\xb7 scenario " +
                                (heading.passed ? "passed" : "failed");
   out << "<title>" << xml_escape(heading.scenario) << " (" << xml_escape(subtitle) << ")</title>\n";
-  out << "<rect class=\"background\" x=\"" << Num{left} << "\" y=\"" << Num{top} << "\" width=\"" << Num{width}
-      << "\" height=\"" << Num{height} << "\" fill=\"#ffffff\"/>\n";
-  out << "<g id=\"heading\">\n<text class=\"title\" x=\"" << Num{left + margin} << "\" y=\"" << Num{top + 1.3 * u}
+  out << "<rect class=\"background\" x=\"" << Num{l.left} << "\" y=\"" << Num{l.top} << "\" width=\"" << Num{l.width}
+      << "\" height=\"" << Num{l.height} << "\" fill=\"#ffffff\"/>\n";
+  out << "<g id=\"heading\">\n<text class=\"title\" x=\"" << Num{l.left + l.margin} << "\" y=\"" << Num{l.top + 1.3 * u}
       << "\" font-size=\"" << Num{1.1 * u} << "\" font-weight=\"bold\">" << xml_escape(heading.scenario)
-      << "</text>\n<text class=\"subtitle\" x=\"" << Num{left + margin} << "\" y=\"" << Num{top + 2.4 * u}
+      << "</text>\n<text class=\"subtitle\" x=\"" << Num{l.left + l.margin} << "\" y=\"" << Num{l.top + 2.4 * u}
       << "\" font-size=\"" << Num{0.7 * u} << "\">" << xml_escape(subtitle) << "</text>\n</g>\n";
+}
 
-  // The house: floors under walls under doors.
-  out << "<g id=\"plan\">\n";
-  if (plan.shapes.empty()) {
-    out << "<text class=\"note\" x=\"" << Num{box.min_x} << "\" y=\"" << Num{box.min_y + u} << "\" font-size=\""
-        << Num{0.6 * u} << "\">no floor plan: the run never reached a level</text>\n";
+void write_shape(const PlanShape& shape, double u, std::ostream& out) {
+  out << "<polygon class=\"";
+  switch (shape.kind) {
+    case PlanShape::Kind::floor:
+      out << "floor\" fill=\"" << kFloor << "\" stroke=\"" << kFloorEdge << "\" stroke-width=\"" << Num{0.03 * u};
+      break;
+    case PlanShape::Kind::wall:
+      out << "wall\" fill=\"" << kWall << "\" stroke=\"" << kWall << "\" stroke-width=\"" << Num{0.03 * u};
+      break;
+    case PlanShape::Kind::door:
+      out << "door\" fill=\"" << kDoor << "\" stroke=\"" << kDoorEdge << "\" stroke-width=\"" << Num{0.08 * u};
+      break;
+    case PlanShape::Kind::door_opened:
+      out << "door-opened\" fill=\"none\" stroke=\"" << kDoor << "\" stroke-width=\"" << Num{0.08 * u}
+          << "\" stroke-dasharray=\"" << Num{0.2 * u} << ' ' << Num{0.12 * u};
+      break;
   }
-  for (const PlanShape::Kind kind :
-       {PlanShape::Kind::floor, PlanShape::Kind::wall, PlanShape::Kind::door, PlanShape::Kind::door_opened}) {
-    for (const PlanShape& shape : plan.shapes) {
-      if (shape.kind != kind) continue;
-      out << "<polygon class=\"";
-      switch (kind) {
-        case PlanShape::Kind::floor:
-          out << "floor\" fill=\"" << kFloor << "\" stroke=\"" << kFloorEdge << "\" stroke-width=\"" << Num{0.03 * u};
-          break;
-        case PlanShape::Kind::wall:
-          out << "wall\" fill=\"" << kWall << "\" stroke=\"" << kWall << "\" stroke-width=\"" << Num{0.03 * u};
-          break;
-        case PlanShape::Kind::door:
-          out << "door\" fill=\"" << kDoor << "\" stroke=\"" << kDoorEdge << "\" stroke-width=\"" << Num{0.08 * u};
-          break;
-        case PlanShape::Kind::door_opened:
-          out << "door-opened\" fill=\"none\" stroke=\"" << kDoor << "\" stroke-width=\"" << Num{0.08 * u}
-              << "\" stroke-dasharray=\"" << Num{0.2 * u} << ' ' << Num{0.12 * u};
-          break;
-      }
-      out << "\" data-name=\"" << xml_escape(shape.name) << "\"";
-      points_attribute(out, shape.corners.data(), shape.corners.data() + shape.corners.size());
-      out << "/>\n";
-    }
-  }
-  // The patrol: a dashed loop through the waypoints, each numbered.
-  if (plan.waypoints.size() > 1) {
-    std::vector<PlanPoint> loop = plan.waypoints;
-    loop.push_back(plan.waypoints.front());
+  out << "\" data-name=\"" << xml_escape(shape.name) << "\"";
+  points_attribute(out, shape.corners.data(), shape.corners.data() + shape.corners.size());
+  out << "/>\n";
+}
+
+// The patrol: a dashed loop through the waypoints, each numbered.
+void write_patrol(const std::vector<PlanPoint>& waypoints, double u, std::ostream& out) {
+  if (waypoints.size() > 1) {
+    std::vector<PlanPoint> loop = waypoints;
+    loop.push_back(waypoints.front());
     out << "<polyline class=\"patrol\"";
     points_attribute(out, loop.data(), loop.data() + loop.size());
     out << " fill=\"none\" stroke=\"" << kWaypoint << "\" stroke-width=\"" << Num{0.06 * u} << "\" stroke-dasharray=\""
         << Num{0.3 * u} << ' ' << Num{0.2 * u} << "\"/>\n";
   }
-  for (std::size_t i = 0; i < plan.waypoints.size(); ++i) {
-    const PlanPoint p = plan.waypoints[i];
+  for (std::size_t i = 0; i < waypoints.size(); ++i) {
+    const PlanPoint p = waypoints[i];
     out << "<rect class=\"waypoint\" x=\"" << Num{p.x - 0.25 * u} << "\" y=\"" << Num{page_y(p) - 0.25 * u}
         << "\" width=\"" << Num{0.5 * u} << "\" height=\"" << Num{0.5 * u} << "\" fill=\"" << kWaypoint
         << "\" transform=\"rotate(45 " << Num{p.x} << ' ' << Num{page_y(p)} << ")\"/>\n";
     out << "<text class=\"waypoint-label\" x=\"" << Num{p.x + 0.4 * u} << "\" y=\"" << Num{page_y(p) - 0.3 * u}
         << "\" font-size=\"" << Num{0.5 * u} << "\" fill=\"" << kWaypoint << "\">W" << i << "</text>\n";
   }
+}
+
+// The house: floors under walls under doors, then the patrol and the spawn.
+void write_plan(const FloorPlan& plan, const Layout& l, std::ostream& out) {
+  const double u = l.u;
+  out << "<g id=\"plan\">\n";
+  if (plan.shapes.empty()) {
+    out << "<text class=\"note\" x=\"" << Num{l.box.min_x} << "\" y=\"" << Num{l.box.min_y + u} << "\" font-size=\""
+        << Num{0.6 * u} << "\">no floor plan: the run never reached a level</text>\n";
+  }
+  for (const PlanShape::Kind kind :
+       {PlanShape::Kind::floor, PlanShape::Kind::wall, PlanShape::Kind::door, PlanShape::Kind::door_opened}) {
+    for (const PlanShape& shape : plan.shapes) {
+      if (shape.kind == kind) write_shape(shape, u, out);
+    }
+  }
+  write_patrol(plan.waypoints, u, out);
   if (plan.player_spawn) {
     const PlanPoint p = *plan.player_spawn;
     out << "<circle class=\"spawn\" cx=\"" << Num{p.x} << "\" cy=\"" << Num{page_y(p)} << "\" r=\"" << Num{0.35 * u}
@@ -275,8 +309,10 @@ void write_trace_svg(const TraceRecording& recording, const TraceHeading& headin
         << "\" font-size=\"" << Num{0.5 * u} << "\" fill=\"" << kSpawn << "\">spawn</text>\n";
   }
   out << "</g>\n";
+}
 
-  // The paths: one polyline per stroke (a lone point is a dot).
+// The paths: one polyline per stroke (a lone point is a dot).
+void write_paths(const TraceRecording& recording, double u, std::ostream& out) {
   out << "<g id=\"paths\" fill=\"none\" stroke-linejoin=\"round\" stroke-linecap=\"round\">\n";
   for (std::size_t a = 0; a < actor_count; ++a) {
     const ActorPath& path = recording.paths[a];
@@ -298,10 +334,12 @@ void write_trace_svg(const TraceRecording& recording, const TraceHeading& headin
     }
   }
   out << "</g>\n";
+}
 
-  // Sight rays, from the enemy's eye to the player it saw.
+// Sight rays, from the enemy's eye to the player it saw.
+void write_sightings(const std::vector<TraceEvent>& events, double u, std::ostream& out) {
   out << "<g id=\"sightings\">\n";
-  for (const TraceEvent& e : recording.events) {
+  for (const TraceEvent& e : events) {
     if (e.kind != TraceEvent::Kind::sighting) continue;
     out << "<line class=\"sight\" x1=\"" << Num{e.at.x} << "\" y1=\"" << Num{page_y(e.at)} << "\" x2=\"" << Num{e.to.x}
         << "\" y2=\"" << Num{page_y(e.to)} << "\" stroke=\"" << kSight << "\" stroke-width=\"" << Num{0.1 * u}
@@ -310,10 +348,12 @@ void write_trace_svg(const TraceRecording& recording, const TraceHeading& headin
         << Num{0.15 * u} << "\" fill=\"" << kSight << "\"/>\n";
   }
   out << "</g>\n";
+}
 
-  // Event markers, numbered as in the list. A label that would cover one
-  // already written moves down until it is clear (an enemy may change its
-  // state several times on one spot).
+// Event markers, numbered as in the list. A label that would cover one
+// already written moves down until it is clear (an enemy may change its
+// state several times on one spot).
+void write_events(const TraceRecording& recording, double u, std::ostream& out) {
   out << "<g id=\"events\">\n";
   struct LabelBox {
     double x0, y0, x1, y1;
@@ -349,50 +389,84 @@ void write_trace_svg(const TraceRecording& recording, const TraceHeading& headin
         << Num{0.12 * u} << "\" paint-order=\"stroke\">" << xml_escape(label) << "</text>\n";
   }
   out << "</g>\n";
+}
 
-  // The legend and the list of events, beside the plan.
-  const double lx = left + plan_width + 0.5 * u;
-  double ly = top + title_height + 0.5 * u;
-  auto legend_text = [&](double x, const std::string& text, const char* weight = "normal") {
-    out << "<text x=\"" << Num{x} << "\" y=\"" << Num{ly + 0.2 * u} << "\" font-size=\"" << Num{0.5 * u}
-        << "\" font-weight=\"" << weight << "\">" << xml_escape(text) << "</text>\n";
-  };
-  auto swatch = [&](const char* colour, const std::string& text) {
-    out << "<rect x=\"" << Num{lx} << "\" y=\"" << Num{ly - 0.2 * u} << "\" width=\"" << Num{0.8 * u} << "\" height=\""
-        << Num{0.4 * u} << "\" fill=\"" << colour << "\"/>\n";
-    legend_text(lx + 1.1 * u, text);
-    ly += line;
-  };
+// The legend's column, written line by line downwards.
+class LegendColumn {
+ public:
+  LegendColumn(const Layout& l, std::ostream& out)
+      : out_(out),
+        u_(l.u),
+        line_(l.line),
+        x_(l.left + l.plan_width + 0.5 * l.u),
+        y_(l.top + l.title_height + 0.5 * l.u) {}
+
+  void text(double x, const std::string& text, const char* weight = "normal") {
+    out_ << "<text x=\"" << Num{x} << "\" y=\"" << Num{y_ + 0.2 * u_} << "\" font-size=\"" << Num{0.5 * u_}
+         << "\" font-weight=\"" << weight << "\">" << xml_escape(text) << "</text>\n";
+  }
+  void text(const std::string& line, const char* weight = "normal") { text(x_, line, weight); }
+  void swatch(const char* colour, const std::string& label) {
+    out_ << "<rect x=\"" << Num{x_} << "\" y=\"" << Num{y_ - 0.2 * u_} << "\" width=\"" << Num{0.8 * u_}
+         << "\" height=\"" << Num{0.4 * u_} << "\" fill=\"" << colour << "\"/>\n";
+    text(x_ + 1.1 * u_, label);
+    next();
+  }
+  void next(double lines = 1.0) { y_ += lines * line_; }
+
+ private:
+  std::ostream& out_;
+  double u_;
+  double line_;
+  double x_;
+  double y_;
+};
+
+// The legend and the list of events, beside the plan.
+void write_legend(const TraceRecording& recording, const Layout& l, std::ostream& out) {
+  LegendColumn legend(l, out);
   out << "<g id=\"legend\">\n";
-  legend_text(lx, "Legend (seen from above, +z up)", "bold");
-  ly += line;
-  swatch(kFloor, "floor");
-  swatch(kWall, "wall");
-  swatch(kDoor, "door (dashed: where it came to rest open)");
-  swatch(kWaypoint, "enemy waypoints (patrol loop)");
-  swatch(kSpawn, "player spawn");
+  legend.text("Legend (seen from above, +z up)", "bold");
+  legend.next();
+  legend.swatch(kFloor, "floor");
+  legend.swatch(kWall, "wall");
+  legend.swatch(kDoor, "door (dashed: where it came to rest open)");
+  legend.swatch(kWaypoint, "enemy waypoints (patrol loop)");
+  legend.swatch(kSpawn, "player spawn");
   for (std::size_t a = 0; a < actor_count; ++a) {
     std::string text = std::string(actor_name(static_cast<Actor>(a))) + " path";
     if (recording.paths[a].points.empty()) text += " (not active in this run)";
-    swatch(kActorColour[a], text);
+    legend.swatch(kActorColour[a], text);
   }
-  swatch(kSight, "sight ray (enemy sees the player)");
-  swatch(kEvent, "event (numbered below)");
-  ly += 0.5 * line;
-  legend_text(lx, "Events (game time)", "bold");
-  ly += line;
-  for (std::size_t i = 0; i < listed; ++i) {
+  legend.swatch(kSight, "sight ray (enemy sees the player)");
+  legend.swatch(kEvent, "event (numbered below)");
+  legend.next(0.5);
+  legend.text("Events (game time)", "bold");
+  legend.next();
+  for (std::size_t i = 0; i < l.listed; ++i) {
     const TraceEvent& e = recording.events[i];
     char when[48];
     std::snprintf(when, sizeof when, "%zu  %.2f s  ", i + 1, e.time);
-    legend_text(lx, when + event_label(e, recording.names));
-    ly += line;
+    legend.text(when + event_label(e, recording.names));
+    legend.next();
   }
-  if (recording.events.size() > listed) {
-    legend_text(lx, "... and " + std::to_string(recording.events.size() - listed) + " more on the plan");
+  if (recording.events.size() > l.listed) {
+    legend.text("... and " + std::to_string(recording.events.size() - l.listed) + " more on the plan");
   }
-  if (recording.events.empty()) legend_text(lx, "none");
+  if (recording.events.empty()) legend.text("none");
   out << "</g>\n</svg>\n";
+}
+
+}  // namespace
+
+void write_trace_svg(const TraceRecording& recording, const TraceHeading& heading, std::ostream& out) {
+  const Layout layout = plan_layout(recording);
+  write_heading(recording, heading, layout, out);
+  write_plan(recording.plan, layout, out);
+  write_paths(recording, layout.u, out);
+  write_sightings(recording.events, layout.u, out);
+  write_events(recording, layout.u, out);
+  write_legend(recording, layout, out);
 }
 
 }  // namespace app

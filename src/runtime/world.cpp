@@ -217,6 +217,7 @@ class ProbedFrame {
 };
 }  // namespace
 
+// The steps of docs/architecture.md's "The path of one frame", in its order.
 void World::step() {
   const ProbedFrame probed(frame_probe_);
   clock_.begin_frame(frame_time_);

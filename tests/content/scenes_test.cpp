@@ -125,7 +125,18 @@ bool same_rotation(platform::Quat a, platform::Quat b) { return std::abs(glm::do
 
 // Every scene file ----------------------------------------------------------------------
 
-class SceneFiles : public ::testing::TestWithParam<const char*> {};
+/// Every scene file the content folder ships, by name: a scene added there is
+/// loaded by the tests below without a list to edit.
+std::vector<std::string> shipped_scenes() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(content_dir / "scenes")) {
+    if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class SceneFiles : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(SceneFiles, LoadsAndRunsItsFirstFramesCleanly) {
   ContentWorld w;
@@ -136,14 +147,21 @@ TEST_P(SceneFiles, LoadsAndRunsItsFirstFramesCleanly) {
   EXPECT_EQ(join(w.problems()), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Content, SceneFiles, ::testing::Values("Splash", "MainMenu", "LevelSelection", "GamePlay"),
-                         [](const ::testing::TestParamInfo<const char*>& p) { return std::string(p.param); });
+INSTANTIATE_TEST_SUITE_P(Content, SceneFiles, ::testing::ValuesIn(shipped_scenes()),
+                         [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
+
+TEST(SceneFiles, TheListIsReadFromTheContentFolder) {
+  const std::vector<std::string> scenes = shipped_scenes();
+  for (const char* scene : {"Splash", "MainMenu", "LevelSelection", "GamePlay"}) {
+    EXPECT_NE(std::find(scenes.begin(), scenes.end(), scene), scenes.end()) << scene;
+  }
+}
 
 // Every class the game registers is placed by some shipped scene: a class no
 // scene carries is behaviour no player can reach.
 TEST(SceneFiles, EveryGameClassIsPlacedBySomeScene) {
   std::map<std::string, std::set<std::string>> scenes_of;  // class -> scenes carrying it
-  for (const char* scene : {"Splash", "MainMenu", "LevelSelection", "GamePlay"}) {
+  for (const std::string& scene : shipped_scenes()) {
     ContentWorld w;
     ASSERT_TRUE(w.open(scene));
     w.world().for_each_object([&](GameObject& o) {

@@ -2,7 +2,7 @@
 
 #include "platform/services.h"
 
-namespace game {
+namespace example {
 
 void FrameCounter::on_frame() { count += step; }
 
@@ -16,4 +16,4 @@ void FrameCounter::describe(platform::ClassBuilder<FrameCounter>& c) {
   c.operation("reset", &FrameCounter::reset);
 }
 
-}  // namespace game
+}  // namespace example

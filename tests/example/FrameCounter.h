@@ -4,7 +4,7 @@
 #include "platform/component.h"
 #include "platform/registry.h"
 
-namespace game {
+namespace example {
 
 class FrameCounter : public platform::Component {
  public:
@@ -17,4 +17,4 @@ class FrameCounter : public platform::Component {
   static void describe(platform::ClassBuilder<FrameCounter>& c);
 };
 
-}  // namespace game
+}  // namespace example

@@ -3,7 +3,7 @@
 #include "example/FrameCounter.h"
 #include "platform/registry.h"
 
-namespace game {
+namespace example {
 
 void register_example_components() {
   platform::Registry& r = platform::registry();
@@ -11,4 +11,4 @@ void register_example_components() {
   r.add<FrameCounter>("FrameCounter");
 }
 
-}  // namespace game
+}  // namespace example

@@ -1,8 +1,8 @@
 #pragma once
 
-namespace game {
+namespace example {
 
 /// Registers the worked example's classes (once per process).
 void register_example_components();
 
-}  // namespace game
+}  // namespace example

@@ -26,7 +26,7 @@ std::string read_text(const fs::path& path) {
 
 TEST(WorkedExample, ItsScenarioPassesOnItsScene) {
   platform::register_builtin_components();
-  game::register_example_components();
+  example::register_example_components();
   app::ScenarioSettings settings;
   settings.content_dir = HAUNTED_EXAMPLE_DIR;  // holds scenes/Counting.json
   std::ostringstream out;
