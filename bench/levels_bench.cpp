@@ -88,11 +88,11 @@ class Probing {
 /// playthrough has no such opening.
 std::shared_ptr<const Scenario> after_opening(const Scenario& whole) {
   const auto ok = std::find_if(whole.steps.begin(), whole.steps.end(), [](const Step& s) {
-    return s.kind == Step::Kind::click && s.object && s.object->component == "UIManager" && s.object->field == "ok";
+    return s.is("click") && s.object && s.object->component == "UIManager" && s.object->field == "ok";
   });
   if (ok == whole.steps.end()) return nullptr;
   auto from = ok + 1;
-  if (from != whole.steps.end() && from->kind == Step::Kind::seconds) ++from;
+  if (from != whole.steps.end() && from->is("seconds")) ++from;
   auto rest = std::make_shared<Scenario>(whole);
   rest->steps.assign(from, whole.steps.end());
   return rest;

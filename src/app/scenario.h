@@ -35,11 +35,10 @@ namespace app {
 inline constexpr double min_frame_time = 0.001;
 inline constexpr double max_frame_time = 1.0;
 
-/// Scenario files are hand-written and small; these bounds keep a stray or
-/// hostile file (a device, a huge dump, brackets nested a million deep) from
-/// exhausting memory or the stack.
+/// Scenario files are hand-written and small; this bound keeps a stray or
+/// hostile file (a device, a huge dump) from exhausting memory. Nesting is
+/// bounded as in every JSON file the tool reads (runtime::max_json_depth).
 inline constexpr std::size_t max_scenario_bytes = 4u << 20;
-inline constexpr int max_scenario_depth = 64;
 
 /// The longest a step may run or wait: one simulated day. A step past it
 /// would keep the tool busy for ever, so it is refused when the file is

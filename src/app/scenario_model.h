@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -33,39 +34,25 @@ struct ObjectRef {
 
 enum class Match { equals, near, contains, not_contains, at_most, at_least };
 
+struct ExpectationKind;
+struct StepKind;
+
 struct Expectation {
-  enum class Kind {
-    scene,
-    active,
-    field,
-    animator,
-    text,
-    preference,
-    ads,
-    log,
-    opened_address,
-    time_scale,
-    master_volume,
-    position,
-    exists,
-    rotation,
-    enabled,
-    audio,
-    distance
-  };
-  Kind kind = Kind::scene;
+  const ExpectationKind* kind = nullptr;  // its row in expectation_kinds()
   std::optional<ObjectRef> object;
-  std::optional<ObjectRef> other;  // distance: the second object
-  std::string component;   // field, enabled: the class
-  std::string name;        // field, parameter, preference key, ad kind; rotation: "euler" or "forward";
-                           // audio: "clip", "playing" or "play_count"
-  std::string value_type;  // preference: "int", "float", "string" or "" (from the value)
+  std::optional<ObjectRef> other;  // distance: the second object; faces: the one looked toward
+  std::string component;           // field, enabled: the class
+  std::string name;                // field, parameter, preference key, ad kind; rotation: "euler" or "forward";
+                                   // audio: "clip", "playing" or "play_count"
+  std::string value_type;          // preference: "int", "float", "string" or "" (from the value)
   Match match = Match::equals;
   json expected;  // the value, or the text looked for
   double tolerance = 1e-4;
   bool self = false;  // active: the own flag instead of the hierarchy
   std::string mark;   // ads, log: count from this mark on
 
+  /// Whether this checks the kind named `name`.
+  bool is(std::string_view name) const;
   std::string describe() const;
 };
 
@@ -77,32 +64,7 @@ struct AdSettings {
 };
 
 struct Step {
-  enum class Kind {
-    frames,
-    seconds,
-    until,
-    call,
-    click,
-    pointer_down,
-    pointer_up,
-    touches,
-    mouse,
-    axes,
-    button,
-    time_scale,
-    set_active,
-    ads,
-    log,
-    mark,
-    expect,
-    drag_slider,
-    load_scene,
-    set_preference,
-    look_at,
-    walk_to,
-    look_up
-  };
-  Kind kind = Kind::frames;
+  const StepKind* kind = nullptr;  // its row in step_kinds()
   std::uint64_t frames = 0;
   double seconds = 0.0;  // seconds, until: within
   Expectation expectation;
@@ -119,9 +81,9 @@ struct Step {
   std::vector<std::pair<std::string, bool>> buttons;
   float number = 0.0f;  // time_scale; drag_slider: the value dragged to
   bool flag = false;
-  std::string text;  // log note, mark name, scene name, preference key
-  json value;               // set_preference: the value
-  std::string value_type;   // set_preference: "int", "float" or "string"
+  std::string text;        // log note, mark name, scene name, preference key
+  json value;              // set_preference: the value
+  std::string value_type;  // set_preference: "int", "float" or "string"
   AdSettings ads;
   // look_at, walk_to: the view that must face the target, the widgets the
   // fingers use, how near is there and how straight is facing.
@@ -132,6 +94,8 @@ struct Step {
   float tolerance = 1.5f;  // look_at, look_up: degrees
   float pitch = 0.0f;      // look_up: degrees above the horizon
 
+  /// Whether this is a step of the kind named `name`.
+  bool is(std::string_view name) const;
   std::string describe() const;
 };
 

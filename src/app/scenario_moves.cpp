@@ -191,8 +191,8 @@ class Fingers {
 }  // namespace
 
 bool perform_move(runtime::World& world, const Step& step, std::string& error) {
-  const bool walking = step.kind == Step::Kind::walk_to;
-  const bool upward = step.kind == Step::Kind::look_up;  // a pitch, no target
+  const bool walking = step.is("walk_to");
+  const bool upward = step.is("look_up");  // a pitch, no target
   platform::GameObject* target = upward ? nullptr : resolve(world, *step.object, error);
   platform::GameObject* view = (target != nullptr || upward) ? resolve(world, step.view, error) : nullptr;
   platform::GameObject* field = view != nullptr ? resolve(world, step.touch_field, error) : nullptr;

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "app/scenario_kinds.h"
 #include "app/scenario_model.h"
 #include "app/scenario_parser.h"
 #include "app/scenario_steps.h"
@@ -19,29 +20,14 @@ using scenario_detail::Step;
 
 // Steps that reach past the inputs into the game; a playthrough holding one
 // is not played by input, whatever else it does.
-const char* not_input(const Step& step) {
-  switch (step.kind) {
-    case Step::Kind::call:
-      return "calls an operation";
-    case Step::Kind::set_active:
-      return "switches an object";
-    case Step::Kind::set_preference:
-      return "writes a preference";
-    case Step::Kind::load_scene:
-      return "loads a scene";
-    case Step::Kind::time_scale:
-      return "sets the time scale";
-    default:
-      return nullptr;
-  }
-}
+std::string_view not_input(const Step& step) { return step.kind->beyond_input; }
 
 // Waits for or checks the win panel shown: a playthrough that wins (losses check the game-over panel).
 bool wins(const Step& step) {
-  if (step.kind != Step::Kind::until && step.kind != Step::Kind::expect) return false;
+  if (!step.is("until") && !step.is("expect")) return false;
   const Expectation& e = step.expectation;
-  return e.kind == Expectation::Kind::active && e.object && e.object->component == "UIManager" &&
-         e.object->field == "winPanel" && e.expected == true;
+  return e.is("active") && e.object && e.object->component == "UIManager" && e.object->field == "winPanel" &&
+         e.expected == true;
 }
 
 std::optional<int> level_of(const Scenario& s) {
@@ -76,13 +62,13 @@ Playthroughs find_playthroughs(const std::filesystem::path& dir) {
       continue;
     }
     const std::optional<int> level = level_of(*scenario);
-    if (scenario->scene != "GamePlay" || !level) continue;  // not a level's playthrough
+    if (scenario->scene != "GamePlay" || !level) continue;                             // not a level's playthrough
     if (std::none_of(scenario->steps.begin(), scenario->steps.end(), wins)) continue;  // a loss
     const auto bad = std::find_if(scenario->steps.begin(), scenario->steps.end(),
-                                  [](const Step& s) { return not_input(s) != nullptr; });
+                                  [](const Step& s) { return !not_input(s).empty(); });
     if (bad != scenario->steps.end()) {
       found.notes.push_back("not used: " + name + " step " + std::to_string(bad - scenario->steps.begin()) + " " +
-                            not_input(*bad) + ", which is not an input");
+                            std::string(not_input(*bad)) + ", which is not an input");
       continue;
     }
     if (found.by_level.count(*level) != 0) continue;
@@ -104,7 +90,7 @@ TourStep play_by_input(LevelPlaythrough playthrough) {
             one.scene = p.scenario->scene;
             for (std::size_t i = 0; i < p.scenario->steps.size(); ++i) {
               const Step& step = p.scenario->steps[i];
-              if (step.kind == Step::Kind::expect) continue;
+              if (step.is("expect")) continue;
               one.steps.assign(1, step);
               session.run(one);
               t.catch_up();

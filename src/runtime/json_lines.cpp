@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/scene_loader.h"
+#include "runtime/strict_json.h"
 
 namespace runtime {
 namespace {
@@ -224,8 +224,8 @@ class Scanner {
     const std::size_t start = pos_;
     while (!at_end()) {
       const char d = peek();
-      const bool scalar = (d >= '0' && d <= '9') || (d >= 'a' && d <= 'z') || d == '-' || d == '+' || d == '.' ||
-                          d == 'E';
+      const bool scalar =
+          (d >= '0' && d <= '9') || (d >= 'a' && d <= 'z') || d == '-' || d == '+' || d == '.' || d == 'E';
       if (!scalar) break;
       ++pos_;
     }

@@ -15,20 +15,14 @@
 #include "platform/registry.h"
 #include "runtime/animator_controller_files.h"
 #include "runtime/file_reader.h"
+#include "runtime/strict_json.h"
 
 namespace runtime {
 
 using nlohmann::json;
 using platform::GameObject;
 
-std::string SceneError::message() const {
-  std::string out = file;
-  if (line > 0) out += ":" + std::to_string(line);
-  out += ": ";
-  if (!pointer.empty()) out += pointer + ": ";
-  out += problem;
-  return out;
-}
+std::string SceneError::message() const { return located_message(file, line, pointer, problem); }
 
 std::string SceneLoadResult::error_text() const {
   std::string out;
@@ -217,83 +211,6 @@ class Builder final : public platform::FieldContext {
   std::vector<std::pair<GameObject*, bool>> pending_active_;
 };
 
-/// Watches the parser: refuses duplicate keys (the parser would keep the last
-/// one silently) and nesting deeper than max_scene_nesting, before any of it
-/// is built. The builder, the object tree and the line scanner all recurse
-/// once per level, so a deep file would otherwise overflow the stack.
-class StructureCheck {
- public:
-  struct Refusal {
-    std::string pointer;
-    std::string problem;
-    int occurrence = 1;  // which occurrence of the pointer's last key is meant
-  };
-
-  // The SAX interface: a pass of its own ahead of the document parse (the
-  // parser's callback form walks the enclosing container at every object's
-  // end, which made wide files quadratic).
-  bool null() { return value(); }
-  bool boolean(bool) { return value(); }
-  bool number_integer(json::number_integer_t) { return value(); }
-  bool number_unsigned(json::number_unsigned_t) { return value(); }
-  bool number_float(json::number_float_t, const json::string_t&) { return value(); }
-  bool string(json::string_t&) { return value(); }
-  bool binary(json::binary_t&) { return value(); }
-  bool start_object(std::size_t) { return open(true); }
-  bool start_array(std::size_t) { return open(false); }
-  bool end_object() { return close(); }
-  bool end_array() { return close(); }
-  bool key(json::string_t& name) {
-    Frame& frame = frames_.back();
-    frame.key = name;
-    if (!frame.keys.insert(frame.key).second) throw Refusal{pointer(), "duplicate key '" + frame.key + "'", 2};
-    return true;
-  }
-  // Syntax errors are left to the document parse, which reports them with their place.
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
-
- private:
-  struct Frame {
-    bool object;
-    std::size_t next_index;  // arrays: index of the next element
-    std::string key;         // objects: the current key
-    std::set<std::string> keys;
-  };
-
-  bool value() {
-    begin_element();
-    return true;
-  }
-  bool open(bool object) {
-    begin_element();
-    if (frames_.size() >= static_cast<std::size_t>(max_scene_nesting)) {
-      throw Refusal{pointer(), "nested deeper than " + std::to_string(max_scene_nesting) + " levels"};
-    }
-    frames_.push_back(Frame{object, 0, {}, {}});
-    return true;
-  }
-  bool close() {
-    frames_.pop_back();
-    return true;
-  }
-
-  // An element of an array begins: it takes the next index.
-  void begin_element() {
-    if (!frames_.empty() && !frames_.back().object) ++frames_.back().next_index;
-  }
-
-  std::string pointer() const {
-    std::string out;
-    for (const Frame& f : frames_) {
-      out += '/';
-      out += f.object ? escape_pointer_token(f.key) : std::to_string(f.next_index - 1);
-    }
-    return out;
-  }
-
-  std::vector<Frame> frames_;
-};
-
 }  // namespace
 
 SceneLoadResult parse_scene(std::string_view text, std::string_view file_label,
@@ -306,22 +223,8 @@ SceneLoadResult parse_scene(std::string_view text, std::string_view file_label,
     return std::move(result);
   };
   json doc;
-  StructureCheck check;
-  try {
-    json::sax_parse(text.begin(), text.end(), &check);
-    doc = json::parse(text.begin(), text.end());
-  } catch (const StructureCheck::Refusal& r) {
-    return fail(r.pointer, r.problem, line_of_pointer(text, r.pointer, r.occurrence));
-  } catch (const json::parse_error& e) {
-    int line = 1;
-    const std::size_t end = std::min<std::size_t>(e.byte, text.size());
-    for (std::size_t i = 0; i + 1 < end; ++i) {
-      if (text[i] == '\n') ++line;
-    }
-    return fail("", std::string("not valid JSON: ") + e.what(), line);
-  } catch (const json::exception& e) {
-    // For instance a number too large for a double: no position is known.
-    return fail("", std::string("not valid JSON: ") + e.what(), 0);
+  if (const auto refusal = parse_strict_json(text, doc)) {
+    return fail(refusal->pointer, refusal->detailed_problem(), refusal->line);
   }
   if (!doc.is_object()) return fail("", "a scene file holds a JSON object");
   for (const auto& [key, value] : doc.items()) {

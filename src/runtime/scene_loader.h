@@ -11,12 +11,14 @@
 
 #include "platform/field_codec.h"
 #include "platform/game_object.h"
+#include "runtime/strict_json.h"  // line_of_pointer, the depth limit
 
 namespace runtime {
 
 inline constexpr int scene_format_version = 1;
-/// Files nested deeper than this (objects and arrays, counted together) are refused.
-inline constexpr int max_scene_nesting = 128;
+/// Files nested deeper than this (objects and arrays, counted together) are
+/// refused: the limit every JSON file read by the tool shares.
+inline constexpr int max_scene_nesting = max_json_depth;
 /// Larger scene files are refused unread: the largest shipped scene is a few
 /// dozen KiB, and a device such as /dev/zero would otherwise fill memory.
 inline constexpr std::size_t max_scene_bytes = 16u << 20;
@@ -68,9 +70,5 @@ SceneLoadResult parse_scene(std::string_view text, std::string_view file_label,
 
 /// Scene and scenario errors build their pointers with the engine's escaping.
 using platform::escape_pointer_token;
-
-/// The 1-based line at which the value at `pointer` starts in `text`, or 0.
-/// `occurrence` picks a later one of repeated keys for the pointer's last token.
-int line_of_pointer(std::string_view text, std::string_view pointer, int occurrence = 1);
 
 }  // namespace runtime

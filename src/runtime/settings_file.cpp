@@ -2,18 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/field_codec.h"
 #include "runtime/file_reader.h"
+#include "runtime/strict_json.h"
 
 namespace runtime {
-
-namespace {
-// The 1-based line of byte `offset` in `text`.
-std::size_t line_at(std::string_view text, std::size_t offset) {
-  std::size_t line = 1;
-  for (std::size_t i = 0; i < offset && i < text.size(); ++i) line += text[i] == '\n' ? 1 : 0;
-  return line;
-}
-}  // namespace
 
 bool SettingsFile::read(const std::filesystem::path& path, std::string* error) {
   const FileRead read = read_regular_file(path, max_settings_bytes);
@@ -26,28 +19,24 @@ bool SettingsFile::read(const std::filesystem::path& path, std::string* error) {
 }
 
 bool SettingsFile::parse(std::string_view text, const std::string& label, std::string* error) {
-  try {
-    const auto doc = nlohmann::json::parse(text.begin(), text.end());
-    if (!doc.is_object()) {
-      if (error) *error = label + ": settings must be a JSON object of strings";
-      return false;
-    }
-    for (const auto& [key, value] : doc.items()) {
-      if (!value.is_string()) {
-        if (error) *error = label + ": /" + key + ": a setting must be a string";
-        return false;
-      }
-      values_[key] = value.get<std::string>();
-    }
-  } catch (const nlohmann::json::parse_error& e) {
-    // Only the position: the parser's own message quotes the text it read,
-    // and settings hold secrets.
-    if (error) *error = label + ":" + std::to_string(line_at(text, e.byte)) + ": not valid JSON";
-    return false;
-  } catch (const nlohmann::json::exception&) {
-    if (error) *error = label + ": not valid JSON";
+  nlohmann::json doc;
+  if (const auto refusal = parse_strict_json(text, doc)) {
+    // Without the parser's words: they quote the text it read, and settings hold secrets.
+    if (error) *error = located_message(label, refusal->line, refusal->pointer, refusal->problem);
     return false;
   }
+  if (!doc.is_object()) {
+    if (error) *error = label + ": settings must be a JSON object of strings";
+    return false;
+  }
+  for (const auto& [key, value] : doc.items()) {
+    if (!value.is_string()) {
+      if (error)
+        *error = message_at(label, text, "/" + platform::escape_pointer_token(key), "a setting must be a string");
+      return false;
+    }
+  }
+  for (const auto& [key, value] : doc.items()) values_[key] = value.get<std::string>();
   return true;
 }
 

@@ -174,7 +174,8 @@ constexpr const char* room_scene = R"({"format": 1, "objects": [
     {"class": "AudioSource", "fields": {"clip": {"name": "creak", "length": 0.5}}}]},
   {"name": "Drawer", "active": false, "children": [
     {"name": "Knob", "components": [{"class": "Slider", "fields": {
-      "onValueChanged": [{"target": "Logic", "component": "TestProbe", "operation": "bump"}]}}]}]}
+      "onValueChanged": [{"target": "Logic", "component": "TestProbe", "operation": "bump"}]}}]}]},
+  {"name": "Lamp", "position": [5, 2.1, 3]}
 ]})";
 
 constexpr const char* hall_scene = R"({"format": 1, "objects": [{"name": "Door"}]})";
@@ -330,8 +331,7 @@ const ExpectCase expect_cases[] = {
     {"does not exist", "", R"({"exists": "Hud/Nope", "is": false})", nullptr},
     {"exists fails", "", R"({"exists": "Hud/Nope", "is": true})", "expected true, got false"},
     {"rotation as Euler angles", "", R"({"rotation": "Logic", "euler": [0, 90, 0]})", nullptr},
-    {"rotation given by other angles for the same turn", "", R"({"rotation": "Logic", "euler": [0, 450, 0]})",
-     nullptr},
+    {"rotation given by other angles for the same turn", "", R"({"rotation": "Logic", "euler": [0, 450, 0]})", nullptr},
     {"rotation differs", "", R"({"rotation": "Logic", "euler": [0, 80, 0]})",
      "expected euler [0, 80, 0] (within 0.01 degrees), got euler [0, 90, 0], 10 degrees off"},
     {"rotation within a tolerance", "", R"({"rotation": "Logic", "euler": [0, 85, 0], "tolerance": 6})", nullptr},
@@ -361,6 +361,21 @@ const ExpectCase expect_cases[] = {
      nullptr},
     {"distance at least", "", R"({"distance": ["Logic", "Speaker"], "at_least": 5})", "expected at least 5, got 4"},
     {"distance to an object not there", "", R"({"distance": ["Logic", "Nope"], "is": 1})", "no object at path 'Nope'"},
+    // Logic is turned to face +x; the lamp stands 4 ahead and 0.1 up, 1.43 degrees off its forward.
+    {"faces", "", R"({"faces": {"object": "Logic", "toward": "Lamp"}, "tolerance_degrees": 1.5})", nullptr},
+    {"faces, beyond the tolerance", "", R"({"faces": {"object": "Logic", "toward": "Lamp"}, "tolerance_degrees": 1.4})",
+     "expected facing 'Lamp' (within 1.4 degrees), got forward [1, 0, 0], 1.43209 degrees off"},
+    {"faces by default within 1 degree", "", R"({"faces": {"object": "Logic", "toward": "Lamp"}})",
+     "(within 1 degrees)"},
+    {"faces, to the side", "", R"({"faces": {"object": "Logic", "toward": "Speaker"}, "tolerance_degrees": 10})",
+     "got forward [1, 0, 0], 90 degrees off"},
+    {"faces, away", "", R"({"faces": {"object": "Speaker", "toward": "Logic"}, "tolerance_degrees": 10})",
+     "got forward [0, 0, 1], 180 degrees off"},
+    {"faces what stands in the same place", "",
+     R"({"faces": {"object": "Hud", "toward": {"component": "TestProbe", "field": "target"}}})",
+     "'Hud/Panel' stands where 'Hud' does: no way to face it"},
+    {"faces an object not there", "", R"({"faces": {"object": "Logic", "toward": "Nope"}})",
+     "no object at path 'Nope'"},
 };
 
 TEST_F(ScenarioTest, EachExpectationHoldsOrFailsWithWhatItSaw) {
@@ -493,7 +508,20 @@ const StepCase step_cases[] = {
         {"expect": {"field": {"object": "Drawer/Knob", "component": "Slider", "name": "value"}, "is": 0}},
         {"expect": {"field": {"component": "TestProbe", "name": "count"}, "is": 0}},
         {"expect": {"log": {"contains": "drag on 'Drawer/Knob' ignored: the slider is not shown"}}})"},
-    {"load_scene", R"({"load_scene": "Hall"}, {"expect": {"scene": "Hall"}}, {"expect": {"exists": "Door", "is": true}})"},
+    {"load_scene",
+     R"({"load_scene": "Hall"}, {"expect": {"scene": "Hall"}}, {"expect": {"exists": "Door", "is": true}})"},
+    // A reference to what was destroyed reads as none, and an operation that needs it fails in the log.
+    {"destroy takes the object and its subtree at once",
+     R"({"destroy": "Hud/Panel"},
+        {"expect": {"exists": "Hud/Panel", "is": false}}, {"expect": {"exists": "Hud/Panel/Inner", "is": false}},
+        {"expect": {"field": {"component": "TestProbe", "name": "target"}, "is": null}},
+        {"frames": 30},
+        {"expect": {"field": {"component": "TestProbe", "name": "elapsed"}, "near": 0.6, "tolerance": 1e-4}},
+        {"expect": {"log": {"not_contains": "MissingReference"}}})"},
+    {"destroy leaves none in an array of references",
+     R"({"destroy": "Hud/Ok"}, {"frames": 1}, {"click": {"component": "TestProbe", "field": "targets", "index": 0}},
+        {"expect": {"exists": {"component": "TestProbe", "field": "targets", "index": 1}, "is": false}},
+        {"expect": {"field": {"component": "TestProbe", "name": "targets"}, "is": ["Hud/Title", null]}})"},
     {"set_preference",
      R"({"set_preference": {"key": "Coins", "value": 9}}, {"set_preference": {"key": "Ratio", "value": 2, "type": "float"}},
         {"set_preference": {"key": "Name", "value": "Bo"}},
@@ -562,12 +590,14 @@ TEST_F(ScenarioTest, AnObjectThatCannotBeResolvedFailsTheStep) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.object);
-    const ScenarioOutcome outcome = run(room(std::string(R"({"click": )") + c.object + R"(}, {"frames": 1})"));
-    EXPECT_EQ(outcome.status, Status::failed);
-    EXPECT_EQ(outcome.failed, 1);
-    EXPECT_NE(out_.find("t.json: step 0 (click "), std::string::npos) << out_;
-    EXPECT_NE(out_.find(c.message), std::string::npos) << out_;
-    EXPECT_NE(out_.find("1 later step not run"), std::string::npos) << out_;
+    for (const char* kind : {"click", "destroy"}) {
+      const ScenarioOutcome outcome = run(room("{\"" + std::string(kind) + "\": " + c.object + R"(}, {"frames": 1})"));
+      EXPECT_EQ(outcome.status, Status::failed);
+      EXPECT_EQ(outcome.failed, 1);
+      EXPECT_NE(out_.find("t.json: step 0 (" + std::string(kind) + " "), std::string::npos) << out_;
+      EXPECT_NE(out_.find(c.message), std::string::npos) << out_;
+      EXPECT_NE(out_.find("1 later step not run"), std::string::npos) << out_;
+    }
   }
 }
 
@@ -657,8 +687,12 @@ TEST_F(ScenarioTest, BadFilesAreRefusedWithThePointerAndTheProblem) {
     const char* text;
     const char* message;
   } cases[] = {
-      {"not JSON", "{\n\"scene\": \"Room\",\n\"steps\": [,]}", "t.json:3: not valid JSON"},
+      {"not JSON", "{\n\"scene\": \"Room\",\n\"steps\": [,]}", "t.json:3: /steps: not valid JSON"},
       {"not an object", "[1]", "t.json: a scenario is a JSON object"},
+      // Read as its last value, the step would check less than it says.
+      {"a repeated key",
+       R"({"scene": "Room", "steps": [{"expect": {"scene": "NoSuchScene"}, "expect": {"scene": "Room"}}]})",
+       "t.json:1: /steps/0/expect: duplicate key 'expect'"},
       {"no scene", R"({"steps": []})", "/scene: a scenario needs the name of its first scene"},
       {"unknown top key", R"({"scene": "Room", "step": []})", "/step: unknown key 'step' in scenario"},
       {"steps not an array", R"({"scene": "Room", "steps": {}})",
@@ -744,14 +778,17 @@ TEST_F(ScenarioTest, BadFilesAreRefusedWithThePointerAndTheProblem) {
        "/steps/0/expect: a rotation expectation takes only one of euler, forward"},
       {"rotation without a value", R"({"scene": "Room", "steps": [{"expect": {"rotation": "Logic"}}]})",
        "/steps/0/expect: a rotation expectation needs one of euler, forward"},
-      {"a zero forward vector", R"({"scene": "Room", "steps": [{"expect": {"rotation": "Logic", "forward": [0, 0, 0]}}]})",
+      {"a zero forward vector",
+       R"({"scene": "Room", "steps": [{"expect": {"rotation": "Logic", "forward": [0, 0, 0]}}]})",
        "/steps/0/expect/forward: a forward vector cannot be zero"},
-      {"Euler angles short of one", R"({"scene": "Room", "steps": [{"expect": {"rotation": "Logic", "euler": [0, 90]}}]})",
+      {"Euler angles short of one",
+       R"({"scene": "Room", "steps": [{"expect": {"rotation": "Logic", "euler": [0, 90]}}]})",
        "/steps/0/expect/euler: expected [x, y, z], found an array"},
       {"enabled that is no bool",
        R"({"scene": "Room", "steps": [{"expect": {"enabled": {"component": "Camera"}, "is": 1}}]})",
        "/steps/0/expect/is: expected a bool"},
-      {"enabled of an unknown class", R"({"scene": "Room", "steps": [{"expect": {"enabled": {"component": "Nope"}, "is": true}}]})",
+      {"enabled of an unknown class",
+       R"({"scene": "Room", "steps": [{"expect": {"enabled": {"component": "Nope"}, "is": true}}]})",
        "/steps/0/expect/enabled/component: unknown class 'Nope'"},
       {"audio without what to check", R"({"scene": "Room", "steps": [{"expect": {"audio": "Speaker"}}]})",
        "/steps/0/expect: an audio expectation needs one of clip, playing, play_count"},
@@ -765,14 +802,20 @@ TEST_F(ScenarioTest, BadFilesAreRefusedWithThePointerAndTheProblem) {
       {"a tolerance on a bound",
        R"({"scene": "Room", "steps": [{"expect": {"distance": ["Logic", "Speaker"], "at_most": 1, "tolerance": 1}}]})",
        "/steps/0/expect/tolerance: \"tolerance\" goes with \"is\""},
+      {"faces without what it faces", R"({"scene": "Room", "steps": [{"expect": {"faces": {"object": "Logic"}}}]})",
+       "/steps/0/expect/faces: a faces expectation needs \"toward\""},
+      {"faces within more than a half turn",
+       R"({"scene": "Room", "steps": [{"expect": {"faces": {"object": "Logic", "toward": "Lamp"}, "tolerance_degrees": 181}}]})",
+       "/steps/0/expect/tolerance_degrees: a tolerance in degrees is from 0 to 180"},
+      {"destroy of no object", R"({"scene": "Room", "steps": [{"destroy": 3}]})",
+       "/steps/0/destroy: expected an object path or a reference"},
       {"a drag without its value", R"({"scene": "Room", "steps": [{"drag_slider": "Hud/Volume"}]})",
        "/steps/0: a 'drag_slider' step needs \"to\""},
       {"a drag to a word", R"({"scene": "Room", "steps": [{"drag_slider": "Hud/Volume", "to": "full"}]})",
        "/steps/0/to: expected a number, found the string"},
       {"a scene name that leaves the content folder", R"({"scene": "Room", "steps": [{"load_scene": "../secrets"}]})",
        "/steps/0/load_scene: '../secrets' is no scene name"},
-      {"a bool preference to set",
-       R"({"scene": "Room", "steps": [{"set_preference": {"key": "On", "value": true}}]})",
+      {"a bool preference to set", R"({"scene": "Room", "steps": [{"set_preference": {"key": "On", "value": true}}]})",
        "/steps/0/set_preference/value: a preference is an int, a float or a string, found the bool true"},
       {"a fraction for an int preference",
        R"({"scene": "Room", "steps": [{"set_preference": {"key": "Coins", "value": 1.5, "type": "int"}}]})",
@@ -781,7 +824,7 @@ TEST_F(ScenarioTest, BadFilesAreRefusedWithThePointerAndTheProblem) {
        "/steps/0/set_preference: a preference to set needs \"key\""},
       // The JSON library throws this one without a position.
       {"number beyond a double", "{\"scene\": \"Room\",\n\"steps\": [{\"frames\": 1e400}]}",
-       "t.json:2: not valid JSON: [json.exception.out_of_range.406] number overflow parsing '1e400'"},
+       "t.json:2: /steps/0/frames: not valid JSON: [json.exception.out_of_range.406] number overflow parsing '1e400'"},
       // Steps that would keep the tool busy for ever.
       {"frames without end", R"({"scene": "Room", "steps": [{"frames": 18446744073709551615}]})",
        "/steps/0/frames: a step lasts at most 4320000 frames"},
@@ -809,16 +852,17 @@ TEST_F(ScenarioTest, FilesTooDeepOrTooLargeAreRefusedBeforeAnythingRuns) {
     const char* name;
     std::string text;
     const char* message;
+    const char* ending = "";  // how the line ends
   } cases[] = {
       {"deep argument",
        R"({"scene": "Room", "steps": [{"call": {"component": "TestProbe", "operation": "bump", "arg": )" + deep +
            "}}]}",
-       "t.json:1: nested more than 64 levels deep"},
+       "t.json:1: /steps/0/call/arg/0/0/0/", "/0: nested deeper than 128 levels\n"},
       {"deep expected value",
        "{\"scene\": \"Room\",\n\"steps\": [{\"expect\": {\"field\": {\"component\": \"TestProbe\", \"name\": "
        "\"count\"}, \"is\": " +
            deep + "}}]}",
-       "t.json:2: nested more than 64 levels deep"},
+       "t.json:2: /steps/0/expect/is/0/0/0/", "/0: nested deeper than 128 levels\n"},
       {"brackets inside strings do not count",
        R"({"scene": "Room", "description": ")" + std::string(100, '[') + R"(", "steps": [{"frames": "x"}]})",
        "/steps/0/frames: expected a non-negative int"},
@@ -830,6 +874,7 @@ TEST_F(ScenarioTest, FilesTooDeepOrTooLargeAreRefusedBeforeAnythingRuns) {
     EXPECT_EQ(run(c.text).status, Status::bad_file);
     EXPECT_EQ(out_, "");
     EXPECT_NE(err_.find(c.message), std::string::npos) << err_.substr(0, 300);
+    EXPECT_TRUE(err_.ends_with(c.ending)) << err_.substr(0, 300);
   }
 
   write(dir_ / "huge.json", std::string(app::max_scenario_bytes + 1, ' '));

@@ -395,7 +395,7 @@ TEST_F(TourTest, OnlyWinningInputOnlyPlaythroughsAreTaken) {
   EXPECT_EQ(found.by_level.at(3).name, "a_win.json");
   const std::vector<std::string> notes = {
       "not used: c_call.json step 1 calls an operation, which is not an input",
-      "not used: e_bad.json:1: not valid JSON",
+      "not used: e_bad.json:1: /scene: not valid JSON",
       "not used: g_switch.json step 1 switches an object, which is not an input",
       "not used: h_scene.json step 1 loads a scene, which is not an input",
       "not used: i_pref.json step 1 writes a preference, which is not an input",

@@ -334,8 +334,9 @@ TEST(AnimatorControllerLoad, ErrorsInsideAnAssetNameItsFileLineAndPointer) {
 TEST(AnimatorControllerLoad, AssetFilesAreCheckedLikeSceneFiles) {
   support::WorldFixture::register_class<EventProbe>("EventProbe");
   const std::pair<std::string, std::string> cases[] = {
-      {R"({"format": 1, "format": 1, "layers": [{"states": [{"name": "A"}]}]})", "duplicate key 'format'"},
-      {"{\"format\": 1,\n \"layers\": [", "Bad.json:2: not valid JSON"},
+      {R"({"format": 1, "format": 1, "layers": [{"states": [{"name": "A"}]}]})",
+       "Bad.json:1: /format: duplicate key 'format'"},
+      {"{\"format\": 1,\n \"layers\": [", "Bad.json:2: /layers: not valid JSON"},
       {std::string(200, '[') + std::string(200, ']'), "nested deeper than 128 levels"},
   };
   for (const auto& [text, message] : cases) {

@@ -356,16 +356,16 @@ INSTANTIATE_TEST_SUITE_P(
   {"name": "Hall"}
   {"name": "Attic"}
 ]})",
-                  3, "", "not valid JSON"},
+                  3, "/objects", "not valid JSON"},
         ErrorCase{"UnterminatedString", R"({"format": 1, "objects": [
   {"name": "Hall"},
 
   {"name": "Attic}
 ]})",
-                  4, "", "not valid JSON"},
+                  4, "/objects/1/name", "not valid JSON"},
         ErrorCase{"NumberTooLarge", R"({"format": 1, "objects": [
   {"name": "Hall", "position": [1e400, 0, 0]}]})",
-                  0, "", "not valid JSON"},
+                  2, "/objects/0/position", "not valid JSON"},
         ErrorCase{"TrailingComma", R"({"format": 1,
   "objects": [],
 })",

@@ -40,9 +40,9 @@ TEST_F(SettingsFileTest, RefusalsNameTheFileAndNeverQuoteItsText) {
     const char* expected;
   };
   const Case cases[] = {
-      {"{\"ads.secret\": \"5ec7e7c0ffee\",\n \"x\": 5ec7e7}", ":2: not valid JSON"},
+      {"{\"ads.secret\": \"5ec7e7c0ffee\",\n \"x\": 5ec7e7}", ":2: /x: not valid JSON"},
       {"[\"5ec7e7c0ffee\"]", ": settings must be a JSON object of strings"},
-      {"{\"ads.secret\": 5}", ": /ads.secret: a setting must be a string"},
+      {"{\"ads.secret\": 5}", ":1: /ads.secret: a setting must be a string"},
   };
   for (const Case& c : cases) {
     runtime::SettingsFile settings;
