@@ -25,12 +25,7 @@ LIMIT = 120
 
 # (path under src/, function name) of functions over the limit that work in
 # progress elsewhere splits; empty once that work is in.
-PENDING = {
-    ("app/scenario_expectations.cpp", "evaluate"): "the scenario table",
-    ("app/scenario_parser.cpp", "parse_expectation"): "the scenario table",
-    ("app/scenario_parser.cpp", "parse_step"): "the scenario table",
-    ("app/scenario_steps.cpp", "perform"): "the scenario table",
-}
+PENDING = {}
 
 
 def source_files(src):
