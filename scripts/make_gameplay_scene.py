@@ -178,11 +178,11 @@ levels = obj("Levels", children=[
             obj("Box1", tag="BOX", pos=(3, 0, -5), components=[animator(BoxOpen="trigger")]),
         ]),
     ]),
-    # 9, Cellar: the hammer fight; two launchers at the far wall.
+    # 9, Cellar: the hammer fight; two launchers set in the far wall.
     obj("Level9", active=False, children=[
         obj("ArenaCentre", pos=(0, 0, 20)),
-        obj("LauncherLeft", pos=(-3.5, 1.5, 23.5)),
-        obj("LauncherRight", pos=(3.5, 1.5, 23.5)),
+        obj("LauncherLeft", pos=(-3, 1.5, 24)),
+        obj("LauncherRight", pos=(3, 1.5, 24)),
     ]),
 ])
 
@@ -197,7 +197,7 @@ PLAYER_SPAWNS = [
     ((-6, 1, 2), 120),    # 6 living room
     ((2, 1, -6), 270),    # 7 study, facing the nursery
     ((-1, 1, 8), 160),    # 8 corridor, facing the study
-    ((0, 1, 17), 10),     # 9 cellar door
+    ((0, 1, 7.5), 0),     # 9 corridor, facing the cellar, beyond the skulls' reach
 ]
 player_spawns = obj("PlayerSpawnPoints", children=[
     obj("Spawn%d" % i, pos=pos, rot=(0, heading, 0)) for i, (pos, heading) in enumerate(PLAYER_SPAWNS)])
@@ -767,11 +767,15 @@ HAZARDS = [
 HAZARD_NAMES = ["hurdle01", "hurdle02_1", "hurdle02_2", "hurdle03", "hurdle04", "hurdle05", "hurdle05_02",
                 "hurdle06", "hurdle06_1", "hurdle07", "hurdle08"]
 
-# Level 9: two launchers on the cellar's north wall, each with two skulls and
-# their launch points. A flight must be short (under the second between
-# draws), or a skull drawn again is put back before it arrives: 6 units a
-# second covers the cellar's 7 m in time.
-PROJECTILE_SPEED = 6.0
+# Level 9: two launchers set in the cellar's north wall, each with two skulls
+# and their launch points. A skull launched from inside the wall meets the
+# wall at once, so it vanishes 5 s after every launch: no skull flies further
+# than 5 s of flight from its launcher, and the player starts farther away,
+# where the skulls aimed at him through the opening cannot reach. Slower than
+# a walking player, a skull never catches one who walks away from it and
+# misses one who keeps crossing its line; it reaches one who stands still when
+# its number is not drawn for a second or two.
+PROJECTILE_SPEED = 3.0
 
 
 def launcher(path, side):
@@ -1220,7 +1224,7 @@ HELP_LINES = {5: "Look at a skull, pick it up, then look at the bin and throw."}
 def add_hints():
     """A help line typed as the player leaves level 5's start, level 3's open
     spot (reaching the escape door brings up the open button) and level 9's
-    arrow turned to the enemy once the player is in the cellar."""
+    arrow turned to the enemy once the player leaves his start."""
     hud["children"].append(obj("HelpLine", components=[comp("Text", text=""),
                                                         comp("PlayerHelp", objectivesText=HUD + "/HelpLine")]))
     for level, line in HELP_LINES.items():
@@ -1234,7 +1238,7 @@ def add_hints():
     child_named(levels["children"][3], "EscapeDoor").setdefault("children", []).append(obj(
         "DoorSpot", layer="IgnoreRaycast", pos=(1.4, 1, 0),
         components=[comp("moveto1"), comp("BoxCollider", isTrigger=True, size=[2.4, 2, 2.4])]))
-    # Level 9: stepping into the cellar turns the arrow from the arena to him.
+    # Level 9: leaving the start in the corridor turns the arrow from the arena to him.
     cellar_zone = component_of(child_named(levels["children"][9], "InfoZone"), "PlayerEvents")["fields"]
     cellar_zone["OnExitEvent"].append(bind("Player/MainCamera/GuideArrow", "Look_At_Target", "Set_Target", "Butcher"))
     # Level 0: leaving the cat's zone reaches the cat's food hook.

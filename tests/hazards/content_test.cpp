@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -92,14 +93,30 @@ TEST(Level9Launchers, WidenTheEnemysSphereAndTheThirdSkullKillsAPlayerStandingSt
   auto& sphere = GameManager::instance->butcher->need_component<platform::SphereCollider>();
   EXPECT_EQ(sphere.radius, 10.0f);
   l.play();
-  // Out of the cellar, in the corridor's doorway to the jail: the cellar's
-  // wall hides the player from the enemy, and the skulls fly through walls.
-  const platform::Vec3 doorway = l.object("Environment/Doorways/Corridor-Jail").transform().position();
-  l.hold_player({doorway.x, l.player().transform().position().y, doorway.z}, 15.0);
+  // In the corridor's corner under the cellar's wall: the wall hides the
+  // player from the enemy, and the skulls fly through walls.
+  l.hold_player({-1.6f, l.player().transform().position().y, 14.5f}, 60.0);
   EXPECT_GE(GameManager::instance->collisionCount, 3);
   EXPECT_TRUE(game::PlayerDamage::instance->Die);
   EXPECT_FALSE(l.player().active_self());
   EXPECT_EQ(l.log_count(" is none"), 0u);
 }
+
+// The skulls launched through the opening fly at the player's start, where
+// he stands until the handover, and keep that course while they are put back:
+// a player who cannot move yet must not be hit there. None reaches it, and a
+// player who stays there is never hit.
+class Level9Start : public ::testing::TestWithParam<std::uint64_t> {};
+
+TEST_P(Level9Start, NoSkullReachesAPlayerWhoStaysAtHisStart) {
+  ShippedLevel l(9, GetParam());
+  l.play();
+  const platform::Vec3 start = l.player().transform().position();
+  l.hold_player(start, 20.0);
+  EXPECT_EQ(GameManager::instance->collisionCount, 0);
+  EXPECT_TRUE(l.player().active_self());
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, Level9Start, ::testing::Range<std::uint64_t>(1, 9));
 
 }  // namespace
