@@ -1,6 +1,6 @@
 // The hazards and launchers of the shipped in-level scene: level 3's corridor
-// kills off its lane and lets the lane through, its fireplace raises the
-// throw button; level 9's launchers widen the enemy's sphere and their
+// kills on both of its halves and lets its middle lane through, its fireplace
+// raises the throw button; level 9's launchers widen the enemy's sphere and their
 // skulls reach a player who stands still out of the enemy's sight, the third
 // one killing.
 
@@ -47,15 +47,37 @@ class ShippedLevel : public support::ShippedLevel {
 
 constexpr const char* hazards = "Levels/Level3/Hazards/";
 
-TEST(Level3Corridor, TheLaneAlongTheEastWallIsSafeAndTearsTheCobweb) {
-  ShippedLevel l(3);
-  l.play();
-  // Down the lane at walking pace, through every phase of the swings.
-  for (float z = 14.0f; z > 5.0f && l.player().active_self(); z -= 0.05f) l.hold_player({1.4f, 1.0f, z}, 0.04);
-  EXPECT_TRUE(l.player().active_self());
-  EXPECT_FALSE(l.object(std::string(hazards) + "Cobweb").active_self());
-  EXPECT_EQ(l.log_count("MissingReference"), 0u);
-  EXPECT_EQ(l.log_count(" is none"), 0u);
+/// Walks the player down the corridor at walking pace along `x`, from its
+/// start to the doorway into the hall, through every phase of the swings;
+/// stops where the player dies.
+void walk_down_the_corridor(ShippedLevel& l, float x) {
+  for (float z = 14.0f; z > 4.5f && l.player().active_self(); z -= 0.05f) l.hold_player({x, 1.0f, z}, 0.04);
+}
+
+TEST(Level3Corridor, TheLaneDownTheMiddleIsSafeAndTearsTheCobweb) {
+  for (const float x : {-0.25f, 0.0f, 0.25f}) {
+    SCOPED_TRACE(x);
+    ShippedLevel l(3);
+    l.play();
+    walk_down_the_corridor(l, x);
+    EXPECT_TRUE(l.player().active_self());
+    EXPECT_FALSE(l.object(std::string(hazards) + "Cobweb").active_self());
+    EXPECT_EQ(l.log_count("MissingReference"), 0u);
+    EXPECT_EQ(l.log_count(" is none"), 0u);
+  }
+}
+
+// The hazards stand on both halves of the corridor: off the middle lane,
+// west or east, a hazard kills a player who walks by, whatever its phase.
+TEST(Level3Corridor, StrayingToEitherSideIsDeath) {
+  for (const float x : {-1.2f, -0.8f, 0.8f, 1.2f}) {
+    SCOPED_TRACE(x);
+    ShippedLevel l(3);
+    l.play();
+    walk_down_the_corridor(l, x);
+    EXPECT_FALSE(l.player().active_self());
+    EXPECT_TRUE(GameManager::instance->playerRagdoll->active_self());
+  }
 }
 
 class Level3Hazard : public ::testing::TestWithParam<const char*> {};
