@@ -197,7 +197,7 @@ PLAYER_SPAWNS = [
     ((-6, 1, 2), 120),    # 6 living room
     ((2, 1, -6), 270),    # 7 study, facing the nursery
     ((-1, 1, 8), 160),    # 8 corridor, facing the study
-    ((0, 1, 7.5), 0),     # 9 corridor, facing the cellar, beyond the skulls' reach
+    ((0, 1, 8), 0),       # 9 corridor, facing the cellar, beyond the skulls' reach
 ]
 player_spawns = obj("PlayerSpawnPoints", children=[
     obj("Spawn%d" % i, pos=pos, rot=(0, heading, 0)) for i, (pos, heading) in enumerate(PLAYER_SPAWNS)])
