@@ -178,11 +178,11 @@ levels = obj("Levels", children=[
             obj("Box1", tag="BOX", pos=(3, 0, -5), components=[animator(BoxOpen="trigger")]),
         ]),
     ]),
-    # 9, Cellar: the hammer fight; two launchers at the far wall.
+    # 9, Cellar: the hammer fight; two launchers set in the far wall.
     obj("Level9", active=False, children=[
         obj("ArenaCentre", pos=(0, 0, 20)),
-        obj("LauncherLeft", pos=(-3.5, 1.5, 23.5)),
-        obj("LauncherRight", pos=(3.5, 1.5, 23.5)),
+        obj("LauncherLeft", pos=(-3, 1.5, 24)),
+        obj("LauncherRight", pos=(3, 1.5, 24)),
     ]),
 ])
 
@@ -197,7 +197,7 @@ PLAYER_SPAWNS = [
     ((-6, 1, 2), 120),    # 6 living room
     ((2, 1, -6), 270),    # 7 study, facing the nursery
     ((-1, 1, 8), 160),    # 8 corridor, facing the study
-    ((0, 1, 17), 10),     # 9 cellar door
+    ((0, 1, 8), 0),       # 9 corridor, facing the cellar, beyond the skulls' reach
 ]
 player_spawns = obj("PlayerSpawnPoints", children=[
     obj("Spawn%d" % i, pos=pos, rot=(0, heading, 0)) for i, (pos, heading) in enumerate(PLAYER_SPAWNS)])
@@ -705,15 +705,19 @@ scene = {
 }
 
 # --- hazards and projectiles: level 3's corridor and fireplace, level 9's launchers -------
-# Level 3's corridor (x -2..2, z 4..16) holds the moving hazards on its west
-# half, so that a lane along its east wall (x 0.6..2) stays clear: walking
-# the lane is safe, straying west is death. Each hazard stands on an anchor of
-# its own, so that the local targets its tweens move to are small offsets from
-# where it stands. What kills is the hazard's trigger (on "IgnoreRaycast", so
-# the gaze and the enemy's sight pass through) with its hurdlesDamage and hit
-# sound; spinning blades carry theirs on the blade.
+# Level 3's corridor (x -2..2, z 4..16) holds the moving hazards on both of
+# its halves, west and east by turns, each reaching from its wall to 0.7 short
+# of the middle: a lane down the middle (x -0.3..0.3), straight from the
+# player's start to the doorway into the hall, stays clear; straying to either
+# side is death. Each hazard stands on an anchor of its own, so that the local
+# targets its tweens move to are small offsets from where it stands. What
+# kills is the hazard's trigger (on "IgnoreRaycast", so the gaze and the
+# enemy's sight pass through) with its hurdlesDamage and hit sound; spinning
+# blades carry theirs on the blade.
 
 HAZARD_SOUND = clip("hazards/slash", 0.6)
+WEST, EAST = -1, 1
+HAZARD_X = 1.3  # a hazard's centre from the corridor's middle: it spans 0.7..1.9 across
 
 
 def killing(shape):
@@ -721,57 +725,68 @@ def killing(shape):
     return [shape, comp("hurdlesDamage", ragDoll="PlayerRagdoll"), comp("AudioSource", clip=HAZARD_SOUND)]
 
 
-def bar(length=1.5):
+def bar(length=1.2):
     """A bar at waist height, along the hazard's local x (it turns about up)."""
     return killing(comp("BoxCollider", isTrigger=True, center=[0, 1, 0], size=[length, 0.25, 0.2]))
 
 
-def hazard(name, anchor, local, components=(), children=()):
-    return obj("Anchor_" + name, pos=anchor, children=[
+def block(height, depth):
+    return killing(comp("BoxCollider", isTrigger=True, size=[1.2, height, depth]))
+
+
+def gate(side):
+    """A gate hinged on the wall of `side`, reaching to 0.7 short of the middle when shut."""
+    return killing(comp("BoxCollider", isTrigger=True, center=[-side * 0.6, 1, 0], size=[1.2, 1.8, 0.15]))
+
+
+def hazard(name, side, z, local, components=(), children=(), x=HAZARD_X):
+    return obj("Anchor_" + name, pos=(side * x, 0, z), children=[
         obj(name, layer="IgnoreRaycast", pos=local, components=list(components), children=list(children))])
 
 
 def saw(radius):
-    return obj("Saw", layer="IgnoreRaycast", pos=(0, -1.7, 0),
+    """A pendulum's saw, 1.1 below its pivot under the ceiling: at the bottom of
+    its swing it is at head height by the wall, and when it has swung far
+    enough to reach toward the middle it has risen above the head."""
+    return obj("Saw", layer="IgnoreRaycast", pos=(0, -1.1, 0),
                components=killing(comp("SphereCollider", isTrigger=True, radius=radius)))
 
 
-# Anchors are relative to Level3/Hazards at (0, 0, 10): local z 3 is the
-# corridor's north end near the player's start, -5.4 its south end.
+# Anchors are relative to Level3/Hazards at (0, 0, 10): local z 3.65 is the
+# hazard nearest the player's start (local z 5), -5.6 the corridor's south end.
 HAZARDS = [
-    # a spiked block bobbing down into the floor and up again
-    hazard("hurdle01", (-1, 0, 3), (0, 0.6, 0),
-           killing(comp("BoxCollider", isTrigger=True, size=[1.5, 1.2, 0.5]))),
-    # two spinning bars that also slide along the corridor
-    hazard("hurdle02_1", (-1, 0, 2.1), (0, 0, -0.3), bar()),
-    hazard("hurdle07", (-1, 0, 1.2), (0, 0.5, 0),  # a saw rising to head height and down, spinning
+    hazard("hurdle07", EAST, 3.2, (0, 0.5, 0),  # a saw rising to head height and down, spinning
            killing(comp("SphereCollider", isTrigger=True, radius=0.45))),
-    hazard("hurdle02_2", (-1, 0, 0.4), (0, 0, 0.3), bar()),
-    hazard("hurdle08", (-1, 0, -0.6), (0, 0, 0), bar()),
+    # a spiked block bobbing down into the floor and up again
+    hazard("hurdle01", WEST, 2.6, (0, 0.6, 0), block(1.2, 0.5)),
+    # two spinning bars that also slide along the corridor, one on each side
+    hazard("hurdle02_2", EAST, 1.6, (0, 0, 0.3), bar()),
+    hazard("hurdle02_1", WEST, 1.0, (0, 0, -0.3), bar()),
+    hazard("hurdle08", EAST, -0.4, (0, 0, 0), bar()),
     # a crusher lifting to the ceiling and dropping
-    hazard("hurdle03", (-1, 0, -1.6), (0, 0.5, 0),
-           killing(comp("BoxCollider", isTrigger=True, size=[1.5, 1.0, 0.8]))),
+    hazard("hurdle03", WEST, -0.6, (0, 0.5, 0), block(1.0, 0.8)),
     # floor spikes creeping up and down
-    hazard("hurdle04", (-1, 0, -2.4), (0, 0.3, 0),
-           killing(comp("BoxCollider", isTrigger=True, size=[1.5, 0.6, 0.6]))),
-    # pendulums hung from the ceiling, their saws (child 0) spinning: the first
-    # swings out from the west wall, the second from the middle toward it
-    hazard("hurdle05", (-2, 0, -3.1), (0, 2.8, 0), children=[saw(0.35)]),
-    hazard("hurdle05_02", (-0.2, 0, -3.9), (0, 2.8, 0), children=[saw(0.35)]),
-    # gates hinged on the west wall, swinging shut across the west half
-    hazard("hurdle06", (-1.9, 0, -4.6), (0, 0, 0),
-           killing(comp("BoxCollider", isTrigger=True, center=[0.85, 1, 0], size=[1.7, 1.8, 0.15]))),
-    hazard("hurdle06_1", (-1.9, 0, -5.4), (0, 0, 0),
-           killing(comp("BoxCollider", isTrigger=True, center=[0.85, 1, 0], size=[1.7, 1.8, 0.15]))),
+    hazard("hurdle04", EAST, -1.6, (0, 0.3, 0), block(0.6, 0.6)),
+    # pendulums hung from the ceiling at the walls, their saws (child 0)
+    # spinning: the first swings out from the west wall, the second from the east
+    hazard("hurdle05", WEST, -1.8, (0, 2.95, 0), children=[saw(0.3)], x=2),
+    hazard("hurdle05_02", EAST, -2.9, (0, 2.95, 0), children=[saw(0.3)], x=2),
+    # gates hinged on the walls, swinging shut across their halves
+    hazard("hurdle06_1", EAST, -4.4, (0, 0, 0), gate(EAST), x=1.9),
+    hazard("hurdle06", WEST, -5.2, (0, 0, 0), gate(WEST), x=1.9),
 ]
 HAZARD_NAMES = ["hurdle01", "hurdle02_1", "hurdle02_2", "hurdle03", "hurdle04", "hurdle05", "hurdle05_02",
                 "hurdle06", "hurdle06_1", "hurdle07", "hurdle08"]
 
-# Level 9: two launchers on the cellar's north wall, each with two skulls and
-# their launch points. A flight must be short (under the second between
-# draws), or a skull drawn again is put back before it arrives: 6 units a
-# second covers the cellar's 7 m in time.
-PROJECTILE_SPEED = 6.0
+# Level 9: two launchers set in the cellar's north wall, each with two skulls
+# and their launch points. A skull launched from inside the wall meets the
+# wall at once, so it vanishes 5 s after every launch: no skull flies further
+# than 5 s of flight from its launcher, and the player starts farther away,
+# where the skulls aimed at him through the opening cannot reach. Slower than
+# a walking player, a skull never catches one who walks away from it and
+# misses one who keeps crossing its line; it reaches one who stands still when
+# its number is not drawn for a second or two.
+PROJECTILE_SPEED = 3.0
 
 
 def launcher(path, side):
@@ -798,8 +813,8 @@ def hazards_content():
     hazards = find(levels, "Level3/Hazards")
     hazards["children"] = HAZARDS + [
         # a cobweb across the safe lane: it tears away when the player walks through
-        obj("Cobweb", layer="IgnoreRaycast", pos=(1.3, 0, 1.5),
-            components=[comp("BoxCollider", isTrigger=True, center=[0, 1.2, 0], size=[1.4, 2.0, 0.1]),
+        obj("Cobweb", layer="IgnoreRaycast", pos=(0, 0, 1.3),
+            components=[comp("BoxCollider", isTrigger=True, center=[0, 1.2, 0], size=[1.2, 2.0, 0.1]),
                         comp("collision")]),
     ]
     base = "Levels/Level3/Hazards/"
@@ -1220,7 +1235,7 @@ HELP_LINES = {5: "Look at a skull, pick it up, then look at the bin and throw."}
 def add_hints():
     """A help line typed as the player leaves level 5's start, level 3's open
     spot (reaching the escape door brings up the open button) and level 9's
-    arrow turned to the enemy once the player is in the cellar."""
+    arrow turned to the enemy once the player leaves his start."""
     hud["children"].append(obj("HelpLine", components=[comp("Text", text=""),
                                                         comp("PlayerHelp", objectivesText=HUD + "/HelpLine")]))
     for level, line in HELP_LINES.items():
@@ -1234,7 +1249,7 @@ def add_hints():
     child_named(levels["children"][3], "EscapeDoor").setdefault("children", []).append(obj(
         "DoorSpot", layer="IgnoreRaycast", pos=(1.4, 1, 0),
         components=[comp("moveto1"), comp("BoxCollider", isTrigger=True, size=[2.4, 2, 2.4])]))
-    # Level 9: stepping into the cellar turns the arrow from the arena to him.
+    # Level 9: leaving the start in the corridor turns the arrow from the arena to him.
     cellar_zone = component_of(child_named(levels["children"][9], "InfoZone"), "PlayerEvents")["fields"]
     cellar_zone["OnExitEvent"].append(bind("Player/MainCamera/GuideArrow", "Look_At_Target", "Set_Target", "Butcher"))
     # Level 0: leaving the cat's zone reaches the cat's food hook.

@@ -1,11 +1,12 @@
 // The hazards and launchers of the shipped in-level scene: level 3's corridor
-// kills off its lane and lets the lane through, its fireplace raises the
-// throw button; level 9's launchers widen the enemy's sphere and their
+// kills on both of its halves and lets its middle lane through, its fireplace
+// raises the throw button; level 9's launchers widen the enemy's sphere and their
 // skulls reach a player who stands still out of the enemy's sight, the third
 // one killing.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -46,15 +47,37 @@ class ShippedLevel : public support::ShippedLevel {
 
 constexpr const char* hazards = "Levels/Level3/Hazards/";
 
-TEST(Level3Corridor, TheLaneAlongTheEastWallIsSafeAndTearsTheCobweb) {
-  ShippedLevel l(3);
-  l.play();
-  // Down the lane at walking pace, through every phase of the swings.
-  for (float z = 14.0f; z > 5.0f && l.player().active_self(); z -= 0.05f) l.hold_player({1.4f, 1.0f, z}, 0.04);
-  EXPECT_TRUE(l.player().active_self());
-  EXPECT_FALSE(l.object(std::string(hazards) + "Cobweb").active_self());
-  EXPECT_EQ(l.log_count("MissingReference"), 0u);
-  EXPECT_EQ(l.log_count(" is none"), 0u);
+/// Walks the player down the corridor at walking pace along `x`, from its
+/// start to the doorway into the hall, through every phase of the swings;
+/// stops where the player dies.
+void walk_down_the_corridor(ShippedLevel& l, float x) {
+  for (float z = 14.0f; z > 4.5f && l.player().active_self(); z -= 0.05f) l.hold_player({x, 1.0f, z}, 0.04);
+}
+
+TEST(Level3Corridor, TheLaneDownTheMiddleIsSafeAndTearsTheCobweb) {
+  for (const float x : {-0.25f, 0.0f, 0.25f}) {
+    SCOPED_TRACE(x);
+    ShippedLevel l(3);
+    l.play();
+    walk_down_the_corridor(l, x);
+    EXPECT_TRUE(l.player().active_self());
+    EXPECT_FALSE(l.object(std::string(hazards) + "Cobweb").active_self());
+    EXPECT_EQ(l.log_count("MissingReference"), 0u);
+    EXPECT_EQ(l.log_count(" is none"), 0u);
+  }
+}
+
+// The hazards stand on both halves of the corridor: off the middle lane,
+// west or east, a hazard kills a player who walks by, whatever its phase.
+TEST(Level3Corridor, StrayingToEitherSideIsDeath) {
+  for (const float x : {-1.2f, -0.8f, 0.8f, 1.2f}) {
+    SCOPED_TRACE(x);
+    ShippedLevel l(3);
+    l.play();
+    walk_down_the_corridor(l, x);
+    EXPECT_FALSE(l.player().active_self());
+    EXPECT_TRUE(GameManager::instance->playerRagdoll->active_self());
+  }
 }
 
 class Level3Hazard : public ::testing::TestWithParam<const char*> {};
@@ -92,14 +115,30 @@ TEST(Level9Launchers, WidenTheEnemysSphereAndTheThirdSkullKillsAPlayerStandingSt
   auto& sphere = GameManager::instance->butcher->need_component<platform::SphereCollider>();
   EXPECT_EQ(sphere.radius, 10.0f);
   l.play();
-  // Out of the cellar, in the corridor's doorway to the jail: the cellar's
-  // wall hides the player from the enemy, and the skulls fly through walls.
-  const platform::Vec3 doorway = l.object("Environment/Doorways/Corridor-Jail").transform().position();
-  l.hold_player({doorway.x, l.player().transform().position().y, doorway.z}, 15.0);
+  // In the corridor's corner under the cellar's wall: the wall hides the
+  // player from the enemy, and the skulls fly through walls.
+  l.hold_player({-1.6f, l.player().transform().position().y, 14.5f}, 60.0);
   EXPECT_GE(GameManager::instance->collisionCount, 3);
   EXPECT_TRUE(game::PlayerDamage::instance->Die);
   EXPECT_FALSE(l.player().active_self());
   EXPECT_EQ(l.log_count(" is none"), 0u);
 }
+
+// The skulls launched through the opening fly at the player's start, where
+// he stands until the handover, and keep that course while they are put back:
+// a player who cannot move yet must not be hit there. None reaches it, and a
+// player who stays there is never hit.
+class Level9Start : public ::testing::TestWithParam<std::uint64_t> {};
+
+TEST_P(Level9Start, NoSkullReachesAPlayerWhoStaysAtHisStart) {
+  ShippedLevel l(9, GetParam());
+  l.play();
+  const platform::Vec3 start = l.player().transform().position();
+  l.hold_player(start, 20.0);
+  EXPECT_EQ(GameManager::instance->collisionCount, 0);
+  EXPECT_TRUE(l.player().active_self());
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, Level9Start, ::testing::Range<std::uint64_t>(1, 9));
 
 }  // namespace

@@ -13,10 +13,11 @@
 
 namespace support {
 
-ShippedLevel::ShippedLevel(int level) {
+ShippedLevel::ShippedLevel(int level, std::uint64_t seed) {
   app::register_all_components();
   runtime::WorldConfig config;
   config.content_dir = HAUNTED_CONTENT_DIR;
+  config.seed = seed;
   world_ = std::make_unique<runtime::World>(std::move(config));
   world_->preferences().set_int("CurrentLevel", level);
   world_->preferences().set_int("UnlockedLevel", level);

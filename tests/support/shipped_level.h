@@ -9,6 +9,7 @@
 //   EXPECT_EQ(l.log_count("MissingReference"), 0u);
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,8 +22,9 @@ namespace support {
 
 class ShippedLevel {
  public:
-  /// The level is stored as current and unlocked before the scene opens.
-  explicit ShippedLevel(int level);
+  /// The level is stored as current and unlocked before the scene opens;
+  /// `seed` seeds the world's random draws.
+  explicit ShippedLevel(int level, std::uint64_t seed = 1);
 
   runtime::World& world() { return *world_; }
   /// Whether GamePlay opened (a refusal is already a test failure).
