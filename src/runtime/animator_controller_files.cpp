@@ -51,17 +51,21 @@ class Checks {
 
 }  // namespace
 
+namespace {
+
+[[noreturn]] void refuse(const std::string& label, int line, const std::string& pointer, const std::string& problem) {
+  std::string message = label;
+  if (line > 0) message += ":" + std::to_string(line);
+  message += ": ";
+  if (!pointer.empty()) message += pointer + ": ";
+  throw FieldError("", message + problem);
+}
+
+}  // namespace
+
 std::shared_ptr<const platform::AnimatorController> load_animator_controller(const std::filesystem::path& content_dir,
                                                                              std::string_view name) {
   const std::filesystem::path file = animator_controller_file(content_dir, name);
-  const std::string label = file.string();
-  auto refuse = [&](int line, const std::string& pointer, const std::string& problem) {
-    std::string message = label;
-    if (line > 0) message += ":" + std::to_string(line);
-    message += ": ";
-    if (!pointer.empty()) message += pointer + ": ";
-    throw FieldError("", message + problem);
-  };
   // The same rule as scene names: the name cannot lead out of the content folder.
   if (!is_safe_scene_name(name)) {
     throw FieldError("", "refused controller name '" + std::string(name) +
@@ -69,28 +73,33 @@ std::shared_ptr<const platform::AnimatorController> load_animator_controller(con
   }
   const FileRead read = read_regular_file(file, max_controller_file_bytes);
   if (!read.ok()) {
-    refuse(0, "", read.status == FileRead::Status::missing ? "no such animator controller file" : read.problem);
+    refuse(file.string(), 0, "",
+           read.status == FileRead::Status::missing ? "no such animator controller file" : read.problem);
   }
-  const std::string& text = read.text;
+  return parse_animator_controller_file(read.text, file.string(), name);
+}
+
+std::shared_ptr<const platform::AnimatorController> parse_animator_controller_file(std::string_view text,
+                                                                                   const std::string& label,
+                                                                                   std::string_view name) {
   json doc;
   try {
     Checks checks;
     doc = json::parse(text, std::ref(checks));
   } catch (const Checks::Refusal& r) {
-    refuse(0, "", r.problem);
+    refuse(label, 0, "", r.problem);
   } catch (const json::parse_error& e) {
     int line = 1;
     for (std::size_t i = 0; i + 1 < std::min<std::size_t>(e.byte, text.size()); ++i) line += text[i] == '\n';
-    refuse(line, "", std::string("not valid JSON: ") + e.what());
+    refuse(label, line, "", std::string("not valid JSON: ") + e.what());
   } catch (const json::exception& e) {
-    refuse(0, "", std::string("not valid JSON: ") + e.what());
+    refuse(label, 0, "", std::string("not valid JSON: ") + e.what());
   }
   try {
     return platform::parse_animator_controller(doc, std::string(name));
   } catch (const FieldError& e) {
-    refuse(e.pointer.empty() ? 0 : line_of_pointer(text, e.pointer), e.pointer, e.what());
+    refuse(label, e.pointer.empty() ? 0 : line_of_pointer(text, e.pointer), e.pointer, e.what());
   }
-  return nullptr;  // not reached: refuse throws
 }
 
 std::shared_ptr<const platform::AnimatorController> AnimatorControllerCache::get(std::string_view name) {

@@ -23,6 +23,12 @@ std::filesystem::path animator_controller_file(const std::filesystem::path& cont
 std::shared_ptr<const platform::AnimatorController> load_animator_controller(const std::filesystem::path& content_dir,
                                                                              std::string_view name);
 
+/// Builds controller `name` from the text of its file, `label` naming the file
+/// in the message; throws as load_animator_controller does.
+std::shared_ptr<const platform::AnimatorController> parse_animator_controller_file(std::string_view text,
+                                                                                   const std::string& label,
+                                                                                   std::string_view name);
+
 /// Loads each controller once: a scene's doors share one asset.
 class AnimatorControllerCache {
  public:
