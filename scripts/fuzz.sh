@@ -56,6 +56,16 @@ else
   cmake --build --preset fuzz -j "$jobs" >/dev/null
 fi
 
+# The fixed run makes the same inputs every time only at the same addresses
+# (libFuzzer learns from the values the code compares, pointers among them)
+# and without reloading its corpus folder once a second (-reload=0). Where
+# address randomisation cannot be switched off (a container's seccomp rules),
+# the seed and the count still fix most of the run.
+same_addresses=()
+if [ "$ci" = 1 ] && setarch "$(uname -m)" -R true 2>/dev/null; then
+  same_addresses=(setarch "$(uname -m)" -R)
+fi
+
 status=0
 for reader in "${readers[@]}"; do
   harness="build/fuzz/tests/fuzz/fuzz_$reader"
@@ -79,7 +89,8 @@ for reader in "${readers[@]}"; do
   if [ "$ci" = 1 ]; then
     # Each regression input once, then the fixed run of new ones.
     if ! "$harness" "${options[@]}" "$regressions"/* >"$work/log" 2>&1 ||
-       ! "$harness" "${options[@]}" -seed=1 -runs="$ci_runs" "$corpus" "$work/seeds" "$regressions" \
+       ! "${same_addresses[@]}" "$harness" "${options[@]}" -seed=1 -runs="$ci_runs" -reload=0 \
+         "$corpus" "$work/seeds" "$regressions" \
          >>"$work/log" 2>&1; then
       status=1
       echo "fuzz $reader: found a problem; see $work/log and $work/artifacts/" >&2

@@ -2,22 +2,16 @@
 // the mesh, crowds that avoid each other, the agent's following switches,
 // and the mesh file's refusals (missing, stale, damaged).
 
-#include <DetourNavMesh.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <fstream>
-#include <iterator>
-#include <span>
 #include <string>
-#include <vector>
 
 #include "platform/navigation_agent.h"
 #include "runtime/navmesh_asset.h"
 #include "runtime/scene_loader.h"
+#include "support/navmesh_damage.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -353,19 +347,7 @@ TEST_F(NavigationTest, AMeshThatIsMissingStaleOrDamagedIsRefusedInOneLine) {
       // Anything that writes the file can write its checksum: the tile itself is checked.
       {"one polygon more than the tile holds, checksum recomputed",
        [](const std::filesystem::path& mesh, support::WorldFixture&) {
-         std::ifstream in(mesh, std::ios::binary);
-         std::vector<unsigned char> bytes(std::istreambuf_iterator<char>(in), {});
-         in.close();
-         std::int32_t polygons = 0;
-         const std::size_t at = runtime::navmesh_header_size + offsetof(dtMeshHeader, polyCount);
-         std::memcpy(&polygons, &bytes[at], sizeof polygons);
-         ++polygons;
-         std::memcpy(&bytes[at], &polygons, sizeof polygons);
-         const std::uint64_t checksum =
-             runtime::navmesh_checksum(std::span(bytes).subspan(runtime::navmesh_header_size));
-         std::memcpy(&bytes[runtime::navmesh_checksum_offset], &checksum, sizeof checksum);
-         std::ofstream(mesh, std::ios::binary | std::ios::trunc)
-             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+         support::add_a_polygon_keeping_the_checksum(mesh);
        },
        "damaged (the tile's counts lay out"},
       {"a folder",
