@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <vector>
+#include <utility>
 
 namespace runtime {
 
@@ -18,7 +18,7 @@ using std::to_string;
 constexpr float max_coordinate = 1.0e6f;
 // A query visits every grid cell its box touches, (extent / side)² of them:
 // a tile much narrower than a voxel would make one query take for ever.
-constexpr float min_tile_side = 0.1f;  // as the message says
+constexpr float min_tile_side = 0.1f;  // units (its refusal spells the figure out)
 constexpr float max_quantized = 65535.0f;
 // The sides of a tile an external link may name (Detour's eight neighbours).
 constexpr unsigned short max_link_side = 7;
