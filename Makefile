@@ -1,7 +1,7 @@
 # Entry points. `make run` and `make test` install what is missing first.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build run test test-release test-sanitize bench fuzz classes-doc format clean
+.PHONY: deps build run test test-fuzz test-release test-sanitize bench fuzz classes-doc format clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -22,17 +22,21 @@ test-sanitize: deps
 	@cmake --build --preset sanitize -j $(JOBS)
 	@ctest --preset sanitize -j $(JOBS)
 
-# Every test, then every test again under AddressSanitizer and
-# UndefinedBehaviorSanitizer; the last lines are ctest's summary.
-test: test-sanitize test-release
+# The fuzz harnesses built and their regression inputs replayed (with a
+# short run of new inputs, the same every time), then every test under
+# AddressSanitizer and UndefinedBehaviorSanitizer, then every test again
+# optimised; the last lines are ctest's summary.
+test: test-fuzz test-sanitize test-release
+
+test-fuzz: deps
+	@JOBS=$(JOBS) bash scripts/fuzz.sh --ci
 
 bench: build
 	@./build/release/bench/haunted_bench
 
 # The libFuzzer harnesses of tests/fuzz (clang 16), FUZZ_SECONDS each (default 60).
 FUZZ_SECONDS ?= 60
-fuzz:
-	@bash scripts/install-deps.sh --fuzz
+fuzz: deps
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) bash scripts/fuzz.sh
 
 # docs/classes.md is generated from the registry: run this after adding or

@@ -9,14 +9,11 @@ packages=(
   nlohmann-json3-dev libglm-dev libcli11-dev libsqlite3-dev
   libbullet-dev librecast-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # The libFuzzer harnesses, which `make test` builds and replays too (the
+  # game itself builds with g++); clang 15 or later for libstdc++'s
+  # std::source_location.
+  clang-16 libclang-rt-16-dev
 )
-
-# `--fuzz`: also the compiler of the libFuzzer harnesses (make fuzz). The
-# normal build and the tests stay on g++ and never need it; clang 15 or later
-# is needed for the std::source_location of libstdc++.
-if [ "${1:-}" = "--fuzz" ]; then
-  packages+=(clang-16 libclang-rt-16-dev)
-fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -448,7 +448,8 @@ class SceneChecker {
   // Whether any event field of the object's components binds `operation`.
   static bool calls(const GameObject& o, std::string_view operation) {
     for (const auto& c : o.components()) {
-      const platform::ClassInfo* info = platform::registry().find(std::type_index(typeid(*c)));
+      const platform::Component& component = *c;  // typeid of a plain reference, not of a call
+      const platform::ClassInfo* info = platform::registry().find(std::type_index(typeid(component)));
       if (info == nullptr) continue;
       for (const platform::FieldInfo& field : info->fields()) {
         if (field.is_static || field.type != "event") continue;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <fstream>
 #include <system_error>
@@ -10,6 +11,7 @@
 #include "platform/colliders.h"
 #include "platform/component.h"
 #include "platform/rigidbody.h"
+#include "runtime/navmesh_tile_check.h"
 
 namespace runtime {
 
@@ -191,6 +193,8 @@ struct FileHeader {
   std::uint64_t data_checksum = 0;  // of the mesh data, to tell a damaged file
 };
 static_assert(sizeof(FileHeader) == navmesh_header_size);
+static_assert(offsetof(FileHeader, data_size) == navmesh_data_size_offset);
+static_assert(offsetof(FileHeader, data_checksum) == navmesh_checksum_offset);
 
 }  // namespace
 
@@ -202,7 +206,7 @@ bool write_navmesh_file(const std::filesystem::path& path, const NavMeshBake& ba
   FileHeader header;
   header.data_size = static_cast<std::uint32_t>(bake.data.size());
   header.geometry_hash = bake.geometry_hash;
-  header.data_checksum = fnv1a(bake.data.data(), bake.data.size());
+  header.data_checksum = navmesh_checksum(bake.data);
   std::filesystem::path temporary = path;
   temporary += ".tmp";
   {
@@ -243,16 +247,23 @@ bool read_navmesh_file(const std::filesystem::path& path, NavMeshBake& out, std:
     error = name + ": " + (ec ? "cannot be read" : "larger than " + std::to_string(max_navmesh_file_size) + " bytes");
     return false;
   }
-  if (size < sizeof(FileHeader)) {
-    error = name + ": too short for a navigation mesh";
-    return false;
-  }
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
   std::ifstream in(path, std::ios::binary);
-  FileHeader header;
-  if (!in || !in.read(reinterpret_cast<char*>(&header), sizeof header)) {
+  if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
     error = name + ": cannot be read";
     return false;
   }
+  return parse_navmesh(bytes, name, out, error);
+}
+
+bool parse_navmesh(std::span<const unsigned char> bytes, const std::string& name, NavMeshBake& out,
+                   std::string& error) {
+  if (bytes.size() < sizeof(FileHeader)) {
+    error = name + ": too short for a navigation mesh";
+    return false;
+  }
+  FileHeader header;
+  std::memcpy(&header, bytes.data(), sizeof header);
   if (header.magic != file_magic) {
     error = name + ": not a navigation mesh file";
     return false;
@@ -262,23 +273,26 @@ bool read_navmesh_file(const std::filesystem::path& path, NavMeshBake& out, std:
             std::to_string(navmesh_format_version);
     return false;
   }
-  if (header.data_size != size - sizeof header || header.data_size == 0) {
-    error = name + ": damaged (the mesh data is " + std::to_string(size - sizeof header) + " bytes, the header says " +
+  const std::span<const unsigned char> data = bytes.subspan(sizeof header);
+  if (header.data_size != data.size() || header.data_size == 0) {
+    error = name + ": damaged (the mesh data is " + std::to_string(data.size()) + " bytes, the header says " +
             std::to_string(header.data_size) + ")";
     return false;
   }
-  out.data.resize(header.data_size);
-  if (!in.read(reinterpret_cast<char*>(out.data.data()), static_cast<std::streamsize>(out.data.size()))) {
-    error = name + ": cannot be read";
-    return false;
-  }
-  if (fnv1a(out.data.data(), out.data.size()) != header.data_checksum) {
+  if (navmesh_checksum(data) != header.data_checksum) {
     error = name + ": damaged (checksum mismatch)";
     return false;
   }
+  if (const std::string problem = navmesh_tile_problem(data); !problem.empty()) {
+    error = name + ": damaged (" + problem + ")";
+    return false;
+  }
+  out.data.assign(data.begin(), data.end());
   out.geometry_hash = header.geometry_hash;
   return true;
 }
+
+std::uint64_t navmesh_checksum(std::span<const unsigned char> data) { return fnv1a(data.data(), data.size()); }
 
 }  // namespace runtime
 
@@ -300,7 +314,8 @@ bool navmesh_is_current(const std::filesystem::path& content_dir, std::string_vi
     return false;
   }
   if (collect_nav_geometry(loaded.scene->roots, settings).hash != bake.geometry_hash) {
-    error = navmesh_file(content_dir, scene).string() + ": stale, the scene's geometry changed since it was baked" + remedy;
+    error =
+        navmesh_file(content_dir, scene).string() + ": stale, the scene's geometry changed since it was baked" + remedy;
     return false;
   }
   return true;

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,18 +35,18 @@ inline constexpr std::size_t navmesh_header_size = 32;
 
 /// How the walkable surface is found; part of the hash.
 struct NavBakeSettings {
-  float cell_size = 0.1f;        // horizontal voxel size, units
-  float cell_height = 0.05f;     // vertical voxel size, units
-  float agent_height = 2.0f;     // headroom an agent needs, units
-  float agent_radius = 0.4f;     // the walkable area keeps this far from walls, units
-  float agent_max_climb = 0.4f;  // highest step walked up, units
-  float agent_max_slope = 45.0f; // steepest walkable slope, degrees
-  float region_min_size = 8.0f;  // smallest island kept, cells across
+  float cell_size = 0.1f;         // horizontal voxel size, units
+  float cell_height = 0.05f;      // vertical voxel size, units
+  float agent_height = 2.0f;      // headroom an agent needs, units
+  float agent_radius = 0.4f;      // the walkable area keeps this far from walls, units
+  float agent_max_climb = 0.4f;   // highest step walked up, units
+  float agent_max_slope = 45.0f;  // steepest walkable slope, degrees
+  float region_min_size = 8.0f;   // smallest island kept, cells across
   float region_merge_size = 20.0f;
-  float edge_max_length = 12.0f;  // units
-  float edge_max_error = 1.3f;    // cells
-  float detail_sample_distance = 6.0f;  // cells
-  float detail_sample_max_error = 1.0f; // cell heights
+  float edge_max_length = 12.0f;         // units
+  float edge_max_error = 1.3f;           // cells
+  float detail_sample_distance = 6.0f;   // cells
+  float detail_sample_max_error = 1.0f;  // cell heights
 };
 
 /// The triangles the bake reads, with the hash of everything that shapes them.
@@ -101,8 +102,19 @@ std::filesystem::path navmesh_file(const std::filesystem::path& content_dir, std
 bool write_navmesh_file(const std::filesystem::path& path, const NavMeshBake& bake, std::string& error);
 
 /// Reads and checks a file: false, with "<file>: <problem>" in `error`, when it
-/// is missing, too large, not a navigation mesh, of another version, or damaged.
+/// is missing, too large, not a navigation mesh, of another version, or damaged
+/// (a size or checksum that does not match, or Detour tile data that Detour
+/// could not read safely: see navmesh_tile_check.h).
 bool read_navmesh_file(const std::filesystem::path& path, NavMeshBake& out, std::string& error);
+
+/// The same checks on the bytes of a file, `name` standing for it in `error`.
+bool parse_navmesh(std::span<const unsigned char> bytes, const std::string& name, NavMeshBake& out, std::string& error);
+
+/// The checksum the file's header keeps of the mesh data after it.
+std::uint64_t navmesh_checksum(std::span<const unsigned char> data);
+/// Where the header keeps the size and the checksum of the mesh data.
+inline constexpr std::size_t navmesh_data_size_offset = 12;
+inline constexpr std::size_t navmesh_checksum_offset = 24;
 
 }  // namespace runtime
 

@@ -22,5 +22,12 @@ Outcome scene_loader(std::string_view text);
 Outcome scenario_reader(std::string_view text);
 /// The settings reader: the text as content/settings.json.
 Outcome settings_reader(std::string_view text);
+/// The navigation mesh reader: the bytes as content/scenes/Fuzz.navmesh,
+/// with the size and checksum in its header rewritten to fit the rest (what
+/// writes a file can write those too, and a fuzzer would not get past them);
+/// a mesh it accepts is then loaded into Detour and queried (navmesh_queries.h).
+Outcome navmesh_reader(std::string_view bytes);
+/// The animator controller reader: the text as content/animators/Fuzz.json.
+Outcome animator_controller_reader(std::string_view text);
 
 }  // namespace fuzz

@@ -58,7 +58,11 @@ TEST_P(RegressionReplay, EveryInputIsReadOrRefusedWithAMessage) {
 INSTANTIATE_TEST_SUITE_P(Readers, RegressionReplay,
                          ::testing::Values(Reader{"scene_loader", fuzz::scene_loader, "content/scenes/Fuzz.json"},
                                            Reader{"scenario_reader", fuzz::scenario_reader, "fuzz.json"},
-                                           Reader{"settings_reader", fuzz::settings_reader, "content/settings.json"}),
+                                           Reader{"settings_reader", fuzz::settings_reader, "content/settings.json"},
+                                           Reader{"navmesh_reader", fuzz::navmesh_reader,
+                                                  "content/scenes/Fuzz.navmesh"},
+                                           Reader{"animator_controller_reader", fuzz::animator_controller_reader,
+                                                  "content/animators/Fuzz.json"}),
                          [](const ::testing::TestParamInfo<Reader>& p) { return std::string(p.param.name); });
 
 }  // namespace

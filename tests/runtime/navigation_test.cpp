@@ -11,6 +11,7 @@
 #include "platform/navigation_agent.h"
 #include "runtime/navmesh_asset.h"
 #include "runtime/scene_loader.h"
+#include "support/navmesh_damage.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -25,8 +26,7 @@ std::string walled_room(const std::string& agents, const std::string& wall_posit
   return R"({"format": 1, "name": "Walled", "objects": [
     {"name": "Floor", "position": [0, -0.1, 0], "components": [{"class": "BoxCollider", "fields": {"size": [20, 0.2, 20]}}]},
     {"name": "Wall", "position": )" +
-         wall_position + R"(, "components": [{"class": "BoxCollider", "fields": {"size": )" +
-         wall_size + R"(}}]},
+         wall_position + R"(, "components": [{"class": "BoxCollider", "fields": {"size": )" + wall_size + R"(}}]},
     {"name": "Trigger", "position": [5, 0.5, 5], "components": [{"class": "BoxCollider", "fields": {"size": [3, 1, 3], "isTrigger": true}}]})" +
          agents + "]}";
 }
@@ -344,6 +344,12 @@ TEST_F(NavigationTest, AMeshThatIsMissingStaleOrDamagedIsRefusedInOneLine) {
          io.put('\x7f');
        },
        "format version 127"},
+      // Anything that writes the file can write its checksum: the tile itself is checked.
+      {"one polygon more than the tile holds, checksum recomputed",
+       [](const std::filesystem::path& mesh, support::WorldFixture&) {
+         support::add_a_polygon_keeping_the_checksum(mesh);
+       },
+       "damaged (the tile's counts lay out"},
       {"a folder",
        [](const std::filesystem::path& mesh, support::WorldFixture&) {
          std::filesystem::remove(mesh);
@@ -411,7 +417,8 @@ TEST_F(NavigationTest, TheGeometryIsTheStaticSolidCollidersOnly) {
   const std::string key = R"(, {"name": "Key", "position": [3, 0.9, 3], "components": [{"class": "BoxCollider"},
       {"class": "AudioSource"}]})";
   EXPECT_EQ(hash_of(walled_room(key)).hash, plain.hash) << "a collider on an object with behaviour may be carried off";
-  const std::string pillar = R"(, {"name": "Pillar", "position": [3, 1, 3], "components": [{"class": "CapsuleCollider"}]})";
+  const std::string pillar =
+      R"(, {"name": "Pillar", "position": [3, 1, 3], "components": [{"class": "CapsuleCollider"}]})";
   const auto with_pillar = hash_of(walled_room(pillar));
   EXPECT_NE(with_pillar.hash, plain.hash);
   EXPECT_EQ(with_pillar.colliders, 3u);
