@@ -1,19 +1,19 @@
 #include "flow/GameManager.h"
 
 #include "ads/AddsCalling.h"
-#include "enemies/EnemySightNew.h"
+#include "enemy/EnemySightNew.h"
 #include "flow/LevelChanger.h"
 #include "flow/UIManager.h"
 #include "guidance/Look_At_Target.h"
 #include "guidance/Objectives.h"
 #include "guidance/soryTeller.h"
 #include "guidance/typewriter.h"
+#include "objects/Door.h"
+#include "objects/Props.h"
+#include "objects/keys.h"
 #include "platform/first_person_controller.h"
 #include "platform/navigation_agent.h"
 #include "platform/services.h"
-#include "player/Door.h"
-#include "player/Props.h"
-#include "player/keys.h"
 
 namespace game {
 

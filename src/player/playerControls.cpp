@@ -2,11 +2,11 @@
 
 #include "flow/GameManager.h"
 #include "flow/UIManager.h"
+#include "objects/Door.h"
+#include "objects/Props.h"
+#include "objects/keys.h"
 #include "platform/physics.h"
 #include "platform/services.h"
-#include "player/Door.h"
-#include "player/Props.h"
-#include "player/keys.h"
 
 namespace game {
 

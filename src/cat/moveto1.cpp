@@ -1,0 +1,16 @@
+#include "cat/moveto1.h"
+
+#include "flow/UIManager.h"
+#include "platform/colliders.h"
+
+namespace game {
+
+void moveto1::on_trigger_enter(platform::Collider& other) {
+  const platform::GameObject& who = other.game_object();
+  if (!who.compare_tag("Cat") && !who.compare_tag("Player")) return;
+  UIManager::instance->openBtn->set_active(true);
+}
+
+void moveto1::describe(platform::ClassBuilder<moveto1>&) {}
+
+}  // namespace game

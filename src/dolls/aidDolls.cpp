@@ -1,0 +1,7 @@
+#include "dolls/aidDolls.h"
+
+namespace game {
+
+void aidDolls::describe(platform::ClassBuilder<aidDolls>&) {}
+
+}  // namespace game

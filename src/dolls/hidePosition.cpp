@@ -1,0 +1,7 @@
+#include "dolls/hidePosition.h"
+
+namespace game {
+
+void hidePosition::describe(platform::ClassBuilder<hidePosition>&) {}
+
+}  // namespace game
