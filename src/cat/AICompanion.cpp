@@ -35,6 +35,7 @@ void AICompanion::on_frame() {
 }
 
 void AICompanion::describe(platform::ClassBuilder<AICompanion>& c) {
+  c.summary("A follower that keeps near the player: runs at it when far, idles when near");
   c.field("ThePlayer", &AICompanion::ThePlayer)
       .field("targetDistance", &AICompanion::targetDistance)
       .field("allowedDistance", &AICompanion::allowedDistance)

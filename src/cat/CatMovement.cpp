@@ -29,6 +29,7 @@ platform::Routine CatMovement::eatingCheck() {
 }
 
 void CatMovement::describe(platform::ClassBuilder<CatMovement>& c) {
+  c.summary("The cat: walks to its waypoints and food on the navigation mesh, eats, runs off in level 0");
   c.static_field("instance", &CatMovement::instance)
       .field("catAgent", &CatMovement::catAgent)
       .field("target", &CatMovement::target)

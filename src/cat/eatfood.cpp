@@ -25,6 +25,9 @@ platform::Routine eatfood::OnArrivalofCat() {
   cat.anim->set_bool("eat", false);
 }
 
-void eatfood::describe(platform::ClassBuilder<eatfood>& c) { c.field("target", &eatfood::target); }
+void eatfood::describe(platform::ClassBuilder<eatfood>& c) {
+  c.summary("A food spot: the cat walking in eats for 10 s, then walks on");
+  c.field("target", &eatfood::target);
+}
 
 }  // namespace game

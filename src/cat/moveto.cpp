@@ -12,6 +12,9 @@ void moveto::on_trigger_enter(platform::Collider& other) {
   CatMovement::instance->catAgent->set_destination(next.transform().position());
 }
 
-void moveto::describe(platform::ClassBuilder<moveto>& c) { c.field("target", &moveto::target); }
+void moveto::describe(platform::ClassBuilder<moveto>& c) {
+  c.summary("A waypoint of the cat: the cat walking in walks on to the next one");
+  c.field("target", &moveto::target);
+}
 
 }  // namespace game

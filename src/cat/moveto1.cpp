@@ -11,6 +11,8 @@ void moveto1::on_trigger_enter(platform::Collider& other) {
   UIManager::instance->openBtn->set_active(true);
 }
 
-void moveto1::describe(platform::ClassBuilder<moveto1>&) {}
+void moveto1::describe(platform::ClassBuilder<moveto1>& c) {
+  c.summary("An open spot: the cat or the player walking in raises the open button");
+}
 
 }  // namespace game

@@ -62,7 +62,8 @@ platform::Routine HauntedVentriloquistSound::voice() {
 }
 
 void HauntedVentriloquistSound::describe(platform::ClassBuilder<HauntedVentriloquistSound>& c) {
-  c.field("sounds", &HauntedVentriloquistSound::sounds);
+  c.summary("The ventriloquist doll's voice: four clips in a cycle, tied to its animation");
+  c.field("sounds", &HauntedVentriloquistSound::sounds).read_only("iterations", &HauntedVentriloquistSound::iterations);
 }
 
 }  // namespace game

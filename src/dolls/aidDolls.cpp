@@ -2,6 +2,8 @@
 
 namespace game {
 
-void aidDolls::describe(platform::ClassBuilder<aidDolls>&) {}
+void aidDolls::describe(platform::ClassBuilder<aidDolls>& c) {
+  c.summary("A marker on the dolls' parent object; no fields, does nothing");
+}
 
 }  // namespace game

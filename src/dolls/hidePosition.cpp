@@ -2,6 +2,8 @@
 
 namespace game {
 
-void hidePosition::describe(platform::ClassBuilder<hidePosition>&) {}
+void hidePosition::describe(platform::ClassBuilder<hidePosition>& c) {
+  c.summary("A marker on the dolls' hide effect; no fields, does nothing");
+}
 
 }  // namespace game

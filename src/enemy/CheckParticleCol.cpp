@@ -9,6 +9,7 @@ void CheckParticleCol::on_start() { anim = GameManager::instance->butcher->get_c
 void CheckParticleCol::on_particle_hit(platform::GameObject& other) { GameManager::instance->EnemyDie(&other); }
 
 void CheckParticleCol::describe(platform::ClassBuilder<CheckParticleCol>& c) {
+  c.summary("The spray's particles: what they hit is defeated (the enemy, a doll in levels 6 and 7)");
   c.field("anim", &CheckParticleCol::anim);
 }
 

@@ -181,6 +181,7 @@ void EnemySightNew::on_trigger_exit(platform::Collider& other) {
 }
 
 void EnemySightNew::describe(platform::ClassBuilder<EnemySightNew>& c) {
+  c.summary("The enemy (and each doll): patrols, chases, attacks and investigates, seeing by three rays");
   c.field("fieldOfView", &EnemySightNew::fieldOfView)
       .field("playerInSight", &EnemySightNew::playerInSight)
       .field("agent", &EnemySightNew::agent)
@@ -189,8 +190,10 @@ void EnemySightNew::describe(platform::ClassBuilder<EnemySightNew>& c) {
       .field("anim", &EnemySightNew::anim)
       .field("mainCamera", &EnemySightNew::mainCamera)
       .field("butcherSpawnPoints", &EnemySightNew::butcherSpawnPoints)
+      .read_only("state", &EnemySightNew::state, {"PATROL", "CHASE", "ATTACK", "INVESTIGATE"})
       .field("alive", &EnemySightNew::aliveFlag)
       .field("waypoints", &EnemySightNew::waypoints)
+      .read_only("wayPointInd", &EnemySightNew::wayPointInd)
       .field("patrolSpeed", &EnemySightNew::patrolSpeed)
       .field("chaseSpeed", &EnemySightNew::chaseSpeed)
       .field("target", &EnemySightNew::target)

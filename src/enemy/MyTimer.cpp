@@ -75,6 +75,7 @@ void MyTimer::checkTime() {
 }
 
 void MyTimer::describe(platform::ClassBuilder<MyTimer>& c) {
+  c.summary("The level countdown to the enemy's coming: wakes the enemy and sets it on the player at 0");
   c.field("timerText", &MyTimer::timerText)
       .field("textCount", &MyTimer::textCount)
       .field("level", &MyTimer::level)

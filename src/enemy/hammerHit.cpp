@@ -39,6 +39,9 @@ platform::Routine hammerHit::enemyDeath() {
   gm.gameWinPanel();
 }
 
-void hammerHit::describe(platform::ClassBuilder<hammerHit>& c) { c.field("anim", &hammerHit::anim); }
+void hammerHit::describe(platform::ClassBuilder<hammerHit>& c) {
+  c.summary("The hammer's blow: touching the enemy defeats it and wins the level");
+  c.field("anim", &hammerHit::anim);
+}
 
 }  // namespace game

@@ -10,6 +10,8 @@ void spray::on_start() {
   GameManager::instance->buttonsAnimator->set_bool("spray", true);
 }
 
-void spray::describe(platform::ClassBuilder<spray>&) {}
+void spray::describe(platform::ClassBuilder<spray>& c) {
+  c.summary("The spray can in the hands: brings up the spray button");
+}
 
 }  // namespace game

@@ -29,6 +29,9 @@ void sprayNew::on_enable() {
 
 void sprayNew::on_start() { take_anim(); }
 
-void sprayNew::describe(platform::ClassBuilder<sprayNew>& c) { c.field("anim", &sprayNew::anim); }
+void sprayNew::describe(platform::ClassBuilder<sprayNew>& c) {
+  c.summary("The spray ray: what it meets first is defeated (the enemy, a doll in levels 5 and 7)");
+  c.field("anim", &sprayNew::anim);
+}
 
 }  // namespace game

@@ -29,6 +29,7 @@ void AttackObjects::activateObjects() {
 }
 
 void AttackObjects::describe(platform::ClassBuilder<AttackObjects>& c) {
+  c.summary("A projectile launcher: one of its two projectiles at the player's head every second");
   c.field("AttackingObjects", &AttackObjects::AttackingObjects)
       .field("itemNo", &AttackObjects::itemNo)
       .field("positions", &AttackObjects::positions)

@@ -53,6 +53,7 @@ platform::Routine Bullet::DisAbleObjectsP() {
 }
 
 void Bullet::describe(platform::ClassBuilder<Bullet>& c) {
+  c.summary("A projectile: flies at the player's head; the third hit is the player's death");
   c.field("moveSpeed", &Bullet::moveSpeed)
       .field("target", &Bullet::target)
       .field("bulletRB", &Bullet::bulletRB)

@@ -50,6 +50,7 @@ void HurdlesManager::on_frame() {
 }
 
 void HurdlesManager::describe(platform::ClassBuilder<HurdlesManager>& c) {
+  c.summary("Sets the level's moving hazards going: their tweens and blade spins");
   c.field("hurdle01", &HurdlesManager::hurdle01)
       .field("hurdle02_1", &HurdlesManager::hurdle02_1)
       .field("hurdle02_2", &HurdlesManager::hurdle02_2)

@@ -42,6 +42,7 @@ platform::Routine hurdlesDamage::playerDeadHurdles(platform::Collider&) {
 }
 
 void hurdlesDamage::describe(platform::ClassBuilder<hurdlesDamage>& c) {
+  c.summary("A hazard's trigger volume: the player touching it dies the hazard death");
   c.field("ragDollActive", &hurdlesDamage::ragDollActive)
       .field("ragDoll", &hurdlesDamage::ragDoll)
       .field("hurdlesSound", &hurdlesDamage::hurdlesSound);

@@ -12,6 +12,7 @@ void Door::doorSoundPlay() { doorSound->play(); }
 void Door::gameWin() { GameManager::instance->gameWinPanel(); }
 
 void Door::describe(platform::ClassBuilder<Door>& c) {
+  c.summary("A locked door or the jail door: its key, its sound and, on a level's final door, the win");
   c.field("doorSound", &Door::doorSound)
       .field("Key", &Door::Key)
       .operation("doorSoundPlay", &Door::doorSoundPlay)

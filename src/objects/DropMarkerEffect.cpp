@@ -29,6 +29,7 @@ void DropMarkerEffect::on_trigger_enter(platform::Collider& other) {
 }
 
 void DropMarkerEffect::describe(platform::ClassBuilder<DropMarkerEffect>& c) {
+  c.summary("The mark of the prop level's drop place: raises the throw button when walked into with a prop");
   c.field("OnlyDeactivate", &DropMarkerEffect::OnlyDeactivate);
 }
 

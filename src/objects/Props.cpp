@@ -25,6 +25,7 @@ void Props::Drop() {
 }
 
 void Props::describe(platform::ClassBuilder<Props>& c) {
+  c.summary("A collectable prop of the prop level: picked up, carried, thrown into the bin");
   c.field("ShowObject", &Props::ShowObject)
       .field("HandObject", &Props::HandObject)
       .field("DropObject", &Props::DropObject)

@@ -29,6 +29,7 @@ void dropObjects::dropObject() {
 }
 
 void dropObjects::describe(platform::ClassBuilder<dropObjects>& c) {
+  c.summary("A drop zone: the level's book handed in here wins the level");
   c.field("dropObjectBtn", &dropObjects::dropObjectBtn).operation("dropObject", &dropObjects::dropObject);
 }
 

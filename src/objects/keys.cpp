@@ -65,6 +65,7 @@ void keys::on_frame() {
 }
 
 void keys::describe(platform::ClassBuilder<keys>& c) {
+  c.summary("A pick-up, door leaf or box: what it opens, the opening, and level 0's cat run-off");
   c.field("pickUp", &keys::pickUp)
       .field("doorOpen", &keys::doorOpen)
       .field("door", &keys::door)

@@ -3,6 +3,7 @@
 namespace game {
 
 void ButtonPressEvents::describe(platform::ClassBuilder<ButtonPressEvents>& c) {
+  c.summary("Bindings run on pointer down and up, for the buttons that act while held (spray, attack)");
   c.field("onPress", &ButtonPressEvents::onPress).field("onRelease", &ButtonPressEvents::onRelease);
 }
 

@@ -123,6 +123,7 @@ void playerControls::lookAtProp(platform::GameObject& hit) {
 }
 
 void playerControls::describe(platform::ClassBuilder<playerControls>& c) {
+  c.summary("The gaze: a ray along the view that raises the pick, open and throw buttons");
   c.field("btnActive", &playerControls::btnActive)
       .field("alreadyacive", &playerControls::alreadyacive)
       .field("doorOpened", &playerControls::doorOpened)
