@@ -40,6 +40,7 @@ void keys::catRun() {
   CatMovement::instance->anim->set_bool("run", true);
 }
 
+// Empty by design: see the declaration.
 void keys::catFood() {}
 
 platform::Routine keys::moveCat() {

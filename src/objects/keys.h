@@ -1,4 +1,6 @@
 #pragma once
+// A key: a pick-up, a door leaf or a box, and what it opens.
+//
 // On every pick-up, door leaf and box: the object this key opens next (set by
 // the gaze), the opening itself, and the cat's run-off of the first level.
 
@@ -23,7 +25,9 @@ class keys : public platform::Component {
   void OpenDoors();
   /// Level 0 only: sends the cat to its goal and wins the level 2 s later.
   void catRun();
-  /// Bound in the scene; does nothing.
+  /// The cat's food hook, bound by level 0's content when the player leaves
+  /// the cat's zone. Empty on purpose: the food spots (eatfood) feed the cat,
+  /// and the binding only has to find an operation of this name.
   void catFood();
 
   void on_frame() override;

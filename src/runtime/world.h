@@ -1,20 +1,8 @@
 #pragma once
 // The reference engine: owns the scene, runs the frame loop in the order of
 // the engine contract, loads scenes, and provides the headless services.
-//
-// One frame (step()):
-//   1. apply a scene change requested during the previous frame; advance a
-//      background load (a finished one replaces the scene in the next frame)
-//   2. start steps of components that began to run
-//   3. physics steps (fixed 0.02 s of scaled time each)
-//   4. input: queued pointer events and clicks
-//   5. frame steps, in scene order
-//   6. delayed and repeating invocations whose time has come
-//   7. timed routines whose wait is over, in the order they began waiting
-//   8. tweens
-//   9. late steps
-//  10. the ad service delivers due callbacks (rewarded videos closing)
-//  11. deferred destruction
+// The order of one frame (step()) is written once, in docs/architecture.md
+// ("The path of one frame"); step() follows it line by line.
 
 #include <cstdint>
 #include <filesystem>
