@@ -13,7 +13,7 @@ namespace {
 
 class Lantern : public platform::Component {
  public:
-  enum Mode { dark = 0, flicker = 1, lit = 2 };
+  enum Mode : int { dark = 0, flicker = 1, lit = 2 };  // a fixed type: 5 is a value it can hold
   float fuel = 1.0f;
   void burn(Mode mode, int turns) {
     mode_ = mode;
