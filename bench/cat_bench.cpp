@@ -7,7 +7,7 @@
 
 #include "app/game_components.h"
 #include "bench_support.h"
-#include "enemies/CatMovement.h"
+#include "cat/CatMovement.h"
 #include "level_world.h"
 #include "platform/registry.h"
 #include "runtime/sqlite_preference_store.h"

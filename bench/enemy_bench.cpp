@@ -24,7 +24,7 @@
 
 #include "app/game_components.h"
 #include "bench_support.h"
-#include "enemies/EnemySightNew.h"
+#include "enemy/EnemySightNew.h"
 #include "flow/GameManager.h"
 #include "platform/component.h"
 #include "platform/navigation_agent.h"
@@ -108,7 +108,6 @@ class PlayerShuttle {
   bool at_b_ = false;
   std::vector<game::EnemySightNew*> chasers_;
 };
-
 
 void BM_EnemyLevelFrame(benchmark::State& state) {
   // The same frame without the enemy's behaviour, measured first in this run.

@@ -11,8 +11,8 @@
 
 #include "app/game_components.h"
 #include "bench_support.h"
+#include "enemy/MyTimer.h"
 #include "flow/GameManager.h"
-#include "guidance/MyTimer.h"
 #include "platform/registry.h"
 #include "runtime/sqlite_preference_store.h"
 #include "runtime/world.h"

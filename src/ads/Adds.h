@@ -28,6 +28,7 @@ class Adds : public platform::Component {
   void ShowChartboost() {}
 
   static void describe(platform::ClassBuilder<Adds>& c) {
+    c.summary("Ad operations for buttons (banners, ad hooks); keeps the screen awake");
     c.operation("BannerTopLeft", &Adds::BannerTopLeft)
         .operation("BannerTopRight", &Adds::BannerTopRight)
         .operation("BannerTopCenter", &Adds::BannerTopCenter)

@@ -48,6 +48,7 @@ class AdmobScript : public platform::Component {
   void CompleteMethod(bool completed, const std::string& advertiser);
 
   static void describe(platform::ClassBuilder<AdmobScript>& c) {
+    c.summary("The single ad component: starts the mediation service once and makes every ad request");
     c.static_field("instance", &AdmobScript::instance)
         .operation("showInterstitial", &AdmobScript::showInterstitial)
         .operation("BannerTL", &AdmobScript::BannerTL)

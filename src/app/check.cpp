@@ -10,7 +10,7 @@
 #include <typeindex>
 
 #include "app/bake.h"
-#include "enemies/EnemySightNew.h"
+#include "enemy/EnemySightNew.h"
 #include "flow/GameManager.h"
 #include "flow/LevelChanger.h"
 #include "flow/UIManager.h"

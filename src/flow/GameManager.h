@@ -1,7 +1,8 @@
 #pragma once
 // The record of the running level and the operations that set it up, end it
 // and leave it. One per load of the in-level scene; every other in-level
-// component reaches the level through `instance`.
+// component reaches the level through `instance`. Its body is split by
+// concern into the GameManager_*.cpp files beside this one.
 
 #include <string>
 #include <vector>
@@ -87,6 +88,8 @@ class GameManager : public platform::Component {
   bool openTreasureBox = false;    // the open button in view was raised by the treasure box
   bool boxOpening = false;         // the treasure box has started opening (it opens once)
 
+  // Setup: the stored level, its opening, the ambient scares and the
+  // information line (GameManager_setup.cpp).
   void on_create() override;
   void on_start() override;
 
@@ -100,7 +103,7 @@ class GameManager : public platform::Component {
   /// The typing routine for one information line, not yet started.
   platform::Routine loadLetter(std::string sentence);
 
-  // Outcomes, pause and leaving the level.
+  // Outcomes, pause and leaving the level (GameManager_outcomes.cpp).
   void gameWinPanel();
   void gameWin();
   void gameLose();
@@ -115,13 +118,13 @@ class GameManager : public platform::Component {
   void skip();
   void doubleCash();
 
-  // Carrying, throwing and opening (the context buttons).
+  // Carrying, throwing and opening: the context buttons (GameManager_carrying.cpp).
   void PickObject();
   void throwPickUps();
   void openDoor();
 
   // Spray and hammer (the spray and attack buttons' press and release) and the
-  // defeat of the enemy and the dolls.
+  // defeat of the enemy and the dolls (GameManager_defeat.cpp).
   void throwSpray();
   void stopSpray();
   void attack();
@@ -133,27 +136,35 @@ class GameManager : public platform::Component {
   /// in which that path hits dolls. The hide and win routines run here, on the
   /// manager, whichever path made the hit.
   void defeat_hit(platform::GameObject& hit, platform::Ref<platform::Animator>& anim, const int (&dollLevels)[2]);
-  /// A doll's hide routine is under way (a doll hit meanwhile is not accepted).
-  bool doll_hide_pending() const { return dollHidePending_; }
 
   static void describe(platform::ClassBuilder<GameManager>& c);
 
  private:
-  platform::Routine hideDoll(platform::Ref<platform::Animator> dying);
-  platform::Routine enemyDeath();
+  // Each concern registers its own operations, beside their bodies.
+  static void describe_setup(platform::ClassBuilder<GameManager>& c);
+  static void describe_outcomes(platform::ClassBuilder<GameManager>& c);
+  static void describe_carrying(platform::ClassBuilder<GameManager>& c);
   static void describe_defeat(platform::ClassBuilder<GameManager>& c);
-  bool dollHidePending_ = false;
 
+  // Setup (GameManager_setup.cpp).
   platform::Routine startScene();
   platform::Routine wait();
+
+  // Outcomes (GameManager_outcomes.cpp).
   platform::Routine levelCompleted();
   platform::Routine gameover();
   platform::Routine loadScene(std::string scene);
-  platform::Routine OpenBox();
-
   platform::RoutineHandle nextLevelLoad_;  // the load nextLevel started; finished while none is pending
-  bool sprayHiddenByThrow_ = false;        // the throw took the spray button away with the can
-  bool handShownByPick_ = false;           // the last pick switched HandKey on (it was off before)
+
+  // Carrying (GameManager_carrying.cpp).
+  platform::Routine OpenBox();
+  bool sprayHiddenByThrow_ = false;  // the throw took the spray button away with the can
+  bool handShownByPick_ = false;     // the last pick switched HandKey on (it was off before)
+
+  // Defeat and dolls (GameManager_defeat.cpp).
+  platform::Routine hideDoll(platform::Ref<platform::Animator> dying);
+  platform::Routine enemyDeath();
+  bool dollHidePending_ = false;  // a doll's hide routine is under way (a doll hit meanwhile is not taken)
 };
 
 }  // namespace game

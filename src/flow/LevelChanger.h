@@ -20,6 +20,7 @@ class LevelChanger : public platform::Component {
   void OnFadeComplete() {}
 
   static void describe(platform::ClassBuilder<LevelChanger>& c) {
+    c.summary("The fade-out of the in-level scene");
     c.static_field("instance", &LevelChanger::instance)
         .field("anim", &LevelChanger::anim)
         .field("levelToLoad", &LevelChanger::levelToLoad)

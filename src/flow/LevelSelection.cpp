@@ -46,6 +46,7 @@ platform::Routine LevelSelection::loadScene(std::string sceneName) {
 }
 
 void LevelSelection::describe(platform::ClassBuilder<LevelSelection>& c) {
+  c.summary("The level selection screen: unlocked level buttons and the background load of a level");
   c.field("levels", &LevelSelection::levels)
       .field("loading", &LevelSelection::loading)
       .field("sliderBar", &LevelSelection::sliderBar)

@@ -39,6 +39,7 @@ void MenuManager::rateUs() { platform::device().open_address(app_page_address())
 void MenuManager::setSensitivity() { platform::preferences().set_float("Sensitivity", SensitivitSlider->value); }
 
 void MenuManager::describe(platform::ClassBuilder<MenuManager>& c) {
+  c.summary("The main menu: play, the two store pages, the look-sensitivity slider");
   c.field("loading", &MenuManager::loading)
       .field("settingsPanel", &MenuManager::settingsPanel)
       .field("SensitivitSlider", &MenuManager::SensitivitSlider)

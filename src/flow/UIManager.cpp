@@ -96,6 +96,7 @@ void UIManager::dontSkip() {
 }
 
 void UIManager::describe(platform::ClassBuilder<UIManager>& c) {
+  c.summary("The in-level HUD: its panels and buttons, the handover from the opening to play, restart and skip");
   c.static_field("instance", &UIManager::instance)
       .field("GameOverPanel", &UIManager::GameOverPanel)
       .field("winPanel", &UIManager::winPanel)
@@ -121,6 +122,7 @@ void UIManager::describe(platform::ClassBuilder<UIManager>& c) {
       .field("damageImages", &UIManager::damageImages)
       .field("beforeblood", &UIManager::beforeblood)
       .field("pathCamera", &UIManager::pathCamera)
+      .read_only("handoverStarted", &UIManager::handoverStarted_)
       .operation("Restart", &UIManager::Restart)
       .operation("PopUp", &UIManager::PopUp)
       .operation("PopDown", &UIManager::PopDown)

@@ -11,6 +11,7 @@ class stopTime : public platform::Component {
   void stopControls();
   void stopPanelTime();
   static void describe(platform::ClassBuilder<stopTime>& c) {
+    c.summary("Freezes the game while a panel is shown (bound to its buttons or animation events)");
     c.operation("stopControls", &stopTime::stopControls).operation("stopPanelTime", &stopTime::stopPanelTime);
   }
 };

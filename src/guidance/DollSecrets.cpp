@@ -23,6 +23,7 @@ platform::Routine DollSecrets::loadLetter(std::string line) {
 }
 
 void DollSecrets::describe(platform::ClassBuilder<DollSecrets>& c) {
+  c.summary("A secret note: types its line and, 3 s after, wins the level");
   c.field("objectivesText", &DollSecrets::objectivesText).field("sentence", &DollSecrets::sentence);
 }
 

@@ -22,6 +22,7 @@ void Look_At_Target::on_frame() {
 void Look_At_Target::Set_Target(platform::GameObject* trans) { target = trans; }
 
 void Look_At_Target::describe(platform::ClassBuilder<Look_At_Target>& c) {
+  c.summary("The guide arrow: turns toward the player's current goal");
   c.static_field("instance", &Look_At_Target::instance)
       .field("target", &Look_At_Target::target)
       .field("levels", &Look_At_Target::levels)

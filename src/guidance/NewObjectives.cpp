@@ -43,6 +43,7 @@ void NewObjectives::objectives9() { showFixedLine("Hammer is in this treasure bo
 void NewObjectives::objectives9to1() { showFixedLine("He would come from here", true); }
 
 void NewObjectives::describe(platform::ClassBuilder<NewObjectives>& c) {
+  c.summary("The objectives panel's line: the level's opening objective, then the lines level content asks for");
   c.field("objectivesText", &NewObjectives::objectivesText)
       .field("sentence", &NewObjectives::sentence)
       .field("currentLevel", &NewObjectives::currentLevel)

@@ -14,6 +14,7 @@ platform::Routine Objectives::loadLetter(std::string line) {
 void Objectives::startLoadLetter(std::string line) { start_routine("loadLetter", loadLetter(std::move(line))); }
 
 void Objectives::describe(platform::ClassBuilder<Objectives>& c) {
+  c.summary("The HUD's second objective line: level content can start its instant line");
   c.field("objectivesText", &Objectives::objectivesText)
       .field("sentence", &Objectives::sentence)
       .field("currentLevel", &Objectives::currentLevel)

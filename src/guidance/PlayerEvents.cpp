@@ -30,6 +30,7 @@ void PlayerEvents::on_trigger_exit(platform::Collider& other) {
 }
 
 void PlayerEvents::describe(platform::ClassBuilder<PlayerEvents>& c) {
+  c.summary("An information zone: walking in types the level's information line and lights the bulb");
   c.field("OnEnterEvent", &PlayerEvents::OnEnterEvent).field("OnExitEvent", &PlayerEvents::OnExitEvent);
 }
 

@@ -13,6 +13,7 @@ platform::Routine PlayerHelp::loadLetter(std::string sentence) {
 }
 
 void PlayerHelp::describe(platform::ClassBuilder<PlayerHelp>& c) {
+  c.summary("A help line: types the sentences scene events hand it");
   c.field("objectivesText", &PlayerHelp::objectivesText).operation("loadInformation", &PlayerHelp::loadInformation);
 }
 

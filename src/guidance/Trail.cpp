@@ -50,6 +50,7 @@ platform::Routine Trail::wave(bool faded, float speed) {
 }
 
 void Trail::describe(platform::ClassBuilder<Trail>& c) {
+  c.summary("A trail of footprints with waves of colour running along it");
   c.field("Pair", &Trail::Pair)
       .field("MainColor", &Trail::MainColor)
       .field("Alpha", &Trail::Alpha)

@@ -2,7 +2,6 @@
 
 #include "guidance/DollSecrets.h"
 #include "guidance/Look_At_Target.h"
-#include "guidance/MyTimer.h"
 #include "guidance/NewObjectives.h"
 #include "guidance/Objectives.h"
 #include "guidance/PlayerEvents.h"
@@ -23,7 +22,6 @@ void register_guidance_components() {
   r.add<PlayerHelp>("PlayerHelp");
   r.add<DollSecrets>("DollSecrets");
   r.add<PlayerEvents>("PlayerEvents");
-  r.add<MyTimer>("MyTimer");
   r.add<Trail>("Trail");
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Registers the guidance (objective and information lines, timer, story slides, guide arrow, trails) component classes.
+// Registers the guidance: objective and information lines, story slides, guide arrow, trails.
 
 namespace game {
 void register_guidance_components();

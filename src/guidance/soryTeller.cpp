@@ -16,6 +16,7 @@ void soryTeller::continueBtn() {
 }
 
 void soryTeller::describe(platform::ClassBuilder<soryTeller>& c) {
+  c.summary("The story slides shown before the opening of level 0");
   c.field("nextBtn", &soryTeller::nextBtn)
       .field("backBtn", &soryTeller::backBtn)
       .field("Continue", &soryTeller::Continue)

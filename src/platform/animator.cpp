@@ -412,6 +412,7 @@ void Animator::fire(const AnimatorState& state, const std::string& call) {
 }
 
 void Animator::describe(ClassBuilder<Animator>& c) {
+  c.summary("An animator: parameters, layer weights and, with a controller, a state machine per layer");
   c.field("parameters", &Animator::parameters)
       .field("layerWeights", &Animator::layerWeights)
       .field("controller", &Animator::controller);

@@ -26,6 +26,7 @@ bool AudioSource::is_playing() const {
 }
 
 void AudioSource::describe(ClassBuilder<AudioSource>& c) {
+  c.summary("A sound source that plays one clip at a time");
   c.field("clip", &AudioSource::clip)
       .field("volume", &AudioSource::volume)
       .field("loop", &AudioSource::loop)

@@ -39,6 +39,7 @@ void CameraPathAnimator::place() {
 }
 
 void CameraPathAnimator::describe(ClassBuilder<CameraPathAnimator>& c) {
+  c.summary("A camera fly-through along points, with call events at given times");
   c.field("camera", &CameraPathAnimator::camera)
       .field("points", &CameraPathAnimator::points)
       .field("lookAt", &CameraPathAnimator::lookAt)

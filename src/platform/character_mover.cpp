@@ -75,6 +75,7 @@ void CharacterMover::move(Vec3 velocity, bool crouch, bool jump) {
 }
 
 void CharacterMover::describe(ClassBuilder<CharacterMover>& c) {
+  c.summary("Turns a character toward its motion and animates its walk");
   c.field("movingTurnSpeed", &CharacterMover::movingTurnSpeed)
       .field("stationaryTurnSpeed", &CharacterMover::stationaryTurnSpeed)
       .field("moveSpeedMultiplier", &CharacterMover::moveSpeedMultiplier)

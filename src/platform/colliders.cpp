@@ -17,16 +17,19 @@ void Collider::on_disable() {
 }
 
 void BoxCollider::describe(ClassBuilder<BoxCollider>& c) {
+  c.summary("A box-shaped collider, solid or a trigger volume");
   describe_common(c);
   c.field("size", &BoxCollider::size);
 }
 
 void SphereCollider::describe(ClassBuilder<SphereCollider>& c) {
+  c.summary("A sphere-shaped collider, solid or a trigger volume");
   describe_common(c);
   c.field("radius", &SphereCollider::radius);
 }
 
 void CapsuleCollider::describe(ClassBuilder<CapsuleCollider>& c) {
+  c.summary("A capsule-shaped collider along the object's Y axis, solid or a trigger volume");
   describe_common(c);
   c.field("radius", &CapsuleCollider::radius).field("height", &CapsuleCollider::height);
 }

@@ -123,6 +123,7 @@ void FirstPersonController::on_disable() {
 }
 
 void FirstPersonController::describe(ClassBuilder<FirstPersonController>& c) {
+  c.summary("The first-person player body: walks by the virtual axes, jumps, looks through its look component");
   c.field("cam", &FirstPersonController::cam)
       .field("lookClass", &FirstPersonController::lookClass)
       .field("forwardSpeed", &FirstPersonController::forwardSpeed)

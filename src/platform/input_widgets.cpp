@@ -70,6 +70,7 @@ void OnScreenStick::write(Vec2 value) {
 }
 
 void OnScreenStick::describe(ClassBuilder<OnScreenStick>& c) {
+  c.summary("An on-screen stick: a pointer drag fed into two virtual axes");
   c.field("radius", &OnScreenStick::radius)
       .field("horizontalAxis", &OnScreenStick::horizontalAxis)
       .field("verticalAxis", &OnScreenStick::verticalAxis);
@@ -91,6 +92,9 @@ void OnScreenButton::on_disable() {
   input().set_button(button, false);
 }
 
-void OnScreenButton::describe(ClassBuilder<OnScreenButton>& c) { c.field("button", &OnScreenButton::button); }
+void OnScreenButton::describe(ClassBuilder<OnScreenButton>& c) {
+  c.summary("An on-screen button that holds a virtual button while pressed");
+  c.field("button", &OnScreenButton::button);
+}
 
 }  // namespace platform

@@ -20,6 +20,7 @@ void NavigationAgent::on_disable() {
 }
 
 void NavigationAgent::describe(ClassBuilder<NavigationAgent>& c) {
+  c.summary("An agent walking the scene's navigation mesh among a crowd");
   c.field("destination", &NavigationAgent::destination)
       .field("speed", &NavigationAgent::speed)
       .field("acceleration", &NavigationAgent::acceleration)

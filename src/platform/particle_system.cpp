@@ -148,6 +148,7 @@ void ParticleSystem::on_frame() {
 }
 
 void ParticleSystem::describe(ClassBuilder<ParticleSystem>& c) {
+  c.summary("A particle effect; with collisions its particles are short rays that report what they hit");
   c.field("duration", &ParticleSystem::duration)
       .field("looping", &ParticleSystem::looping)
       .field("playOnAwake", &ParticleSystem::playOnAwake)

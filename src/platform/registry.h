@@ -1,10 +1,11 @@
 #pragma once
-// Every component class registers, once, its name, its fields and its public
-// operations, so that scene files can create it by class name and set its
-// fields, and bindings (buttons, animation events, scenarios) can call its
-// operations by name.
+// Every component class registers, once, its name, what it is, its fields and
+// its public operations, so that scene files can create it by class name and
+// set its fields, and bindings (buttons, animation events, scenarios) can call
+// its operations by name.
 //
 //   void GameManager::describe(ClassBuilder<GameManager>& c) {
+//     c.summary("The record of the running level");
 //     c.field("maxPropsCount", &GameManager::maxPropsCount);
 //     c.operation("gameWinPanel", &GameManager::gameWinPanel);
 //   }
@@ -19,6 +20,7 @@
 #include <source_location>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <variant>
 #include <vector>
@@ -44,6 +46,9 @@ struct FieldInfo {
   /// Labels the references the field holds with "Class.field" (empty for a
   /// static field, labelled once when registered).
   std::function<void(Component&)> label = {};
+  /// State the component keeps itself (a state machine's state, a counter):
+  /// readable by name like any field, refused when a scene file sets it.
+  bool read_only = false;
 };
 
 /// The name among `names` nearest to `wanted` (ignoring case, by edit
@@ -61,6 +66,10 @@ class ClassInfo {
   /// The source file holding the registration line, from the source tree's
   /// root (e.g. "src/flow/flow_components.cpp").
   const std::string& registered_in() const { return registered_in_; }
+  /// What the class is, in a line: the "what it is" of `haunted classes` and
+  /// docs/classes.md ("" until its `describe` gives one).
+  const std::string& summary() const { return summary_; }
+  void set_summary(std::string text) { summary_ = std::move(text); }
   std::unique_ptr<Component> create() const { return make_(); }
   const FieldInfo* field(std::string_view name) const;
   const OperationInfo* operation(std::string_view name) const;
@@ -81,6 +90,7 @@ class ClassInfo {
   std::type_index type_;
   std::function<std::unique_ptr<Component>()> make_;
   std::string registered_in_;
+  std::string summary_;
   std::vector<FieldInfo> fields_;
   std::vector<OperationInfo> operations_;
 };
@@ -113,6 +123,12 @@ class ClassBuilder {
  public:
   explicit ClassBuilder(ClassInfo& info) : info_(info) {}
 
+  /// What the class is, in one line (shown by `haunted classes`).
+  ClassBuilder& summary(std::string text) {
+    info_.set_summary(std::move(text));
+    return *this;
+  }
+
   template <class V>
   ClassBuilder& field(std::string name, V T::*member) {
     const std::string* label = intern_label(info_.name() + "." + name);
@@ -123,8 +139,7 @@ class ClassBuilder {
           FieldCodec<V>::read(value, j, ctx);
           platform::label_references(value, label);  // an array read anew has new entries
         },
-        [member](const Component& c) { return FieldCodec<V>::write(static_cast<const T&>(c).*member); },
-        false,
+        [member](const Component& c) { return FieldCodec<V>::write(static_cast<const T&>(c).*member); }, false,
         [member, label](Component& c) { platform::label_references(static_cast<T&>(c).*member, label); }});
     return *this;
   }
@@ -140,6 +155,29 @@ class ClassBuilder {
                               },
                               [variable](const Component&) { return FieldCodec<V>::write(*variable); }, true});
     return *this;
+  }
+
+  /// State the component keeps itself, readable by name (scenarios' `expect
+  /// field`) and refused in scene files. `member` may be private: `describe`
+  /// is the class's own.
+  template <class V>
+  ClassBuilder& read_only(std::string name, V T::*member) {
+    return add_read_only(std::move(name), FieldCodec<V>::type_name(), [member](const Component& c) {
+      return FieldCodec<V>::write(static_cast<const T&>(c).*member);
+    });
+  }
+  /// The same for an enum, read as the name of its value (`names` in the
+  /// enum's order from 0; a value past them reads as its number).
+  template <class E>
+  requires std::is_enum_v<E> ClassBuilder& read_only(std::string name, E T::*member, std::vector<std::string> names) {
+    std::string kind = "one of";
+    for (const auto& n : names) kind += (&n == names.data() ? " " : ", ") + n;
+    return add_read_only(std::move(name), std::move(kind),
+                         [member, names = std::move(names)](const Component& c) -> nlohmann::json {
+                           const auto value = static_cast<long long>(static_cast<const T&>(c).*member);
+                           if (value >= 0 && value < static_cast<long long>(names.size())) return names[value];
+                           return value;
+                         });
   }
 
   ClassBuilder& operation(std::string name, void (T::*op)()) {
@@ -161,6 +199,22 @@ class ClassBuilder {
   }
 
  private:
+  ClassBuilder& add_read_only(std::string name, std::string kind,
+                              std::function<nlohmann::json(const Component&)> write) {
+    std::string refusal = "'" + name + "' of " + info_.name() +
+                          " is read-only: the component keeps it itself (scenarios can read it with `expect field`)";
+    info_.add_field(FieldInfo{std::move(name),
+                              std::move(kind),
+                              [refusal = std::move(refusal)](Component&, const nlohmann::json&, const FieldContext&) {
+                                throw FieldError("", refusal);
+                              },
+                              std::move(write),
+                              false,
+                              {},
+                              true});
+    return *this;
+  }
+
   template <class A>
   static A unpack(const Arg& arg) {
     if constexpr (std::is_same_v<A, GameObject*>) {

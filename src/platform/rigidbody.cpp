@@ -30,6 +30,7 @@ void Rigidbody::on_disable() {
 }
 
 void Rigidbody::describe(ClassBuilder<Rigidbody>& c) {
+  c.summary("A rigid body: the simulated part of an object and its colliders");
   c.field("mass", &Rigidbody::mass)
       .field("drag", &Rigidbody::drag)
       .field("useGravity", &Rigidbody::useGravity)

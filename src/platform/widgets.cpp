@@ -6,11 +6,18 @@
 
 namespace platform {
 
-void Text::describe(ClassBuilder<Text>& c) { c.field("text", &Text::text).field("color", &Text::color); }
+void Text::describe(ClassBuilder<Text>& c) {
+  c.summary("A text widget: the string a client draws, and its colour");
+  c.field("text", &Text::text).field("color", &Text::color);
+}
 
-void Image::describe(ClassBuilder<Image>& c) { c.field("sprite", &Image::sprite).field("color", &Image::color); }
+void Image::describe(ClassBuilder<Image>& c) {
+  c.summary("An image widget: a sprite and its colour, shown while enabled");
+  c.field("sprite", &Image::sprite).field("color", &Image::color);
+}
 
 void SpriteRenderer::describe(ClassBuilder<SpriteRenderer>& c) {
+  c.summary("A sprite drawn in the world (footprints, markers), with its colour");
   c.field("sprite", &SpriteRenderer::sprite).field("color", &SpriteRenderer::color);
 }
 
@@ -21,6 +28,7 @@ bool Button::click() {
 }
 
 void Button::describe(ClassBuilder<Button>& c) {
+  c.summary("A button widget: its click bindings, and whether it can be pressed");
   c.field("interactable", &Button::interactable).field("onClick", &Button::onClick);
 }
 
@@ -33,12 +41,16 @@ void Slider::set_value_from_user(float v) {
 }
 
 void Slider::describe(ClassBuilder<Slider>& c) {
+  c.summary("A slider widget: its value in its range, and the bindings run when it changes");
   c.field("minValue", &Slider::minValue)
       .field("maxValue", &Slider::maxValue)
       .field("value", &Slider::value)
       .field("onValueChanged", &Slider::onValueChanged);
 }
 
-void Camera::describe(ClassBuilder<Camera>& c) { c.field("fieldOfView", &Camera::fieldOfView); }
+void Camera::describe(ClassBuilder<Camera>& c) {
+  c.summary("A camera: where a client draws the scene from");
+  c.field("fieldOfView", &Camera::fieldOfView);
+}
 
 }  // namespace platform

@@ -48,6 +48,7 @@ void FixedTouchField::on_disable() {
 }
 
 void FixedTouchField::describe(platform::ClassBuilder<FixedTouchField>& c) {
+  c.summary("The touch field: a finger's drag on it becomes the player's look input");
   c.field("TouchDist", &FixedTouchField::TouchDist)
       .field("PointerOld", &FixedTouchField::PointerOld)
       .field("PointerId", &FixedTouchField::PointerId)

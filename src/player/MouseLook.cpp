@@ -102,6 +102,7 @@ Quat MouseLook::ClampRotationAroundXAxis(Quat q) const {
 }
 
 void MouseLook::describe(platform::ClassBuilder<MouseLook>& c) {
+  c.summary("The player's look: look input turned into the body's yaw and the camera's pitch");
   c.field("XSensitivity", &MouseLook::XSensitivity)
       .field("YSensitivity", &MouseLook::YSensitivity)
       .field("clampVerticalRotation", &MouseLook::clampVerticalRotation)
@@ -114,6 +115,7 @@ void MouseLook::describe(platform::ClassBuilder<MouseLook>& c) {
       .field("m_CameraTargetRot", &MouseLook::m_CameraTargetRot)
       .field("m_cursorIsLocked", &MouseLook::m_cursorIsLocked)
       .field("LookAxis", &MouseLook::LookAxis)
+      .read_only("sensitivityScale", &MouseLook::sensitivityScale_)
       .operation("Init", static_cast<void (MouseLook::*)(platform::GameObject*)>(&MouseLook::Init))
       .operation("LookRotation", static_cast<void (MouseLook::*)(platform::GameObject*)>(&MouseLook::LookRotation))
       .operation("SetCursorLock", &MouseLook::SetCursorLock);

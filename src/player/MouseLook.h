@@ -38,16 +38,13 @@ class MouseLook : public platform::Component {
   void SetCursorLock(bool value);
   void UpdateCursorLock();
 
-  /// The factor the stored "Sensitivity" puts on both sensitivities (1 until Init).
-  float sensitivity_scale() const { return sensitivityScale_; }
-
   static void describe(platform::ClassBuilder<MouseLook>& c);
 
  private:
   void InternalLockUpdate();
   platform::Quat ClampRotationAroundXAxis(platform::Quat q) const;
 
-  float sensitivityScale_ = 1.0f;
+  float sensitivityScale_ = 1.0f;  // the stored "Sensitivity" on both sensitivities (1 until Init)
 };
 
 }  // namespace game

@@ -21,6 +21,9 @@ void MyScript::on_frame() {
   look->LookAxis = frozen || !touchField->runs() ? platform::Vec2(0, 0) : touchField->TouchDist;
 }
 
-void MyScript::describe(platform::ClassBuilder<MyScript>& c) { c.field("touchField", &MyScript::touchField); }
+void MyScript::describe(platform::ClassBuilder<MyScript>& c) {
+  c.summary("The look bridge: hands the touch field's drag to the player's look every frame");
+  c.field("touchField", &MyScript::touchField);
+}
 
 }  // namespace game

@@ -53,6 +53,7 @@ platform::Routine PlayerDamage::playerDead() {
 }
 
 void PlayerDamage::describe(platform::ClassBuilder<PlayerDamage>& c) {
+  c.summary("The player's death by the enemy or the third projectile: ragdoll, death camera, level failed");
   c.static_field("instance", &PlayerDamage::instance)
       .field("ragDollActive", &PlayerDamage::ragDollActive)
       .field("ragDoll", &PlayerDamage::ragDoll)

@@ -22,6 +22,7 @@ void cameraMove::on_physics_step() {
 }
 
 void cameraMove::describe(platform::ClassBuilder<cameraMove>& c) {
+  c.summary("The death camera: turns toward its view target while the player dies");
   c.field("trasitionSpeed", &cameraMove::trasitionSpeed).field("currentview", &cameraMove::currentview);
 }
 

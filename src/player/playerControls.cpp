@@ -2,11 +2,11 @@
 
 #include "flow/GameManager.h"
 #include "flow/UIManager.h"
+#include "objects/Door.h"
+#include "objects/Props.h"
+#include "objects/keys.h"
 #include "platform/physics.h"
 #include "platform/services.h"
-#include "player/Door.h"
-#include "player/Props.h"
-#include "player/keys.h"
 
 namespace game {
 
@@ -123,6 +123,7 @@ void playerControls::lookAtProp(platform::GameObject& hit) {
 }
 
 void playerControls::describe(platform::ClassBuilder<playerControls>& c) {
+  c.summary("The gaze: a ray along the view that raises the pick, open and throw buttons");
   c.field("btnActive", &playerControls::btnActive)
       .field("alreadyacive", &playerControls::alreadyacive)
       .field("doorOpened", &playerControls::doorOpened)

@@ -1,5 +1,5 @@
 #pragma once
-// Registers the player (props, keys, doors) component classes.
+// Registers the player's look, gaze, on-screen buttons and death.
 
 namespace game {
 void register_player_components();

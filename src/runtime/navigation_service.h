@@ -51,7 +51,6 @@ class NavigationService final : public platform::Navigation {
 
   /// The scene the loaded mesh belongs to ("" while none is loaded).
   const std::string& mesh_scene() const { return mesh_scene_; }
-  std::size_t agent_count() const { return members_.size(); }
 
  private:
   void ensure_current();

@@ -1,10 +1,8 @@
 #pragma once
 // The reference engine: owns the scene, runs the frame loop in the order of
 // the engine contract, loads scenes, and provides the headless services.
-//
-// The order of one frame is written once, in docs/architecture.md ("The path
-// of one frame"); step() is that list in code, and a change to either goes
-// into both.
+// The order of one frame (step()) is written once, in docs/architecture.md
+// ("The path of one frame"); step() follows it line by line.
 
 #include <cstdint>
 #include <filesystem>

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_components.h"
 #include "platform/registry.h"
 #include "support/world_fixture.h"
 
@@ -25,6 +26,7 @@ class ListedLamp : public platform::Component {
   void dim(float) {}
   void aim(platform::GameObject*) {}
   static void describe(platform::ClassBuilder<ListedLamp>& c) {
+    c.summary("A lamp that lights the hall");
     c.static_field("instance", &ListedLamp::instance)
         .field("brightness", &ListedLamp::brightness)
         .field("label", &ListedLamp::label)
@@ -32,8 +34,12 @@ class ListedLamp : public platform::Component {
         .field("target", &ListedLamp::target)
         .operation("toggle", &ListedLamp::toggle)
         .operation("dim", &ListedLamp::dim)
-        .operation("aim", &ListedLamp::aim);
+        .operation("aim", &ListedLamp::aim)
+        .read_only("hours", &ListedLamp::hours_);
   }
+
+ private:
+  int hours_ = 4;
 };
 
 class ListedNothing : public platform::Component {
@@ -63,11 +69,13 @@ TEST_F(ClassListTest, OneClassShowsFieldKindsDefaultsAndOperationArguments) {
   ASSERT_TRUE(list("ListedLamp", app::ClassListFormat::text)) << err_;
   EXPECT_EQ(out_,
             "ListedLamp  (registered in tests/app/classes_test.cpp)\n"
+            "  A lamp that lights the hall\n"
             "  field instance    component reference, static  default null\n"
             "  field brightness  float                        default 2.5\n"
             "  field label       string                       default \"hall | stairs\"\n"
             "  field steps       array of int                 default [1,2]\n"
             "  field target      object reference             default null\n"
+            "  field hours       int, read-only               default 4\n"
             "  operation toggle()\n"
             "  operation dim(float)\n"
             "  operation aim(object path)\n");
@@ -84,8 +92,11 @@ TEST_F(ClassListTest, MarkdownKeepsTableCellsWhole) {
       << out_;
 }
 
-TEST_F(ClassListTest, EveryClassIsListedByName) {
+TEST_F(ClassListTest, EveryClassIsListedByNameUnderAHeading) {
   ASSERT_TRUE(list("", app::ClassListFormat::text));
+  const std::string count = std::to_string(platform::registry().classes().size());
+  EXPECT_EQ(out_.rfind("Registered classes (" + count + "): ", 0), 0u) << out_.substr(0, 200);
+  EXPECT_EQ(out_.find("\n\n"), out_.find('\n')) << "a blank line after the heading";
   const auto lamp = out_.find("ListedLamp  (registered in");
   const auto nothing = out_.find("ListedNothing  (registered in");
   ASSERT_NE(lamp, std::string::npos) << out_;
@@ -93,6 +104,27 @@ TEST_F(ClassListTest, EveryClassIsListedByName) {
   EXPECT_LT(lamp, nothing);
   EXPECT_NE(out_.find("\n\nListedNothing  (registered in tests/app/classes_test.cpp)\n  (no fields or operations)\n"),
             std::string::npos);
+}
+
+TEST_F(ClassListTest, MarkdownIndexSaysWhatEachClassIsAndLinksItsSection) {
+  ASSERT_TRUE(list("", app::ClassListFormat::markdown));
+  EXPECT_NE(out_.find("| [`ListedLamp`](#listedlamp) | A lamp that lights the hall | `tests/app/` |\n"),
+            std::string::npos);
+  EXPECT_NE(out_.find("## ListedLamp\n\nA lamp that lights the hall\n\nRegistered in"), std::string::npos);
+  EXPECT_NE(out_.find("| `hours` | int, read-only | `4` |\n"), std::string::npos);
+}
+
+// A name met in a scene file ("moveto1", "soryTeller") is explained by
+// `haunted classes` alone.
+TEST_F(ClassListTest, EveryClassOfTheGameAndTheEngineSaysWhatItIs) {
+  app::register_all_components();
+  std::size_t shipped = 0;
+  for (const platform::ClassInfo* info : platform::registry().classes()) {
+    if (info->registered_in().rfind("src/", 0) != 0) continue;  // a test's own class
+    ++shipped;
+    EXPECT_FALSE(info->summary().empty()) << info->name() << " (" << info->registered_in() << ") gives no summary";
+  }
+  EXPECT_GT(shipped, 0u);
 }
 
 TEST_F(ClassListTest, AnUnknownNameIsRefusedWithTheNearestOne) {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "enemies/AICompanion.h"
-#include "enemies/CatMovement.h"
-#include "enemies/eatfood.h"
-#include "enemies/enemies_components.h"
+#include "cat/AICompanion.h"
+#include "cat/CatMovement.h"
+#include "cat/cat_components.h"
+#include "cat/eatfood.h"
 #include "flow/UIManager.h"
 #include "platform/animator.h"
 #include "platform/colliders.h"
@@ -54,7 +54,7 @@ json cat(Vec3 at, bool alive = true, json agent_fields = json::object()) {
 
 class CatWorld {
  public:
-  CatWorld() { game::register_enemies_components(); }
+  CatWorld() { game::register_cat_components(); }
 
   /// Writes the scene, bakes its navigation mesh when it has a floor, opens it.
   void open(const json& scene, bool bake = false) {
@@ -231,13 +231,13 @@ TEST(CatVolumes, TheOpenSpotRaisesTheOpenButtonForTheCatAndThePlayerAlike) {
 // size 1 has its near face half a unit before the player's position.
 struct FollowerCase {
   const char* name;
-  Vec3 player;           // the player's position
-  bool player_solid;     // the player has a box of size 1 the ray can hit
-  float wall_at;         // a wall's near face along +z, or 0 for none
+  Vec3 player;        // the player's position
+  bool player_solid;  // the player has a box of size 1 the ray can hit
+  float wall_at;      // a wall's near face along +z, or 0 for none
   float time_scale;
-  float distance;        // the expected targetDistance (-1: unchanged from 0, nothing hit)
-  bool run, idle;        // the animator afterwards
-  bool moves;            // by 15 units/s times the frame
+  float distance;  // the expected targetDistance (-1: unchanged from 0, nothing hit)
+  bool run, idle;  // the animator afterwards
+  bool moves;      // by 15 units/s times the frame
 };
 
 TEST(Follower, RunsAtAndBeyondTheAllowedDistanceMeasuredToWhateverTheRayMeetsFirst) {

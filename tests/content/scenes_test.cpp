@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/game_components.h"
-#include "enemies/EnemySightNew.h"
+#include "enemy/EnemySightNew.h"
 #include "flow/GameManager.h"
 #include "flow/MenuManager.h"
 #include "flow/UIManager.h"

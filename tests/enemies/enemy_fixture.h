@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "enemies/EnemySightNew.h"
+#include "enemy/EnemySightNew.h"
 #include "flow/GameManager.h"
 #include "flow/gameplay_fixture.h"
 #include "platform/math.h"
@@ -18,7 +18,7 @@ struct EnemySetup {
   int level = 1;
   /// Waypoints of the level's spawn entry; the enemy starts at the first.
   std::vector<platform::Vec3> waypoints{{0, 0, 0}, {30, 0, 0}};
-  int slots = 2;               // length of the enemy's `waypoints`
+  int slots = 2;                     // length of the enemy's `waypoints`
   platform::Vec3 player{0, 0, -40};  // the player's start, far behind the enemy
   float sphere_radius = 4.0f;
   /// Extra objects under World (walls, props).

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "enemies/EnemySightNew.h"
+#include "enemy/EnemySightNew.h"
 #include "flow/GameManager.h"
 #include "flow/UIManager.h"
 #include "platform/animator.h"

@@ -2,18 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include "enemies/HauntedVentriloquistSound.h"
+#include "app/game_components.h"
+#include "dolls/HauntedVentriloquistSound.h"
 #include "platform/animator.h"
 #include "platform/audio_source.h"
 #include "support/world_fixture.h"
-#include "app/game_components.h"
 
 namespace {
 
 std::string scene(const char* controller, double clip0_length) {
   nlohmann::json doll = {{"name", "Doll"}};
   nlohmann::json sounds = nlohmann::json::array();
-  for (int i = 0; i < 4; ++i) sounds.push_back({{"name", "voice" + std::to_string(i)}, {"length", i == 0 ? clip0_length : 1.0}});
+  for (int i = 0; i < 4; ++i)
+    sounds.push_back({{"name", "voice" + std::to_string(i)}, {"length", i == 0 ? clip0_length : 1.0}});
   doll["components"] = {{{"class", "Animator"}, {"fields", {{"controller", controller}}}},
                         {{"class", "AudioSource"}},
                         {{"class", "HauntedVentriloquistSound"}, {"fields", {{"sounds", sounds}}}}};

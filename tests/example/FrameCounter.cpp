@@ -12,6 +12,7 @@ void FrameCounter::reset() {
 }
 
 void FrameCounter::describe(platform::ClassBuilder<FrameCounter>& c) {
+  c.summary("Counts the frames it runs, by step; reset logs the count and starts again");
   c.field("count", &FrameCounter::count).field("step", &FrameCounter::step);
   c.operation("reset", &FrameCounter::reset);
 }

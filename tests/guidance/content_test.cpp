@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "app/game_components.h"
-#include "enemies/EnemySightNew.h"
+#include "enemy/EnemySightNew.h"
+#include "enemy/MyTimer.h"
 #include "flow/GameManager.h"
 #include "flow/UIManager.h"
-#include "guidance/MyTimer.h"
 #include "guidance/NewObjectives.h"
 #include "guidance/PlayerEvents.h"
 #include "guidance/Trail.h"

@@ -6,9 +6,9 @@
 #include <ostream>
 #include <string>
 
-#include "enemies/EnemySightNew.h"
+#include "enemy/EnemySightNew.h"
+#include "enemy/MyTimer.h"
 #include "flow/GameManager.h"
-#include "guidance/MyTimer.h"
 #include "guidance/guidance_fixture.h"
 #include "platform/animator.h"
 #include "platform/widgets.h"
@@ -67,7 +67,9 @@ struct TimerFixture {
 struct LengthCase {
   int level;
   float countdown;
-  friend void PrintTo(const LengthCase& c, std::ostream* os) { *os << "level " << c.level << ": " << c.countdown << " s"; }
+  friend void PrintTo(const LengthCase& c, std::ostream* os) {
+    *os << "level " << c.level << ": " << c.countdown << " s";
+  }
 };
 
 class CountdownLength : public ::testing::TestWithParam<LengthCase> {};

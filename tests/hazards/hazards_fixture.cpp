@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "player/AttackObjects.h"
+#include "hazards/AttackObjects.h"
 #include "player/player_fixture.h"
 #include "support/scene_json.h"
 

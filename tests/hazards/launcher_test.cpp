@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "flow/GameManager.h"
+#include "hazards/AttackObjects.h"
 #include "hazards/hazards_fixture.h"
 #include "platform/colliders.h"
 #include "platform/registry.h"
 #include "platform/services.h"
 #include "platform/transform.h"
-#include "player/AttackObjects.h"
 #include "support/world_fixture.h"
 
 namespace {

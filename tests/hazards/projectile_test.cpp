@@ -12,6 +12,7 @@
 
 #include "flow/GameManager.h"
 #include "flow/UIManager.h"
+#include "hazards/Bullet.h"
 #include "hazards/hazards_fixture.h"
 #include "platform/colliders.h"
 #include "platform/errors.h"
@@ -19,7 +20,6 @@
 #include "platform/rigidbody.h"
 #include "platform/services.h"
 #include "platform/transform.h"
-#include "player/Bullet.h"
 #include "player/PlayerDamage.h"
 #include "support/world_fixture.h"
 

@@ -9,12 +9,12 @@
 #include "flow/GameManager.h"
 #include "flow/UIManager.h"
 #include "guidance/Look_At_Target.h"
+#include "objects/DropMarkerEffect.h"
+#include "objects/Props.h"
+#include "objects/dropObjects.h"
+#include "objects/keys.h"
 #include "platform/animator.h"
 #include "platform/colliders.h"
-#include "player/DropMarkerEffect.h"
-#include "player/Props.h"
-#include "player/dropObjects.h"
-#include "player/keys.h"
 #include "player/player_fixture.h"
 
 namespace {
@@ -22,11 +22,11 @@ namespace {
 using flow_test::GameplayWorld;
 using game::GameManager;
 using game::UIManager;
+using player_test::hud;
 using player_test::json;
+using player_test::manager;
 using player_test::object;
 using player_test::with_component;
-using player_test::manager;
-using player_test::hud;
 
 platform::Animator& bar(GameplayWorld& g) { return g.object("HUD/Bar").need_component<platform::Animator>(); }
 

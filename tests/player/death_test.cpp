@@ -9,6 +9,7 @@
 
 #include "flow/GameManager.h"
 #include "flow/UIManager.h"
+#include "hazards/hurdlesDamage.h"
 #include "platform/animator.h"
 #include "platform/audio_source.h"
 #include "platform/colliders.h"
@@ -16,7 +17,6 @@
 #include "platform/rigidbody.h"
 #include "player/PlayerDamage.h"
 #include "player/cameraMove.h"
-#include "player/hurdlesDamage.h"
 #include "player/player_fixture.h"
 
 namespace {

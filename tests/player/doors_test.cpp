@@ -5,13 +5,13 @@
 
 #include <string>
 
-#include "enemies/CatMovement.h"
+#include "cat/CatMovement.h"
 #include "flow/GameManager.h"
 #include "flow/UIManager.h"
+#include "objects/Door.h"
+#include "objects/keys.h"
 #include "platform/animator.h"
 #include "platform/audio_source.h"
-#include "player/Door.h"
-#include "player/keys.h"
 #include "player/player_fixture.h"
 
 namespace {
@@ -20,11 +20,11 @@ using flow_test::GameplayWorld;
 using game::GameManager;
 using game::UIManager;
 using player_test::animator;
+using player_test::hud;
 using player_test::json;
+using player_test::manager;
 using player_test::object;
 using player_test::with_component;
-using player_test::manager;
-using player_test::hud;
 
 json tagged(json o, const char* tag) {
   o["tag"] = tag;

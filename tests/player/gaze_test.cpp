@@ -12,14 +12,14 @@
 
 #include "flow/GameManager.h"
 #include "flow/UIManager.h"
+#include "objects/Door.h"
+#include "objects/Props.h"
+#include "objects/keys.h"
 #include "platform/animator.h"
 #include "platform/colliders.h"
 #include "platform/physics.h"
 #include "platform/services.h"
 #include "platform/widgets.h"
-#include "player/Door.h"
-#include "player/Props.h"
-#include "player/keys.h"
 #include "player/playerControls.h"
 #include "player/player_fixture.h"
 
@@ -29,11 +29,11 @@ using flow_test::GameplayWorld;
 using game::GameManager;
 using game::UIManager;
 using player_test::animator;
+using player_test::hud;
 using player_test::json;
+using player_test::manager;
 using player_test::object;
 using player_test::with_component;
-using player_test::manager;
-using player_test::hud;
 
 // Each target stands on a ring around the origin, where the test puts the
 // player, with a small solid box; the player turns to look at one.

@@ -1,0 +1,6 @@
+#pragma once
+// Registers the cat companion, its waypoints and food, the follower.
+
+namespace game {
+void register_cat_components();
+}

@@ -1,7 +1,0 @@
-#include "enemies/hidePosition.h"
-
-namespace game {
-
-void hidePosition::describe(platform::ClassBuilder<hidePosition>&) {}
-
-}  // namespace game
