@@ -11,7 +11,10 @@ void Text::describe(ClassBuilder<Text>& c) { c.field("text", &Text::text).field(
 void Image::describe(ClassBuilder<Image>& c) { c.field("sprite", &Image::sprite).field("color", &Image::color); }
 
 void SpriteRenderer::describe(ClassBuilder<SpriteRenderer>& c) {
-  c.field("sprite", &SpriteRenderer::sprite).field("color", &SpriteRenderer::color);
+  c.field("sprite", &SpriteRenderer::sprite)
+      .field("color", &SpriteRenderer::color)
+      .field("size", &SpriteRenderer::size)
+      .field("billboard", &SpriteRenderer::billboard);
 }
 
 bool Button::click() {

@@ -144,6 +144,7 @@ void World::replace_scene(std::unique_ptr<SceneData> scene) {
   for (auto& root : old_roots) root->tear_down();
   for (auto& root : old_roots) graveyard_.push_back(std::move(root));
   scene_name_ = scene->name;
+  lighting_ = scene->lighting;
   ++scene_changes_;
   // Between scenes: the store's housekeeping happens here rather than inside
   // some later write.

@@ -35,6 +35,7 @@
 #include "runtime/headless_cursor.h"
 #include "runtime/headless_device.h"
 #include "runtime/navigation_service.h"
+#include "runtime/pointer_router.h"
 #include "runtime/recording_ad_service.h"
 #include "runtime/scene_loader.h"
 #include "runtime/scene_order.h"
@@ -87,6 +88,8 @@ class World final : public platform::ObjectHost, public platform::SceneManager {
   const std::string& current_scene() const override { return scene_name_; }
   /// How many scene changes have been applied.
   std::uint64_t scene_changes() const { return scene_changes_; }
+  /// The current scene's ambient light and fog (its file's "lighting").
+  const platform::SceneLighting& lighting() const { return lighting_; }
 
   // The frame loop ------------------------------------------------------------
   void step();
@@ -108,6 +111,8 @@ class World final : public platform::ObjectHost, public platform::SceneManager {
   /// Queues a click (pointer down, pointer up, then the button's click).
   void queue_click(platform::GameObject& button);
   ScriptedInput& input() { return input_; }
+  /// Pointers by screen position through the widgets' layout.
+  PointerRouter& pointers() { return pointers_; }
 
   // Looking around --------------------------------------------------------------
   /// The object at a slash-separated path (scene objects first, then kept ones).
@@ -126,6 +131,9 @@ class World final : public platform::ObjectHost, public platform::SceneManager {
   /// Every live component of a registered class in scene order.
   std::vector<platform::Component*> find_components(std::string_view class_name) const;
   void for_each_object(const std::function<void(platform::GameObject&)>& visit) const;
+  /// The roots kept across scenes, then the scene's own: scene order, which is draw order.
+  const std::vector<std::unique_ptr<platform::GameObject>>& kept_roots() const { return kept_roots_; }
+  const std::vector<std::unique_ptr<platform::GameObject>>& scene_roots() const { return scene_roots_; }
 
   GameClock& clock() { return clock_; }
   MemoryLog& log() { return log_; }
@@ -199,6 +207,8 @@ class World final : public platform::ObjectHost, public platform::SceneManager {
 
   std::string scene_name_;
   std::uint64_t scene_changes_ = 0;
+  platform::SceneLighting lighting_;
+  PointerRouter pointers_{*this};
   std::vector<std::unique_ptr<platform::GameObject>> kept_roots_;  // survive scene changes
   std::vector<std::unique_ptr<platform::GameObject>> scene_roots_;
   std::vector<std::unique_ptr<platform::GameObject>> graveyard_;  // destroyed, freed at frame end
