@@ -40,6 +40,7 @@ ClientApp::ClientApp(ClientOptions options) : options_(std::move(options)) {
   int width = 0, height = 0;
   front_end_->drawable_size(&width, &height);
   world_->pointers().set_screen_size({static_cast<float>(width), static_cast<float>(height)});
+  for (const auto& [key, value] : options_.initial_preferences) world_->preferences().set_int(key, value);
   std::string scene = options_.scene;
   if (options_.level) {
     world_->preferences().set_int("CurrentLevel", *options_.level);

@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "client/desktop/front_end.h"
 #include "client/input/input_layer.h"
@@ -30,6 +32,8 @@ struct ClientOptions {
   double fixed_frame_time = 0;  // > 0: each frame advances the game by this (tests, the bench), else by real time
   int max_fps = 60;             // frames are held back to this; 0 runs flat out
   std::uint64_t seed = 1;
+  /// Written to the store before the first scene opens (a test's starting progress).
+  std::vector<std::pair<std::string, int>> initial_preferences;
   runtime::SettingsFile settings;
 };
 

@@ -202,13 +202,8 @@ void SceneRenderer::draw(const SceneSnapshot& snapshot, int width, int height) {
 
   const CameraView& cam = snapshot.camera;
   eye_ = cam.position;
-  const platform::Vec3 forward = platform::rotate(cam.rotation, platform::axis::forward);
-  const platform::Vec3 up = platform::rotate(cam.rotation, platform::axis::up);
-  // The engine's space is left-handed (Z forward): so are the view and the projection.
-  const glm::mat4 view = glm::lookAtLH(cam.position, cam.position + forward, up);
-  const glm::mat4 projection = glm::perspectiveLH_NO(glm::radians(std::clamp(cam.field_of_view, 1.0f, 179.0f)),
-                                                     static_cast<float>(width) / static_cast<float>(height), 0.05f, 200.0f);
-  const glm::mat4 view_projection = projection * view;
+  const glm::mat4 view_projection =
+      client::view_projection(cam, static_cast<float>(width) / static_cast<float>(height));
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);

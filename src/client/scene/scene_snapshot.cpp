@@ -1,6 +1,8 @@
 #include "client/scene/scene_snapshot.h"
 
+#include <algorithm>
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/trigonometric.hpp>
 
 #include "platform/audio_source.h"
@@ -81,6 +83,14 @@ void SceneSnapshot::take(const runtime::World& world) {
   lighting = world.lighting();
   for (const auto& root : world.kept_roots()) walk(*root, *this);
   for (const auto& root : world.scene_roots()) walk(*root, *this);
+}
+
+glm::mat4 view_projection(const CameraView& camera, float aspect) {
+  const platform::Vec3 forward = platform::rotate(camera.rotation, platform::axis::forward);
+  const platform::Vec3 up = platform::rotate(camera.rotation, platform::axis::up);
+  const glm::mat4 view = glm::lookAtLH(camera.position, camera.position + forward, up);
+  const float fov = glm::radians(std::clamp(camera.field_of_view, 1.0f, 179.0f));
+  return glm::perspectiveLH_NO(fov, aspect, kNearPlane, kFarPlane) * view;
 }
 
 CameraView frame_camera(const runtime::World& world) {

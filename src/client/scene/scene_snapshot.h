@@ -6,6 +6,7 @@
 // place that knows how the scene is held. The lists keep their storage from
 // frame to frame: a steady frame allocates nothing.
 
+#include <glm/mat4x4.hpp>
 #include <vector>
 
 #include "platform/math.h"
@@ -66,6 +67,12 @@ struct SceneSnapshot {
   /// Gathers `world`'s running scene into this, replacing what it held.
   void take(const runtime::World& world);
 };
+
+/// The camera's view and projection for a viewport of `aspect` (width / height):
+/// the engine's space is left-handed (Z forward), and so are both.
+glm::mat4 view_projection(const CameraView& camera, float aspect);
+inline constexpr float kNearPlane = 0.05f;
+inline constexpr float kFarPlane = 200.0f;
 
 /// The camera of a frame: the last running Camera in scene order, so that a
 /// camera switched on over the player's (an opening's path, the death camera)
