@@ -679,11 +679,11 @@ class Parser {
         step.seconds = j.contains("within_seconds") ? need_seconds(j["within_seconds"], at + "/within_seconds") : 10.0;
         break;
       case Kind::press_at:
-        only_keys(j, at, {key, "pointer_id", "to", "seconds", "screen"}, what);
+        only_keys(j, at, {key, "pointer_id", "to", "drag_seconds", "screen"}, what);
         step.at = need_vec2(v, kat);
         if (j.contains("pointer_id")) step.pointer_event.pointer_id = need_int(j["pointer_id"], at + "/pointer_id");
         if (j.contains("to")) step.to = need_vec2(j["to"], at + "/to");
-        step.seconds = j.contains("seconds") ? need_seconds(j["seconds"], at + "/seconds") : 0.2;
+        step.seconds = j.contains("drag_seconds") ? need_seconds(j["drag_seconds"], at + "/drag_seconds") : 0.2;
         if (j.contains("screen")) {
           step.screen = need_vec2(j["screen"], at + "/screen");
           if (!(step.screen->x >= 1 && step.screen->y >= 1)) fail(at + "/screen", "a screen is at least 1x1 pixels");
