@@ -1244,6 +1244,112 @@ def add_hints():
 
 add_hints()
 
+# --- screen layout of the HUD ------------------------------------------------------------
+# Canvas units of a 1280x720 landscape reference, origin bottom-left, y up
+# (src/platform/rect_transform.h). Widgets later in the HUD draw over earlier
+# ones and take a pointer first: the touch field fills the screen beneath
+# the controls.
+
+
+def rect(anchor_min=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5), pos=(0, 0), size=(100, 100)):
+    """A RectTransform giving only what differs from its defaults."""
+    anchor_max = anchor_max or anchor_min
+    fields = {}
+    for key, value, default in (("anchorMin", anchor_min, (0.5, 0.5)), ("anchorMax", anchor_max, (0.5, 0.5)),
+                                ("pivot", pivot, (0.5, 0.5)), ("anchoredPosition", pos, (0, 0)),
+                                ("size", size, (100, 100))):
+        if tuple(value) != tuple(default):
+            fields[key] = list(value)
+    return comp("RectTransform", **fields)
+
+
+def fill(margin=0):
+    return rect(anchor_min=(0, 0), anchor_max=(1, 1), size=(-2 * margin, -2 * margin))
+
+
+def at_corner(corner, pos, size):
+    """Anchored and pivoted at a corner or edge midpoint of the parent: (0, 0) bottom-left ... (1, 1) top-right."""
+    return rect(anchor_min=corner, pivot=corner, pos=pos, size=size)
+
+
+PANEL = (800, 480)
+
+
+def panel_buttons(*names):
+    """Buttons along a panel's bottom edge, spread evenly."""
+    step = 260
+    first = -step * (len(names) - 1) / 2
+    return {name: at_corner((0.5, 0), (first + i * step, 30), (220, 80)) for i, name in enumerate(names)}
+
+
+def hud_layout():
+    layout = {
+        "Controls": fill(),
+        "Controls/TouchField": fill(),
+        "Controls/Joystick": at_corner((0, 0), (60, 60), (260, 260)),
+        "Controls/Joystick/Knob": rect(size=(110, 110)),
+        "Controls/ButtonBar": at_corner((1, 0), (-40, 200), (420, 220)),
+        "Controls/Jump": at_corner((1, 0), (-40, 40), (150, 140)),
+        "Pointer": rect(size=(24, 24)),
+        "PauseButton": at_corner((1, 1), (-20, -20), (90, 90)),
+        "SkipButton": at_corner((1, 1), (-130, -20), (180, 90)),
+        "InfoLine": at_corner((0.5, 1), (0, -20), (700, 60)),
+        "InfoLine/Bulb0": rect(anchor_min=(0, 0.5), pivot=(1, 0.5), pos=(-10, 0), size=(50, 50)),
+        "InfoLine/Bulb1": rect(anchor_min=(1, 0.5), pivot=(0, 0.5), pos=(10, 0), size=(50, 50)),
+        "Timer": at_corner((0, 1), (20, -20), (200, 60)),
+        "ObjectivesPanel": rect(size=PANEL),
+        "ObjectivesPanel/ObjectiveText": rect(anchor_min=(0, 0.3), anchor_max=(1, 1), size=(-60, -60)),
+        "WinPanel": rect(size=PANEL),
+        "WinPanel/Buttons": fill(),
+        "GameOverPanel": rect(size=PANEL),
+        "PausePanel": rect(size=PANEL),
+        "SkipLevelPanel": rect(size=PANEL),
+        "DamageImages": fill(),
+        "BeforeBlood": fill(),
+        "StorySlides": fill(),
+        "StorySlides/Continue": at_corner((0.5, 0), (0, 30), (260, 80)),
+        "Fade": fill(),
+        "Loading": fill(),
+        "Loading/Spinner": rect(size=(120, 120)),
+        "SecretNote": rect(pos=(0, 40), size=(700, 300)),
+        "HelpLine": at_corner((0.5, 0), (0, 20), (800, 60)),
+    }
+    # The context buttons: two rows of three in the bar, one or two shown at a time.
+    for i, name in enumerate(("Pick", "Open", "Throw", "Spray", "Attack", "Drop")):
+        layout["Controls/ButtonBar/" + name] = rect(pos=(-140 + 140 * (i % 3), 55 - 110 * (i // 3)), size=(130, 100))
+    for panel, names in (("ObjectivesPanel", ("Skip", "OK")), ("WinPanel/Buttons", ("DoubleCash", "MainMenu", "Next")),
+                         ("GameOverPanel", ("MainMenu", "Restart")), ("PausePanel", ("MainMenu", "Resume")),
+                         ("SkipLevelPanel", ("DontSkip", "Skip"))):
+        for name, r in panel_buttons(*names).items():
+            layout[panel + "/" + name] = r
+    for i in range(4):
+        layout["DamageImages/Damage%d" % i] = fill()
+    for i in range(STORY_SLIDES):
+        layout["StorySlides/Slide%d" % i] = fill(margin=60)
+        layout["StorySlides/Slide%d/Back" % i] = at_corner((0, 0), (30, 30), (200, 80))
+        layout["StorySlides/Slide%d/Next" % i] = at_corner((1, 0), (-30, 30), (200, 80))
+    return layout
+
+
+def add_hud_layout():
+    """The HUD is the canvas; every widget below it gets its rectangle, and one
+    without an entry stops the generator (a widget with no place on the screen)."""
+    hud["components"].insert(0, comp("Canvas", referenceResolution=[1280, 720]))
+    layout = hud_layout()
+
+    def visit(o, path):
+        if path not in layout:
+            raise SystemExit("make_gameplay_scene.py: no screen layout for HUD/" + path)
+        o.setdefault("components", []).insert(0, layout[path])
+        for child in o.get("children", []):
+            visit(child, path + "/" + child["name"])
+
+    for child in hud["children"]:
+        visit(child, child["name"])
+
+
+add_hud_layout()
+
 
 def main():
     text = dump(scene) + "\n"

@@ -107,6 +107,9 @@ std::string Step::describe() const {
       return "walk_to " + object->describe();
     case Kind::look_up:
       return "look_up " + fmt(pitch);
+    case Kind::press_at:
+      return "press_at [" + fmt(at.x) + ", " + fmt(at.y) + "]" +
+             (to ? " to [" + fmt(to->x) + ", " + fmt(to->y) + "]" : std::string());
   }
   return "?";
 }

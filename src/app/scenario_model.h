@@ -100,7 +100,8 @@ struct Step {
     set_preference,
     look_at,
     walk_to,
-    look_up
+    look_up,
+    press_at
   };
   Kind kind = Kind::frames;
   std::uint64_t frames = 0;
@@ -131,6 +132,11 @@ struct Step {
   float radius = 1.0f;     // walk_to: units, measured on the floor
   float tolerance = 1.5f;  // look_at, look_up: degrees
   float pitch = 0.0f;      // look_up: degrees above the horizon
+  // press_at: where the pointer (pointer_event's id) goes down, where it is
+  // dragged to over `seconds`, and the screen size the layout is taken at.
+  platform::Vec2 at{0, 0};
+  std::optional<platform::Vec2> to;
+  std::optional<platform::Vec2> screen;
 
   std::string describe() const;
 };

@@ -529,7 +529,8 @@ class Parser {
                                                                    {"set_preference", Kind::set_preference},
                                                                    {"look_at", Kind::look_at},
                                                                    {"walk_to", Kind::walk_to},
-                                                                   {"look_up", Kind::look_up}};
+                                                                   {"look_up", Kind::look_up},
+                                                                   {"press_at", Kind::press_at}};
     std::string key;
     for (const auto& [k, value] : j.items()) {
       if (!kinds.contains(k)) continue;
@@ -540,7 +541,7 @@ class Parser {
       fail(at,
            "a step needs one of frames, seconds, until, call, click, pointer_down, pointer_up, touches, mouse, "
            "axes, button, time_scale, set_active, ads, log, mark, expect, drag_slider, load_scene, set_preference, "
-           "look_at, walk_to, look_up");
+           "look_at, walk_to, look_up, press_at");
     }
     Step step;
     step.kind = kinds.at(key);
@@ -676,6 +677,17 @@ class Parser {
           if (!(step.tolerance > 0)) fail(at + "/tolerance", "a tolerance is above 0");
         }
         step.seconds = j.contains("within_seconds") ? need_seconds(j["within_seconds"], at + "/within_seconds") : 10.0;
+        break;
+      case Kind::press_at:
+        only_keys(j, at, {key, "pointer_id", "to", "drag_seconds", "screen"}, what);
+        step.at = need_vec2(v, kat);
+        if (j.contains("pointer_id")) step.pointer_event.pointer_id = need_int(j["pointer_id"], at + "/pointer_id");
+        if (j.contains("to")) step.to = need_vec2(j["to"], at + "/to");
+        step.seconds = j.contains("drag_seconds") ? need_seconds(j["drag_seconds"], at + "/drag_seconds") : 0.2;
+        if (j.contains("screen")) {
+          step.screen = need_vec2(j["screen"], at + "/screen");
+          if (!(step.screen->x >= 1 && step.screen->y >= 1)) fail(at + "/screen", "a screen is at least 1x1 pixels");
+        }
         break;
       case Kind::mark:
         only_keys(j, at, {"mark"}, what);

@@ -4,6 +4,7 @@
 
 #include "app/scenario_lookup.h"
 #include "app/scenario_moves.h"
+#include "app/scenario_press.h"
 #include "app/scenario_values.h"
 #include "platform/registry.h"
 #include "platform/widgets.h"
@@ -201,6 +202,8 @@ bool Session::perform(const Step& step, std::string& error) {
     case Kind::walk_to:
     case Kind::look_up:
       return perform_move(world_, step, error);
+    case Kind::press_at:
+      return perform_press(world_, step, error);
     case Kind::until:
     case Kind::expect:
       break;

@@ -22,7 +22,7 @@ float canvas_scale(Vec2 reference, Vec2 window) {
   return std::min(window.x / reference.x, window.y / reference.y);
 }
 
-ScreenRect place_rect(const ScreenRect& parent, const RectTransform& rect, float scale) {
+ScreenRect place_rect(const ScreenRect& parent, const RectLayout& rect, float scale) {
   const Vec2 span = parent.size();
   const Vec2 anchor_min = parent.min + rect.anchorMin * span;
   const Vec2 anchor_max = parent.min + rect.anchorMax * span;

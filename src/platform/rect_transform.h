@@ -56,6 +56,18 @@ class RectTransform : public Component {
   static void describe(ClassBuilder<RectTransform>& c);
 };
 
+/// A RectTransform's fields as a value, for the pure layout function.
+struct RectLayout {
+  Vec2 anchorMin{0.5f, 0.5f};
+  Vec2 anchorMax{0.5f, 0.5f};
+  Vec2 pivot{0.5f, 0.5f};
+  Vec2 anchoredPosition{0, 0};
+  Vec2 size{100, 100};
+  static RectLayout of(const RectTransform& r) {
+    return {r.anchorMin, r.anchorMax, r.pivot, r.anchoredPosition, r.size};
+  }
+};
+
 /// An axis-aligned rectangle in screen pixels (y up). Contains its min edge,
 /// not its max edge, so that abutting widgets never both claim a pixel.
 struct ScreenRect {
@@ -74,7 +86,10 @@ float canvas_scale(Vec2 reference, Vec2 window);
 
 /// The rectangle of a widget laid out by `rect` inside `parent` (pixels), on
 /// a canvas of `scale` pixels per canvas unit.
-ScreenRect place_rect(const ScreenRect& parent, const RectTransform& rect, float scale);
+ScreenRect place_rect(const ScreenRect& parent, const RectLayout& rect, float scale);
+inline ScreenRect place_rect(const ScreenRect& parent, const RectTransform& rect, float scale) {
+  return place_rect(parent, RectLayout::of(rect), scale);
+}
 
 /// The screen rectangle of `widget` on a window of `window` pixels: its
 /// RectTransform placed inside its parent's rectangle, up to the nearest

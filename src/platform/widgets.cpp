@@ -36,7 +36,8 @@ void Slider::set_value_from_user(float v) {
 }
 
 void Slider::describe(ClassBuilder<Slider>& c) {
-  c.field("minValue", &Slider::minValue)
+  c.field("interactable", &Slider::interactable)
+      .field("minValue", &Slider::minValue)
       .field("maxValue", &Slider::maxValue)
       .field("value", &Slider::value)
       .field("onValueChanged", &Slider::onValueChanged);

@@ -54,6 +54,7 @@ class Button : public Component {
 
 class Slider : public Component {
  public:
+  bool interactable = true;  // false: a display (a progress bar) that pointers pass by
   float minValue = 0.0f;
   float maxValue = 1.0f;
   float value = 0.0f;

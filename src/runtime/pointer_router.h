@@ -6,7 +6,7 @@
 // A pointer going down goes to the topmost widget under it that takes pointer
 // events: active in the hierarchy, with a running component that handles
 // pointer events (a stick, a touch field, a held button) or a running Button
-// or Slider, its screen rectangle (platform/rect_transform.h) containing the
+// or interactable Slider, its screen rectangle (platform/rect_transform.h) containing the
 // position. Topmost is last in draw order: the last canvas in scene order,
 // and in it the last widget in hierarchy order. The pointer keeps that widget
 // until it goes up, wherever it moves; its up goes to the same widget, and a
@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/game_object.h"
+#include "platform/input.h"
 #include "platform/math.h"
 #include "platform/rect_transform.h"
 #include "platform/ref.h"
@@ -74,7 +75,8 @@ class PointerRouter {
 
   World& world_;
   platform::Vec2 screen_size_{1280, 720};
-  std::vector<Pointer> pointers_;  // down, in the order they went down
+  std::vector<Pointer> pointers_;         // down, in the order they went down
+  std::vector<platform::Touch> touches_;  // the touches among them, for the input facility
 };
 
 }  // namespace runtime

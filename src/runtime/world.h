@@ -107,7 +107,8 @@ class World final : public platform::ObjectHost, public platform::SceneManager {
   // Input -----------------------------------------------------------------------
   /// Queues a pointer down / up on the object's components for the next input step.
   void queue_pointer_down(platform::GameObject& widget, platform::PointerEvent event);
-  void queue_pointer_up(platform::GameObject& widget, platform::PointerEvent event);
+  /// With `click`, the up is followed by the widget's Button click (a press that ended on its button).
+  void queue_pointer_up(platform::GameObject& widget, platform::PointerEvent event, bool click = false);
   /// Queues a click (pointer down, pointer up, then the button's click).
   void queue_click(platform::GameObject& button);
   ScriptedInput& input() { return input_; }
@@ -169,7 +170,7 @@ class World final : public platform::ObjectHost, public platform::SceneManager {
  private:
   class Load;
   struct PointerAction {
-    enum class Kind { down, up, click } kind;
+    enum class Kind { down, up, up_click, click } kind;
     platform::Ref<platform::GameObject> target;
     platform::PointerEvent event;
   };
