@@ -1350,6 +1350,247 @@ def add_hud_layout():
 
 add_hud_layout()
 
+# --- what is drawn ------------------------------------------------------------------------
+# Primitive shapes with materials, sprites and lights for a client to draw
+# (src/platform/rendering.h). Every solid collider of the house and the levels
+# gets a renderer of its own shape and size; the rest is placed by hand. A
+# horror house is dark: dim ambient light and black fog, a torch in the
+# player's hand, a weak bulb in every room and moonlit windows.
+
+LIGHTING = {"ambient": [0.04, 0.04, 0.06, 1], "fog": True, "fogColor": [0.01, 0.01, 0.02, 1],
+            "fogStart": 3.0, "fogEnd": 20.0}
+
+
+def material(color, emission=None, texture=None):
+    m = {"color": list(color)}
+    if emission is not None:
+        m["emission"] = list(emission)
+    if texture is not None:
+        m["texture"] = texture
+    return m
+
+
+def mesh(shape, size, look, center=(0, 0, 0)):
+    fields = {"shape": shape, "size": [round(v, 4) for v in size], "material": look}
+    if tuple(center) != (0, 0, 0):
+        fields["center"] = list(center)
+    return comp("MeshRenderer", **fields)
+
+
+def sprite(name, size, color=(1, 1, 1, 1), billboard=False):
+    fields = {"sprite": name, "color": list(color), "size": list(size)}
+    if billboard:
+        fields["billboard"] = True
+    return comp("SpriteRenderer", **fields)
+
+
+def light(kind, color, intensity, range_, angle=None):
+    fields = {"type": kind, "color": list(color), "intensity": intensity, "range": range_}
+    if angle is not None:
+        fields["spotAngle"] = angle
+    return comp("Light", **fields)
+
+
+LOOKS = {
+    "floor": material((0.25, 0.17, 0.1, 1), texture="floor_boards"),
+    "wall": material((0.42, 0.39, 0.35, 1), texture="wallpaper"),
+    "ceiling": material((0.2, 0.2, 0.2, 1)),
+    "door": material((0.35, 0.2, 0.1, 1), texture="door_wood"),
+    "iron": material((0.3, 0.3, 0.33, 1)),
+    "key": material((0.9, 0.75, 0.2, 1), emission=(0.15, 0.12, 0.02, 1)),
+    "book": material((0.5, 0.1, 0.1, 1)),
+    "can": material((0.2, 0.5, 0.8, 1)),
+    "bone": material((0.9, 0.88, 0.8, 1)),
+    "crate": material((0.45, 0.3, 0.15, 1), texture="crate"),
+    "treasure": material((0.7, 0.5, 0.1, 1), emission=(0.1, 0.07, 0.0, 1)),
+    "stone": material((0.3, 0.28, 0.27, 1)),
+    "metal": material((0.6, 0.6, 0.65, 1)),
+    "cobweb": material((0.9, 0.9, 0.9, 0.35)),
+    "projectile": material((0.9, 0.88, 0.8, 1), emission=(0.4, 0.05, 0.0, 1)),
+    "enemy": material((0.4, 0.1, 0.1, 1)),
+    "doll": material((0.8, 0.7, 0.6, 1)),
+    "ghost": material((0.8, 0.85, 1.0, 0.35), emission=(0.2, 0.22, 0.3, 1)),
+    "cat": material((0.12, 0.12, 0.12, 1)),
+    "eyes": material((0.1, 0.0, 0.0, 1), emission=(1.0, 0.1, 0.05, 1)),
+    "bulb": material((1, 0.9, 0.7, 1), emission=(1.0, 0.8, 0.5, 1)),
+    "window": material((0.1, 0.12, 0.2, 1), emission=(0.15, 0.2, 0.35, 1)),
+    "fire": material((1, 0.5, 0.1, 1), emission=(1.0, 0.45, 0.1, 1)),
+    "arrow": material((1, 0.85, 0.2, 1), emission=(0.6, 0.5, 0.1, 1)),
+    "spray": material((0.7, 1.0, 0.7, 0.5), emission=(0.2, 0.4, 0.2, 1)),
+    "bin": material((0.2, 0.22, 0.2, 1)),
+    "default": material((0.5, 0.5, 0.5, 1)),
+}
+DOOR_TAGS = {"Door", "LeftDoor", "RightDoor"}
+
+
+def look_of(path, o):
+    """The material of a collider-shaped thing, by where it is and what it is."""
+    tag, name = o.get("tag"), o["name"]
+    if path.startswith("Environment/Rooms/"):
+        return LOOKS["floor"]
+    if path.startswith("Environment/Walls/"):
+        return LOOKS["wall"]
+    if tag in DOOR_TAGS:
+        return LOOKS["door"]
+    if tag == "JailDoor":
+        return LOOKS["iron"]
+    if tag == "pickUps":
+        return LOOKS["book" if name == "Book" else "can" if name == "Spray" else "key"]
+    if tag == "Props":
+        return LOOKS["bone"]
+    if tag == "BOX":
+        return LOOKS["treasure" if name == "TreasureBox" else "crate"]
+    if "/Projectiles/" in path:
+        return LOOKS["projectile"]
+    if "/Hazards/" in path:
+        return LOOKS["cobweb" if name == "Cobweb" else "metal"]
+    if path.startswith("Butcher/"):
+        return LOOKS["enemy"]
+    if path.startswith("AIDolls/"):
+        return LOOKS["doll"]
+    if name == "Fireplace":
+        return LOOKS["stone"]
+    return LOOKS["default"]
+
+
+# Solid colliders that are no visible thing: the first-person player's own
+# body and the column the enemy's gaze looks for.
+UNDRAWN = {"Player", "Player/SightColumn"}
+
+
+def drawn_triggers(path):
+    """Trigger volumes that are things to see: hazards and projectiles (all
+    other triggers are zones)."""
+    return "/Hazards/" in path or "/Projectiles/" in path
+
+
+def collider_renderer(c, look):
+    f = c.get("fields", {})
+    center = f.get("center", [0, 0, 0])
+    if c["class"] == "BoxCollider":
+        return mesh("box", f.get("size", [1, 1, 1]), look, center)
+    if c["class"] == "SphereCollider":
+        d = 2 * f.get("radius", 0.5)
+        return mesh("sphere", [d, d, d], look, center)
+    if c["class"] == "CapsuleCollider":
+        d = 2 * f.get("radius", 0.5)
+        return mesh("capsule", [d, f.get("height", 2), d], look, center)
+    return None
+
+
+def add_collider_renderers(o, path):
+    comps = o.get("components", [])
+    if path not in UNDRAWN and not any(c["class"] == "MeshRenderer" for c in comps):
+        for c in comps:
+            solid = not c.get("fields", {}).get("isTrigger", False)
+            if c["class"].endswith("Collider") and (solid or drawn_triggers(path)):
+                comps.append(collider_renderer(c, look_of(path, o)))
+                break
+    for child in o.get("children", []):
+        add_collider_renderers(child, path + "/" + child["name"])
+
+
+def add_figure(o, height, look, head):
+    """A head and a facing mark (glowing eyes on the +Z side) on a capsule figure."""
+    o.setdefault("children", []).extend([
+        obj("Head", pos=(0, height - head / 2, 0), components=[mesh("sphere", [head, head, head], look)]),
+        obj("Face", pos=(0, height - head / 2, head / 2), components=[mesh("box", [head * 0.6, head * 0.15, 0.04],
+                                                                          LOOKS["eyes"])]),
+    ])
+
+
+def add_room_dressing():
+    """Ceilings, a bulb in every room, windows on outer walls."""
+    windows = {"Kitchen": (1, 0), "LivingRoom": (-1, 0), "Bedroom": (1, 0), "Nursery": (-1, 0)}
+    for room in find(environment, "Rooms")["children"]:
+        x0, x1, z0, z1 = ROOM_EXTENTS[room["name"]]
+        cx, _, cz = room["position"]
+        children = room.setdefault("children", [])
+        children.append(obj("Ceiling", pos=(0, WALL_HEIGHT + 0.1, 0),
+                            components=[mesh("box", [x1 - x0, 0.2, z1 - z0], LOOKS["ceiling"])]))
+        children.append(obj("Bulb", pos=(0, WALL_HEIGHT - 0.3, 0), components=[
+            mesh("sphere", [0.15, 0.15, 0.15], LOOKS["bulb"]), light("point", (1, 0.8, 0.55, 1), 0.6, 6.0)]))
+        if room["name"] in windows:
+            side, _ = windows[room["name"]]
+            x = (x1 if side > 0 else x0) - side * (WALL_THICKNESS / 2 + 0.02) - cx
+            children.append(obj("Window", pos=(x, 1.6, 0), rot=(0, 90, 0), components=[
+                mesh("quad", [1.2, 1.0, 0], LOOKS["window"]), light("point", (0.5, 0.6, 1, 1), 0.4, 4.0)]))
+
+
+def add_hand_renderers():
+    parts = {
+        "SprayCan/Can": mesh("cylinder", [0.07, 0.22, 0.07], LOOKS["can"]),
+        "SprayCan/Nozzle": mesh("cylinder", [0.03, 0.04, 0.03], LOOKS["iron"]),
+        "Book": mesh("box", [0.2, 0.05, 0.28], LOOKS["book"]),
+        "JailKeyModel": mesh("box", [0.05, 0.02, 0.15], LOOKS["key"]),
+        "SkullModel": mesh("sphere", [0.22, 0.22, 0.22], LOOKS["bone"]),
+        "BoxKeyModel": mesh("box", [0.05, 0.02, 0.15], LOOKS["key"]),
+        "Hammer": mesh("cylinder", [0.05, 0.45, 0.05], LOOKS["door"], center=(0, -0.1, 0)),
+    }
+    for path, renderer in parts.items():
+        find(hands, path).setdefault("components", []).append(renderer)
+    head = find(hands, "Hammer/Head")
+    collider = next(c for c in head["components"] if c["class"] == "BoxCollider")
+    head["components"].append(collider_renderer(collider, LOOKS["iron"]))
+    # Each spray particle drawn as a droplet.
+    find(hands, "SprayCan/SprayEffect")["components"].append(mesh("sphere", [0.05, 0.05, 0.05], LOOKS["spray"]))
+
+
+def add_level_renderers():
+    level = {lv["name"]: lv for lv in levels["children"]}
+    find(level["Level5"], "Bin").setdefault("components", []).append(
+        mesh("cylinder", [0.5, 0.8, 0.5], LOOKS["bin"], center=(0, 0.4, 0)))
+    find(level["Level5"], "Bin/DropMarker")["components"].append(
+        sprite("fx/marker", (0.2, 0.2), (1, 0.9, 0.3, 0.8), billboard=True))
+    fire = find(level["Level3"], "Fire")
+    fire.setdefault("components", []).extend([mesh("sphere", [0.5, 0.4, 0.5], LOOKS["fire"]),
+                                              light("point", (1, 0.5, 0.15, 1), 1.5, 6.0)])
+    for path in ("Level0/CatFood", "Level0/CatGoal", "Level2/DropZone"):
+        find(levels, path).setdefault("children", []).append(obj(
+            "Marker", pos=(0, 0.02, 0), rot=(90, 0, 0), components=[sprite("fx/marker_ring", (1.2, 1.2),
+                                                                           (1, 0.9, 0.3, 0.5))]))
+    for o in find(level["Level0"], "Footprints")["children"]:
+        component_of(o, "SpriteRenderer")["fields"]["size"] = [0.12, 0.16]
+    cat = find(level["Level0"], "Cat")
+    cat["components"].append(mesh("capsule", [0.25, 0.45, 0.25], LOOKS["cat"], center=(0, 0.22, 0)))
+    add_figure(cat, 0.55, LOOKS["cat"], 0.2)
+    doll = find(level["Level6"], "VentriloquistDoll")
+    doll["components"].append(mesh("capsule", [0.3, 0.9, 0.3], LOOKS["doll"], center=(0, 0.45, 0)))
+    ghost = find(level["Level7"], "FollowerGhost")
+    ghost["components"].append(mesh("capsule", [0.6, 1.8, 0.6], LOOKS["ghost"], center=(0, 0.9, 0)))
+    for o in find(levels, "Level8/Boxes")["children"] + [find(level["Level8"], "TreasureBox")]:
+        for lid in o.get("children", []):
+            if lid["name"] == "Lid":
+                lid.setdefault("components", []).append(mesh("box", [0.82, 0.08, 0.82], look_of("", o),
+                                                             center=(0, 0.34, 0)))
+
+
+def add_renderers():
+    objects = scene.pop("objects")  # the scene-wide settings read before the objects
+    scene["lighting"] = LIGHTING
+    scene["objects"] = objects
+    for root in scene["objects"]:
+        if root["name"] != HUD:
+            add_collider_renderers(root, root["name"])
+    add_room_dressing()
+    add_hand_renderers()
+    add_level_renderers()
+    add_figure(find(butcher, "Body"), 2.0, LOOKS["enemy"], 0.4)
+    for doll in dolls["children"]:
+        add_figure(doll, 1.0, LOOKS["doll"], 0.25)
+    camera = find(player, "MainCamera")
+    # The torch: what the player sees by, and a faint glow about the body.
+    camera["components"].append(light("spot", (1, 0.95, 0.8, 1), 2.0, 14.0, 50))
+    player.setdefault("components", []).append(light("point", (0.9, 0.85, 0.8, 1), 0.3, 3.0))
+    find(camera, "GuideArrow").setdefault("components", []).append(
+        mesh("box", [0.05, 0.02, 0.25], LOOKS["arrow"]))
+    for path in ("HideParticles", "Butcher/DestroyEffect"):
+        scene_object(path).setdefault("components", []).append(
+            sprite("fx/puff", (0.5, 0.5), (0.6, 0.6, 0.6, 0.5), billboard=True))
+
+
+add_renderers()
+
 
 def main():
     text = dump(scene) + "\n"
