@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "app/scenario_moves.h"
+#include "runtime/world.h"
 #include "tests/window/probes.h"
 #include "tests/window/window_driver.h"
-#include "runtime/world.h"
 
 namespace window_test {
 namespace {
@@ -29,12 +29,12 @@ Step move(Step::Kind kind, const std::string& target, float radius = 1.0f) {
   return step;
 }
 
-#define PLAY_MOVE(driver, step)                                                            \
-  do {                                                                                     \
-    SdlFingers fingers(driver);                                                            \
-    std::string error;                                                                     \
+#define PLAY_MOVE(driver, step)                                                           \
+  do {                                                                                    \
+    SdlFingers fingers(driver);                                                           \
+    std::string error;                                                                    \
     ASSERT_TRUE(app::scenario_detail::perform_move(driver.world(), step, fingers, error)) \
-        << step.object->path << ": " << error;                                             \
+        << step.object->path << ": " << error;                                            \
   } while (false)
 
 TEST(WindowPlay, Level1FromTheSplashToTheWinByTouch) {

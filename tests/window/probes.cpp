@@ -33,9 +33,17 @@ float channel_error(Color a, Color b) {
 }
 
 // Whether a HUD item drawn after item `after` covers `p`.
+// Text is wrapped within 96% of its rectangle's width, centred: the outer
+// edges of a text's rectangle never hold a letter.
 bool covered_later(const client::HudLayout& hud, std::size_t after, Vec2 p) {
   for (std::size_t i = after + 1; i < hud.items().size(); ++i) {
-    if (hud.items()[i].rect.contains(p)) return true;
+    platform::ScreenRect r = hud.items()[i].rect;
+    if (hud.items()[i].kind == client::HudItem::Kind::text) {
+      const float margin = r.size().x * 0.015f;
+      r.min.x += margin;
+      r.max.x -= margin;
+    }
+    if (r.contains(p)) return true;
   }
   return false;
 }
@@ -74,8 +82,8 @@ Color shade(const client::SceneSnapshot& s, const platform::Material& m, Vec3 po
   }
   Vec3 rgb = Vec3(m.color) * light;
   if (s.lighting.fog) {
-    const float f = std::clamp((glm::length(to_eye) - s.lighting.fogStart) / (s.lighting.fogEnd - s.lighting.fogStart),
-                               0.0f, 1.0f);
+    const float f =
+        std::clamp((glm::length(to_eye) - s.lighting.fogStart) / (s.lighting.fogEnd - s.lighting.fogStart), 0.0f, 1.0f);
     rgb = glm::mix(rgb, Vec3(s.lighting.fogColor), f);
   }
   rgb += Vec3(m.emission);
@@ -95,10 +103,10 @@ ProbeResult panel_colour_inside(WindowDriver& driver, const client::Screenshot& 
   const client::HudLayout& hud = driver.app().front_end().hud();
   for (std::size_t i = 0; i < hud.items().size(); ++i) {
     const client::HudItem& item = hud.items()[i];
-    if (item.widget != widget || item.kind != client::HudItem::Kind::rect) continue;
-    for (int gy = 1; gy < 10; ++gy) {
-      for (int gx = 1; gx < 10; ++gx) {
-        const Vec2 p = item.rect.min + item.rect.size() * Vec2(gx / 10.0f, gy / 10.0f);
+    if (item.widget != widget || item.kind != client::HudItem::Kind::rect || !item.body) continue;
+    for (const float fy : {0.5f, 0.2f, 0.8f, 0.05f, 0.95f}) {
+      for (const float fx : {0.01f, 0.99f, 0.2f, 0.8f, 0.5f}) {
+        const Vec2 p = item.rect.min + item.rect.size() * Vec2(fx, fy);
         if (covered_later(hud, i, p)) continue;
         const Color seen = shot.at(static_cast<int>(p.x), static_cast<int>(p.y));
         const Color c = item.color;
@@ -109,8 +117,8 @@ ProbeResult panel_colour_inside(WindowDriver& driver, const client::Screenshot& 
                         seen.r <= high.r + slack && seen.g <= high.g + slack && seen.b <= high.b + slack;
         char where[64];
         std::snprintf(where, sizeof where, " at (%.0f, %.0f)", p.x, p.y);
-        return {ok, path + where + ": expected " + text_of(c) + " alpha " + std::to_string(c.a) + ", saw " +
-                        text_of(seen)};
+        return {ok,
+                path + where + ": expected " + text_of(c) + " alpha " + std::to_string(c.a) + ", saw " + text_of(seen)};
       }
     }
     return {false, path + ": every spot of its rectangle is covered by later widgets"};
@@ -121,16 +129,20 @@ ProbeResult panel_colour_inside(WindowDriver& driver, const client::Screenshot& 
 ProbeResult gaze_surface_at_centre(WindowDriver& driver, const client::Screenshot& shot) {
   const client::SceneSnapshot& s = driver.app().front_end().snapshot();
   if (!s.camera.found) return {false, "no camera in the frame"};
-  const Vec2 centre(static_cast<float>(shot.width / 2), static_cast<float>(shot.height / 2));
+  // The spot nearest the screen's centre that no widget covers (the crosshair sits on the centre itself).
   const client::HudLayout& hud = driver.app().front_end().hud();
-  for (std::size_t i = 0; i < hud.items().size(); ++i) {
-    const client::HudItem& item = hud.items()[i];
-    if (item.rect.contains(centre) && item.color.a > 0.05f && item.widget->get_component<platform::Image>() &&
-        !item.widget->get_component<platform::Button>() && item.rect.size().x < shot.width * 0.9f)
-      return {false, "the screen's centre is covered by " + item.widget->path()};
-  }
+  const auto clear = [&](Vec2 p) {
+    for (const client::HudItem& item : hud.items())
+      if (item.rect.contains(p) && item.color.a > 0.02f && item.rect.size().x < shot.width * 0.9f) return false;
+    return true;
+  };
+  Vec2 centre(static_cast<float>(shot.width / 2), static_cast<float>(shot.height / 2));
+  for (int r = 0; r < 100 && !clear(centre); r += 4)
+    centre = Vec2(static_cast<float>(shot.width / 2), shot.height / 2 + r);
+  if (!clear(centre)) return {false, "widgets cover the screen's centre"};
   // The ray through the pixel's centre, as the projection makes it.
-  const glm::mat4 inverse = glm::inverse(client::view_projection(s.camera, static_cast<float>(shot.width) / shot.height));
+  const glm::mat4 inverse =
+      glm::inverse(client::view_projection(s.camera, static_cast<float>(shot.width) / shot.height));
   const float nx = (centre.x + 0.5f) / shot.width * 2 - 1, ny = (centre.y + 0.5f) / shot.height * 2 - 1;
   const glm::vec4 near_point = inverse * glm::vec4(nx, ny, -1, 1), far_point = inverse * glm::vec4(nx, ny, 1, 1);
   const Vec3 from = Vec3(near_point) / near_point.w;

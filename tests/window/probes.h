@@ -25,10 +25,10 @@ ProbeResult gaze_surface_at_centre(WindowDriver& driver, const client::Screensho
 ProbeResult door_leaf_moved(WindowDriver& driver, const client::Screenshot& before, const client::Screenshot& after,
                             const std::string& door);
 
-#define EXPECT_PROBE(probe, shot, name)                                                         \
-  do {                                                                                          \
-    const ::window_test::ProbeResult probe_result_ = (probe);                                   \
-    EXPECT_TRUE(probe_result_.ok) << probe_result_.message << "; "                              \
+#define EXPECT_PROBE(probe, shot, name)                                                                         \
+  do {                                                                                                          \
+    const ::window_test::ProbeResult probe_result_ = (probe);                                                   \
+    EXPECT_TRUE(probe_result_.ok) << probe_result_.message << "; "                                              \
                                   << (probe_result_.ok ? "" : ::window_test::keep_for_failure((shot), (name))); \
   } while (false)
 

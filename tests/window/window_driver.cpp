@@ -78,8 +78,7 @@ client::Screenshot WindowDriver::screenshot() {
   return shot;
 }
 
-void SdlFingers::down(platform::GameObject& field, platform::GameObject* stick, Vec2 look,
-                      std::optional<Vec2> thumb) {
+void SdlFingers::down(platform::GameObject& field, platform::GameObject* stick, Vec2 look, std::optional<Vec2> thumb) {
   runtime::PointerRouter& router = driver_.world().pointers();
   field_ = platform::screen_rect(field, router.screen_size()).value_or(platform::ScreenRect{});
   field_object_ = &field;

@@ -73,7 +73,7 @@ class SdlFingers final : public app::scenario_detail::MoveFingers {
   platform::ScreenRect field_;
   const platform::GameObject* field_object_ = nullptr;
   platform::Vec2 look_anchor_{0, 0};
-  platform::Vec2 look_at_{0, 0};  // on the window
+  platform::Vec2 look_at_{0, 0};    // on the window
   platform::Vec2 look_last_{0, 0};  // the move's own coordinates
   SDL_FingerID look_id_ = 101;
   bool thumb_down_ = false;

@@ -62,7 +62,8 @@ void VoiceMixer::mix(float* out, std::size_t frames) {
 }
 
 std::size_t VoiceMixer::playing() const {
-  return static_cast<std::size_t>(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.sound != nullptr; }));
+  return static_cast<std::size_t>(
+      std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.sound != nullptr; }));
 }
 
 }  // namespace client

@@ -6,8 +6,8 @@
 // stops voices under the output's lock. Allocates nothing.
 
 #include <array>
-#include <cstddef>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "client/audio/synth.h"

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "app/game_components.h"
 #include "app/scenario.h"
 #include "runtime/sqlite_preference_store.h"
 #include "runtime/world.h"
@@ -24,6 +25,7 @@ void hold_to(std::chrono::steady_clock::time_point frame_start, int max_fps) {
 }  // namespace
 
 ClientApp::ClientApp(ClientOptions options) : options_(std::move(options)) {
+  app::register_all_components();
   runtime::WorldConfig config;
   config.content_dir = options_.content_dir;
   config.seed = options_.seed;
@@ -46,7 +48,10 @@ ClientApp::ClientApp(ClientOptions options) : options_(std::move(options)) {
     world_->preferences().set_int("CurrentLevel", *options_.level);
     scene = "GamePlay";
   }
-  if (!world_->open_scene(scene)) throw std::runtime_error("scene '" + scene + "' cannot be opened: see the log");
+  if (!world_->open_scene(scene)) {
+    const auto& lines = world_->log().lines();
+    throw std::runtime_error("scene '" + scene + "' cannot be opened: " + (lines.empty() ? "" : lines.back().text));
+  }
   last_frame_ = std::chrono::steady_clock::now();
 }
 
@@ -66,7 +71,7 @@ bool ClientApp::frame(Screenshot* shot) {
   times.frame_ms = real_dt * 1000.0;
   if (input_->focused()) {
     world_->set_frame_time(options_.fixed_frame_time > 0 ? options_.fixed_frame_time
-                                                        : std::clamp(real_dt, 0.001, kLongestFrame));
+                                                         : std::clamp(real_dt, 0.001, kLongestFrame));
     input_->before_step();
     const auto step_start = std::chrono::steady_clock::now();
     world_->step();
@@ -91,6 +96,7 @@ struct WindowClosed {};
 }  // namespace
 
 int run_playthrough(const ClientOptions& options, const std::filesystem::path& file) {
+  app::register_all_components();
   FrontEnd front_end(options.window);
   app::ScenarioSettings settings;
   settings.content_dir = options.content_dir;

@@ -38,8 +38,8 @@ DebugOverlay::~DebugOverlay() {
   ImGui::DestroyContext();
 }
 
-void DebugOverlay::draw(const runtime::World& world, const SceneSnapshot& snapshot, const FrameTimes& times,
-                        int width, int height) {
+void DebugOverlay::draw(const runtime::World& world, const SceneSnapshot& snapshot, const FrameTimes& times, int width,
+                        int height) {
   frame_history_[history_at_] = static_cast<float>(times.frame_ms);
   history_at_ = (history_at_ + 1) % frame_history_.size();
   if (!shown_) return;

@@ -33,8 +33,7 @@ class DebugOverlay {
   void toggle() { shown_ = !shown_; }
   bool shown() const { return shown_; }
   /// Draws the overlay over the frame when shown.
-  void draw(const runtime::World& world, const SceneSnapshot& snapshot, const FrameTimes& times, int width,
-            int height);
+  void draw(const runtime::World& world, const SceneSnapshot& snapshot, const FrameTimes& times, int width, int height);
 
  private:
   bool shown_ = false;

@@ -16,8 +16,9 @@ int main(int argc, char** argv) {
   std::string playthrough;
   bool silent = false;
   cli.add_option("--content", content, "content folder holding scenes/");
-  cli.add_option("--prefs", prefs, "preference store file, or :memory: (default: " +
-                                       runtime::SqlitePreferenceStore::default_path() + ")");
+  cli.add_option(
+      "--prefs", prefs,
+      "preference store file, or :memory: (default: " + runtime::SqlitePreferenceStore::default_path() + ")");
   cli.add_option("--scene", options.scene, "the first scene (default Splash)");
   cli.add_option("--level", level, "play this level (0-9) of GamePlay straight away")->check(CLI::Range(0, 9));
   cli.add_option("--playthrough", playthrough, "show this scenario file played in the window at real speed");

@@ -6,20 +6,34 @@ namespace {
 
 std::optional<Key> key_of(SDL_Keycode code) {
   switch (code) {
-    case SDLK_w: return Key::w;
-    case SDLK_a: return Key::a;
-    case SDLK_s: return Key::s;
-    case SDLK_d: return Key::d;
-    case SDLK_UP: return Key::up;
-    case SDLK_DOWN: return Key::down;
-    case SDLK_LEFT: return Key::left;
-    case SDLK_RIGHT: return Key::right;
-    case SDLK_SPACE: return Key::space;
-    case SDLK_e: return Key::e;
-    case SDLK_ESCAPE: return Key::escape;
-    case SDLK_F1: return Key::f1;
-    case SDLK_F11: return Key::f11;
-    default: return std::nullopt;
+    case SDLK_w:
+      return Key::w;
+    case SDLK_a:
+      return Key::a;
+    case SDLK_s:
+      return Key::s;
+    case SDLK_d:
+      return Key::d;
+    case SDLK_UP:
+      return Key::up;
+    case SDLK_DOWN:
+      return Key::down;
+    case SDLK_LEFT:
+      return Key::left;
+    case SDLK_RIGHT:
+      return Key::right;
+    case SDLK_SPACE:
+      return Key::space;
+    case SDLK_e:
+      return Key::e;
+    case SDLK_ESCAPE:
+      return Key::escape;
+    case SDLK_F1:
+      return Key::f1;
+    case SDLK_F11:
+      return Key::f11;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -111,8 +125,9 @@ std::optional<InputEvent> SdlEventTranslator::translate(const SDL_Event& e) {
     case SDL_FINGERUP: {
       const int slot = finger_slot(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
       if (slot < 0) return std::nullopt;
-      out.kind = e.type == SDL_FINGERDOWN ? Kind::pointer_down : e.type == SDL_FINGERUP ? Kind::pointer_up
-                                                                                        : Kind::pointer_move;
+      out.kind = e.type == SDL_FINGERDOWN ? Kind::pointer_down
+                 : e.type == SDL_FINGERUP ? Kind::pointer_up
+                                          : Kind::pointer_move;
       out.pointer = slot;
       out.position = from_normalised(e.tfinger.x, e.tfinger.y);
       if (e.type == SDL_FINGERUP) fingers_[static_cast<std::size_t>(slot)].used = false;

@@ -22,7 +22,8 @@ constexpr int kAtlasHeight = 1024;
 int index_of(char32_t code) {
   int base = 0;
   for (const Range& r : kRanges) {
-    if (code >= r.first && code < r.first + static_cast<char32_t>(r.count)) return base + static_cast<int>(code - r.first);
+    if (code >= r.first && code < r.first + static_cast<char32_t>(r.count))
+      return base + static_cast<int>(code - r.first);
     base += r.count;
   }
   return -1;
@@ -70,7 +71,8 @@ std::optional<Font> Font::load(const std::filesystem::path& file, std::string* e
       float x = 0, y = 0;
       stbtt_aligned_quad q;
       stbtt_GetPackedQuad(packed.data(), kAtlasWidth, kAtlasHeight, i, &x, &y, &q, 0);
-      font.glyphs_.push_back({q.x0, q.y0, q.x1, q.y1, q.s0, q.t0, q.s1, q.t1, packed[static_cast<std::size_t>(i)].xadvance});
+      font.glyphs_.push_back(
+          {q.x0, q.y0, q.x1, q.y1, q.s0, q.t0, q.s1, q.t1, packed[static_cast<std::size_t>(i)].xadvance});
     }
   }
   stbtt_PackEnd(&pack);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "client/hud/sprite_styles.h"
 #include "client/input/input_layer.h"
 #include "platform/game_object.h"
 #include "platform/input_widgets.h"
@@ -65,15 +66,22 @@ void HudLayout::add_widget(const GameObject& object, const ScreenRect& rect, flo
   const auto* stick = running<platform::OnScreenStick>(object);
   const auto* knob_of = parent != nullptr ? running<platform::OnScreenStick>(*parent) : nullptr;
   if (const auto* image = running<platform::Image>(object)) {
-    Color color = image->color;
+    const SpriteStyle style = style_for(image->sprite);
+    // The Image's colour tints its sprite's look.
+    Color fill = style.fill * image->color;
+    Color border = style.border * image->color;
+    float state = 1.0f;
     if (const auto* button = running<platform::Button>(object)) {
       if (!button->interactable) {
-        color = shade(color, 0.5f);
-        color.a *= 0.6f;
+        state = 0.5f;
+        fill.a *= 0.6f;
+        border.a *= 0.6f;
       } else if (held(object)) {
-        color = shade(color, 0.65f);
+        state = 0.65f;
       }
     }
+    if (held(object) && running<platform::OnScreenButton>(object) != nullptr) state = 0.65f;
+    fill = shade(fill, state);
     ScreenRect at = rect;
     if (knob_of != nullptr) {
       // The knob follows the stick's deflection, as far as the stick's radius.
@@ -81,25 +89,39 @@ void HudLayout::add_widget(const GameObject& object, const ScreenRect& rect, flo
       at.min += offset;
       at.max += offset;
     }
-    if (held(object) && running<platform::OnScreenButton>(object) != nullptr) color = shade(color, 0.65f);
-    const bool round = stick != nullptr || knob_of != nullptr;
-    if (color.a > 0) items_.push_back({round ? HudItem::Kind::disc : HudItem::Kind::rect, at, color, nullptr, 0, &object});
+    const bool round = style.disc || stick != nullptr || knob_of != nullptr;
+    const auto kind = round ? HudItem::Kind::disc : HudItem::Kind::rect;
+    const float frame = style.border_units * scale;
+    if (border.a > 0 && frame > 0) {
+      items_.push_back({kind, at, border, {}, 0, &object, false});
+      at.min += Vec2(frame);
+      at.max -= Vec2(frame);
+    }
+    if (fill.a > 0) items_.push_back({kind, at, fill, {}, 0, &object, true});
+    if (!style.label.empty())
+      items_.push_back({HudItem::Kind::text,
+                        at,
+                        {1, 1, 1, fill.a > 0 ? 1.0f : 0.0f},
+                        style.label,
+                        kTextCanvasUnits * scale,
+                        &object,
+                        false});
   }
   if (const auto* slider = running<platform::Slider>(object)) {
     const float span = slider->maxValue - slider->minValue;
     const float f = span > 0 ? std::clamp((slider->value - slider->minValue) / span, 0.0f, 1.0f) : 0.0f;
     const float h = rect.size().y;
     const ScreenRect track{{rect.min.x, rect.min.y + h * 0.35f}, {rect.max.x, rect.max.y - h * 0.35f}};
-    items_.push_back({HudItem::Kind::rect, track, {0.15f, 0.15f, 0.18f, 0.9f}, nullptr, 0, &object});
+    items_.push_back({HudItem::Kind::rect, track, {0.15f, 0.15f, 0.18f, 0.9f}, {}, 0, &object, false});
     ScreenRect fill = track;
     fill.max.x = track.min.x + track.size().x * f;
-    items_.push_back({HudItem::Kind::rect, fill, {0.75f, 0.1f, 0.1f, 1.0f}, nullptr, 0, &object});
+    items_.push_back({HudItem::Kind::rect, fill, {0.75f, 0.1f, 0.1f, 1.0f}, {}, 0, &object, false});
     const float x = fill.max.x;
     const ScreenRect handle{{x - h * 0.5f, rect.min.y}, {x + h * 0.5f, rect.max.y}};
-    items_.push_back({HudItem::Kind::disc, handle, {0.9f, 0.9f, 0.9f, 1.0f}, nullptr, 0, &object});
+    items_.push_back({HudItem::Kind::disc, handle, {0.9f, 0.9f, 0.9f, 1.0f}, {}, 0, &object, false});
   }
   if (const auto* text = running<platform::Text>(object); text != nullptr && !text->text.empty() && text->color.a > 0) {
-    items_.push_back({HudItem::Kind::text, rect, text->color, &text->text, kTextCanvasUnits * scale, &object});
+    items_.push_back({HudItem::Kind::text, rect, text->color, text->text, kTextCanvasUnits * scale, &object, false});
   }
 }
 

@@ -7,6 +7,7 @@
 // order, canvas after canvas in scene order. Knows no GL: the renderer draws
 // the list, and tests compute where things are from it.
 
+#include <string_view>
 #include <vector>
 
 #include "platform/math.h"
@@ -26,9 +27,10 @@ struct HudItem {
   Kind kind = Kind::rect;
   platform::ScreenRect rect;
   platform::Color color{1, 1, 1, 1};
-  const std::string* text = nullptr;  // Kind::text: the widget's own string, valid for the frame
-  float text_pixels = 0;              // Kind::text: the largest letter height, shrunk to fit the rect
+  std::string_view text;  // Kind::text: the widget's own string or a sprite's label, valid for the frame
+  float text_pixels = 0;  // Kind::text: the largest letter height, shrunk to fit the rect
   const platform::GameObject* widget = nullptr;
+  bool body = false;  // the widget's own plate (not a frame, a track or a label)
 };
 
 /// Letter height of a text in canvas units, at most: the rest is fitting.

@@ -64,8 +64,8 @@ class InputLayer {
   std::array<bool, kHeldCount> held_{};
   bool axes_written_ = false;  // the keys wrote non-zero axes that must be set back to 0
   bool focused_ = true;
-  bool looking_ = false;           // the right button holds the look field
-  bool tap_down_ = false;          // a key's tap is down, to lift after the next step
+  bool looking_ = false;   // the right button holds the look field
+  bool tap_down_ = false;  // a key's tap is down, to lift after the next step
   platform::Vec2 tap_at_{0, 0};
   platform::Vec2 mouse_{0, 0};
 };

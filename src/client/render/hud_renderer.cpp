@@ -83,8 +83,8 @@ HudRenderer::~HudRenderer() {
   glDeleteVertexArrays(1, &vao_);
 }
 
-void HudRenderer::quad(const platform::ScreenRect& r, float u0, float v0, float u1, float v1,
-                       const platform::Color& c, float kind) {
+void HudRenderer::quad(const platform::ScreenRect& r, float u0, float v0, float u1, float v1, const platform::Color& c,
+                       float kind) {
   const HudVertex a{r.min.x, r.min.y, u0, v0, c.r, c.g, c.b, c.a, kind};
   const HudVertex b{r.max.x, r.min.y, u1, v0, c.r, c.g, c.b, c.a, kind};
   const HudVertex d{r.max.x, r.max.y, u1, v1, c.r, c.g, c.b, c.a, kind};
@@ -106,7 +106,7 @@ void HudRenderer::line(std::string_view text, float x, float baseline, float pix
 }
 
 void HudRenderer::text(const HudItem& item) {
-  const std::string_view text = *item.text;
+  const std::string_view text = item.text;
   const platform::Vec2 size = item.rect.size();
   const float width = size.x * 0.96f;
   float pixels = std::min(item.text_pixels, size.y / kLineSpacing);

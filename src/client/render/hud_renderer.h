@@ -29,7 +29,8 @@ class HudRenderer {
   struct HudVertex {
     float x, y, u, v, r, g, b, a, kind;
   };
-  void quad(const platform::ScreenRect& r, float u0, float v0, float u1, float v1, const platform::Color& c, float kind);
+  void quad(const platform::ScreenRect& r, float u0, float v0, float u1, float v1, const platform::Color& c,
+            float kind);
   void text(const HudItem& item);
   void line(std::string_view text, float x, float baseline, float pixels, const platform::Color& color);
 

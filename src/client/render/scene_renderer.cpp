@@ -89,10 +89,22 @@ SceneRenderer::SceneRenderer() : geometry_(make_primitive_geometry()) {
   program_ = std::make_unique<ShaderProgram>(kVertex, kFragment);
   const GLuint p = program_->id();
   const auto at = [p](const char* name) { return glGetUniformLocation(p, name); };
-  u_ = {at("u_model"),          at("u_view_projection"), at("u_normal_matrix"),   at("u_color"),
-        at("u_emission"),       at("u_lit"),             at("u_ambient"),         at("u_eye"),
-        at("u_fog"),            at("u_fog_color"),       at("u_fog_range"),       at("u_light_count"),
-        at("u_light_position"), at("u_light_direction"), at("u_light_color"),     at("u_light_params")};
+  u_ = {at("u_model"),
+        at("u_view_projection"),
+        at("u_normal_matrix"),
+        at("u_color"),
+        at("u_emission"),
+        at("u_lit"),
+        at("u_ambient"),
+        at("u_eye"),
+        at("u_fog"),
+        at("u_fog_color"),
+        at("u_fog_range"),
+        at("u_light_count"),
+        at("u_light_position"),
+        at("u_light_direction"),
+        at("u_light_color"),
+        at("u_light_params")};
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
   glGenBuffers(1, &vbo_);
@@ -121,7 +133,7 @@ void SceneRenderer::use_lights(const SceneSnapshot& snapshot) {
   std::partial_sort(lights_.begin(), lights_.begin() + static_cast<std::ptrdiff_t>(n), lights_.end(),
                     [&](const LightItem& a, const LightItem& b) { return score(a) < score(b); });
   float position[kMaxLights * 4] = {}, direction[kMaxLights * 3] = {}, color[kMaxLights * 3] = {},
-        params[kMaxLights * 2] = {};
+                              params[kMaxLights * 2] = {};
   for (std::size_t i = 0; i < n; ++i) {
     const LightItem& l = lights_[i];
     const bool directional = l.type == platform::LightType::directional;
@@ -186,7 +198,8 @@ void SceneRenderer::draw_mesh(const MeshItem& mesh) {
 
 void SceneRenderer::draw_sprite(const SpriteItem& sprite, const platform::Quat& camera_rotation) {
   const platform::Quat rotation = sprite.billboard ? camera_rotation : sprite.rotation;
-  draw_shape(geometry_.quad, pose(sprite.position, rotation, {std::max(sprite.size.x, 1e-4f), std::max(sprite.size.y, 1e-4f), 1}),
+  draw_shape(geometry_.quad,
+             pose(sprite.position, rotation, {std::max(sprite.size.x, 1e-4f), std::max(sprite.size.y, 1e-4f), 1}),
              sprite.color, {0, 0, 0, 1}, false);
 }
 

@@ -62,7 +62,13 @@ struct SceneSnapshot {
   std::vector<LightItem> lights;
   std::vector<const platform::GameObject*> canvases;  // in draw order
   std::vector<const platform::AudioSource*> audio_sources;
-  CameraView camera;
+  CameraView camera;  // the frame's, chosen from `cameras` (frame_camera's rule)
+  struct Candidates {
+    CameraView player;                            // under a running first-person controller
+    CameraView moved;                             // with a running component of its own besides the camera
+    CameraView last;                              // the last running one
+    const platform::GameObject* flown = nullptr;  // what a running camera path flies
+  } cameras;
   platform::SceneLighting lighting;
   /// Gathers `world`'s running scene into this, replacing what it held.
   void take(const runtime::World& world);
@@ -74,9 +80,11 @@ glm::mat4 view_projection(const CameraView& camera, float aspect);
 inline constexpr float kNearPlane = 0.05f;
 inline constexpr float kFarPlane = 200.0f;
 
-/// The camera of a frame: the last running Camera in scene order, so that a
-/// camera switched on over the player's (an opening's path, the death camera)
-/// is the one seen while it runs.
+/// The camera of a frame, of the running ones: the one a running camera path
+/// flies (a level's opening); else one its own component moves (the death
+/// camera, whose mover the game switches on when the player is caught); else
+/// the player's, below the first-person controller; else the last in scene
+/// order (a menu's).
 CameraView frame_camera(const runtime::World& world);
 
 }  // namespace client
