@@ -1,7 +1,7 @@
 # Entry points. `make run` and `make test` install what is missing first.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build run test test-release test-sanitize bench fuzz classes-doc format clean
+.PHONY: deps build run play test test-release test-sanitize bench fuzz classes-doc format clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -13,6 +13,17 @@ build: deps
 # The main job: a headless play of the game from the splash screen on.
 run: build
 	@./build/release/haunted --prefs :memory: tour
+
+# The game in a window (haunted-play). Without a display it says how to run
+# it on a virtual one and stops with status 2.
+play: build
+	@if [ -z "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}" ]; then \
+	  echo "make play: no display. On a machine without one, run the game on a virtual display:"; \
+	  echo "  xvfb-run -a -s \"-screen 0 1280x720x24\" ./build/release/src/client/haunted-play"; \
+	  echo "(it runs there unseen; screenshots are what the window tests take)"; \
+	  exit 2; \
+	fi
+	@./build/release/src/client/haunted-play
 
 test-release: build
 	@ctest --preset release -j $(JOBS)

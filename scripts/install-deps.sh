@@ -9,6 +9,9 @@ packages=(
   nlohmann-json3-dev libglm-dev libcli11-dev libsqlite3-dev
   libbullet-dev librecast-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # haunted-play, the windowed client, and its tests on a virtual display
+  libsdl2-dev libimgui-dev libstb-dev libgl1-mesa-dri fonts-dejavu-core
+  xvfb xauth xdotool
 )
 
 # `--fuzz`: also the compiler of the libFuzzer harnesses (make fuzz). The

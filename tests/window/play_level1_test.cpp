@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "app/scenario_moves.h"
+#include "platform/audio_source.h"
+#include "platform/game_object.h"
 #include "runtime/world.h"
 #include "tests/window/probes.h"
 #include "tests/window/window_driver.h"
@@ -91,6 +93,21 @@ TEST(WindowPlay, Level1FromTheSplashToTheWinByTouch) {
   const client::Screenshot won = d.screenshot();
   keep_for_docs(won, "win_panel");
   EXPECT_PROBE(panel_colour_inside(d, won, "HUD/WinPanel"), won, "win_panel");
+
+  // Every clip the level's sources played was started in the mixer, which
+  // SDL's audio device (the dummy driver here) kept pulling.
+  const client::FrontEnd& front = d.app().front_end();
+  ASSERT_NE(front.audio_device(), nullptr);
+  EXPECT_TRUE(front.audio_device()->open()) << front.audio_device()->problem();
+  int played = 0;
+  for (const platform::AudioSource* source : d.world().find_all<platform::AudioSource>()) {
+    if (source->play_count() == 0) continue;
+    ++played;
+    EXPECT_GE(front.audio().starts(source->last_played().name), 1u)
+        << source->game_object().path() << " played " << source->last_played().name << " unheard";
+  }
+  EXPECT_GT(played, 0) << "the level played no clip: nothing to hear";
+  EXPECT_GT(front.mixer().frames_mixed(), 0u);
 }
 
 }  // namespace
