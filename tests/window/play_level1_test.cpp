@@ -41,6 +41,8 @@ Step move(Step::Kind kind, const std::string& target, float radius = 1.0f) {
 
 TEST(WindowPlay, Level1FromTheSplashToTheWinByTouch) {
   WindowDriver d("Splash", {{"UnlockedLevel", 1}});
+  d.frames(10);
+  keep_for_docs(d.screenshot(), "splash");
   ASSERT_TRUE(d.until([&] { return d.world().current_scene() == "MainMenu"; }, 5)) << "the splash never ended";
   d.frames(5);
   {
