@@ -1,7 +1,7 @@
 # Entry points. `make run` and `make test` install what is missing first.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build run play test test-release test-sanitize bench fuzz classes-doc format clean
+.PHONY: deps build run play bench-client test test-release test-sanitize bench fuzz classes-doc format clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -39,6 +39,10 @@ test: test-sanitize test-release
 
 bench: build
 	@./build/release/bench/haunted_bench
+
+# The windowed client's cost per frame in each level, on Xvfb with llvmpipe.
+bench-client: build
+	@LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x720x24" ./build/release/bench/haunted_client_bench
 
 # The libFuzzer harnesses of tests/fuzz (clang 16), FUZZ_SECONDS each (default 60).
 FUZZ_SECONDS ?= 60

@@ -29,6 +29,8 @@ FrontEnd::FrontEnd(const WindowOptions& options)
 void FrontEnd::present(const runtime::World& world, const runtime::PointerRouter* pointers, FrameTimes times,
                        bool frozen, Screenshot* shot) {
   const auto start = std::chrono::steady_clock::now();
+  const auto allocations = [this] { return count_allocations_ != nullptr ? count_allocations_() : 0; };
+  const std::uint64_t before = allocations();
   int width = 0, height = 0;
   window_.drawable_size(&width, &height);
   snapshot_.take(world);
@@ -38,9 +40,12 @@ void FrontEnd::present(const runtime::World& world, const runtime::PointerRouter
   director_.update(snapshot_, world.scene_changes(), services.mixer != nullptr ? services.mixer->master_volume() : 1.0f,
                    stopped);
   hud_layout_.build(snapshot_.canvases, {static_cast<float>(width), static_cast<float>(height)}, pointers);
+  const std::uint64_t prepared = allocations();
   scene_renderer_.draw(snapshot_, width, height);
   hud_renderer_.draw(hud_layout_, width, height);
   times.client_ms = ms_since(start);
+  own_allocations_ = prepared - before;
+  drawing_allocations_ = allocations() - prepared;
   times.draw_calls = scene_renderer_.draw_calls() + 1;
   overlay_.draw(world, snapshot_, times, width, height);
   if (shot != nullptr) *shot = read_back_buffer(width, height);

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,6 +62,12 @@ class FrontEnd {
                Screenshot* shot = nullptr);
 
   void drawable_size(int* width, int* height) const { window_.drawable_size(width, height); }
+  /// A benchmark's count of heap allocations so far: with it, each frame
+  /// records what the client's own work (gathering the scene, the audio, the
+  /// HUD's layout) and the drawing (GL, the driver's) allocated.
+  void set_allocation_counter(std::uint64_t (*count)()) { count_allocations_ = count; }
+  std::uint64_t own_allocations() const { return own_allocations_; }
+  std::uint64_t drawing_allocations() const { return drawing_allocations_; }
   const FrameTimes& last_times() const { return times_; }
   const HudLayout& hud() const { return hud_layout_; }
   const SceneSnapshot& snapshot() const { return snapshot_; }
@@ -83,6 +90,9 @@ class FrontEnd {
   SceneSnapshot snapshot_;
   HudLayout hud_layout_;
   FrameTimes times_;
+  std::uint64_t (*count_allocations_)() = nullptr;
+  std::uint64_t own_allocations_ = 0;
+  std::uint64_t drawing_allocations_ = 0;
 };
 
 /// Milliseconds since `since`.
