@@ -1,7 +1,7 @@
 # Entry points. `make run` and `make test` install what is missing first.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build run test test-fuzz test-release test-sanitize bench fuzz classes-doc format clean
+.PHONY: deps build run play bench-client test test-fuzz test-release test-sanitize bench fuzz classes-doc format clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -13,6 +13,17 @@ build: deps
 # The main job: a headless play of the game from the splash screen on.
 run: build
 	@./build/release/haunted --prefs :memory: tour
+
+# The game in a window (haunted-play). Without a display it says how to run
+# it on a virtual one and stops with status 2.
+play: build
+	@if [ -z "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}" ]; then \
+	  echo "make play: no display. On a machine without one, run the game on a virtual display:"; \
+	  echo "  xvfb-run -a -s \"-screen 0 1280x720x24\" ./build/release/src/client/haunted-play"; \
+	  echo "(it runs there unseen; screenshots are what the window tests take)"; \
+	  exit 2; \
+	fi
+	@./build/release/src/client/haunted-play
 
 test-release: build
 	@ctest --preset release -j $(JOBS)
@@ -33,6 +44,10 @@ test-fuzz: deps
 
 bench: build
 	@./build/release/bench/haunted_bench
+
+# The windowed client's cost per frame in each level, on Xvfb with llvmpipe.
+bench-client: build
+	@LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x720x24" ./build/release/bench/haunted_client_bench
 
 # The libFuzzer harnesses of tests/fuzz (clang 16), FUZZ_SECONDS each (default 60).
 FUZZ_SECONDS ?= 60

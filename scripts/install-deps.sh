@@ -13,6 +13,9 @@ packages=(
   # game itself builds with g++); clang 15 or later for libstdc++'s
   # std::source_location.
   clang-16 libclang-rt-16-dev
+  # haunted-play, the windowed client, and its tests on a virtual display
+  libsdl2-dev libimgui-dev libstb-dev libgl1-mesa-dri fonts-dejavu-core
+  xvfb xauth xdotool
 )
 
 missing=()

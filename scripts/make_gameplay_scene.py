@@ -1259,6 +1259,353 @@ def add_hints():
 
 add_hints()
 
+# --- screen layout of the HUD ------------------------------------------------------------
+# Canvas units of a 1280x720 landscape reference, origin bottom-left, y up
+# (src/platform/rect_transform.h). Widgets later in the HUD draw over earlier
+# ones and take a pointer first: the touch field fills the screen beneath
+# the controls.
+
+
+def rect(anchor_min=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5), pos=(0, 0), size=(100, 100)):
+    """A RectTransform giving only what differs from its defaults."""
+    anchor_max = anchor_max or anchor_min
+    fields = {}
+    for key, value, default in (("anchorMin", anchor_min, (0.5, 0.5)), ("anchorMax", anchor_max, (0.5, 0.5)),
+                                ("pivot", pivot, (0.5, 0.5)), ("anchoredPosition", pos, (0, 0)),
+                                ("size", size, (100, 100))):
+        if tuple(value) != tuple(default):
+            fields[key] = list(value)
+    return comp("RectTransform", **fields)
+
+
+def fill(margin=0):
+    return rect(anchor_min=(0, 0), anchor_max=(1, 1), size=(-2 * margin, -2 * margin))
+
+
+def at_corner(corner, pos, size):
+    """Anchored and pivoted at a corner or edge midpoint of the parent: (0, 0) bottom-left ... (1, 1) top-right."""
+    return rect(anchor_min=corner, pivot=corner, pos=pos, size=size)
+
+
+PANEL = (800, 480)
+
+
+def panel_buttons(*names):
+    """Buttons along a panel's bottom edge, spread evenly."""
+    step = 260
+    first = -step * (len(names) - 1) / 2
+    return {name: at_corner((0.5, 0), (first + i * step, 30), (220, 80)) for i, name in enumerate(names)}
+
+
+def hud_layout():
+    layout = {
+        "Controls": fill(),
+        "Controls/TouchField": fill(),
+        "Controls/Joystick": at_corner((0, 0), (60, 60), (260, 260)),
+        "Controls/Joystick/Knob": rect(size=(110, 110)),
+        "Controls/ButtonBar": at_corner((1, 0), (-40, 200), (420, 220)),
+        "Controls/Jump": at_corner((1, 0), (-40, 40), (150, 140)),
+        "Pointer": rect(size=(24, 24)),
+        "PauseButton": at_corner((1, 1), (-20, -20), (90, 90)),
+        "SkipButton": at_corner((1, 1), (-130, -20), (180, 90)),
+        "InfoLine": at_corner((0.5, 1), (0, -20), (700, 60)),
+        "InfoLine/Bulb0": rect(anchor_min=(0, 0.5), pivot=(1, 0.5), pos=(-10, 0), size=(50, 50)),
+        "InfoLine/Bulb1": rect(anchor_min=(1, 0.5), pivot=(0, 0.5), pos=(10, 0), size=(50, 50)),
+        "Timer": at_corner((0, 1), (20, -20), (200, 60)),
+        "ObjectivesPanel": rect(size=PANEL),
+        "ObjectivesPanel/ObjectiveText": rect(anchor_min=(0, 0.3), anchor_max=(1, 1), size=(-60, -60)),
+        "WinPanel": rect(size=PANEL),
+        "WinPanel/Buttons": fill(),
+        "GameOverPanel": rect(size=PANEL),
+        "PausePanel": rect(size=PANEL),
+        "SkipLevelPanel": rect(size=PANEL),
+        "DamageImages": fill(),
+        "BeforeBlood": fill(),
+        "StorySlides": fill(),
+        "StorySlides/Continue": at_corner((0.5, 0), (0, 30), (260, 80)),
+        "Fade": fill(),
+        "Loading": fill(),
+        "Loading/Spinner": rect(size=(120, 120)),
+        "SecretNote": rect(pos=(0, 40), size=(700, 300)),
+        "HelpLine": at_corner((0.5, 0), (0, 20), (800, 60)),
+    }
+    # The context buttons: two rows of three in the bar, one or two shown at a time.
+    for i, name in enumerate(("Pick", "Open", "Throw", "Spray", "Attack", "Drop")):
+        layout["Controls/ButtonBar/" + name] = rect(pos=(-140 + 140 * (i % 3), 55 - 110 * (i // 3)), size=(130, 100))
+    for panel, names in (("ObjectivesPanel", ("Skip", "OK")), ("WinPanel/Buttons", ("DoubleCash", "MainMenu", "Next")),
+                         ("GameOverPanel", ("MainMenu", "Restart")), ("PausePanel", ("MainMenu", "Resume")),
+                         ("SkipLevelPanel", ("DontSkip", "Skip"))):
+        for name, r in panel_buttons(*names).items():
+            layout[panel + "/" + name] = r
+    for i in range(4):
+        layout["DamageImages/Damage%d" % i] = fill()
+    for i in range(STORY_SLIDES):
+        layout["StorySlides/Slide%d" % i] = fill(margin=60)
+        layout["StorySlides/Slide%d/Back" % i] = at_corner((0, 0), (30, 30), (200, 80))
+        layout["StorySlides/Slide%d/Next" % i] = at_corner((1, 0), (-30, 30), (200, 80))
+    return layout
+
+
+def add_hud_layout():
+    """The HUD is the canvas; every widget below it gets its rectangle, and one
+    without an entry stops the generator (a widget with no place on the screen)."""
+    hud["components"].insert(0, comp("Canvas", referenceResolution=[1280, 720]))
+    layout = hud_layout()
+
+    def visit(o, path):
+        if path not in layout:
+            raise SystemExit("make_gameplay_scene.py: no screen layout for HUD/" + path)
+        o.setdefault("components", []).insert(0, layout[path])
+        for child in o.get("children", []):
+            visit(child, path + "/" + child["name"])
+
+    for child in hud["children"]:
+        visit(child, child["name"])
+
+
+add_hud_layout()
+
+# --- what is drawn ------------------------------------------------------------------------
+# Primitive shapes with materials, sprites and lights for a client to draw
+# (src/platform/rendering.h). Every solid collider of the house and the levels
+# gets a renderer of its own shape and size; the rest is placed by hand. A
+# horror house is dark: dim ambient light and black fog, a torch in the
+# player's hand, a weak bulb in every room and moonlit windows.
+
+LIGHTING = {"ambient": [0.04, 0.04, 0.06, 1], "fog": True, "fogColor": [0.01, 0.01, 0.02, 1],
+            "fogStart": 3.0, "fogEnd": 20.0}
+
+
+def material(color, emission=None, texture=None):
+    m = {"color": list(color)}
+    if emission is not None:
+        m["emission"] = list(emission)
+    if texture is not None:
+        m["texture"] = texture
+    return m
+
+
+def mesh(shape, size, look, center=(0, 0, 0)):
+    fields = {"shape": shape, "size": [round(v, 4) for v in size], "material": look}
+    if tuple(center) != (0, 0, 0):
+        fields["center"] = list(center)
+    return comp("MeshRenderer", **fields)
+
+
+def sprite(name, size, color=(1, 1, 1, 1), billboard=False):
+    fields = {"sprite": name, "color": list(color), "size": list(size)}
+    if billboard:
+        fields["billboard"] = True
+    return comp("SpriteRenderer", **fields)
+
+
+def light(kind, color, intensity, range_, angle=None):
+    fields = {"type": kind, "color": list(color), "intensity": intensity, "range": range_}
+    if angle is not None:
+        fields["spotAngle"] = angle
+    return comp("Light", **fields)
+
+
+LOOKS = {
+    "floor": material((0.25, 0.17, 0.1, 1), texture="floor_boards"),
+    "wall": material((0.42, 0.39, 0.35, 1), texture="wallpaper"),
+    "ceiling": material((0.2, 0.2, 0.2, 1)),
+    "door": material((0.35, 0.2, 0.1, 1), texture="door_wood"),
+    "iron": material((0.3, 0.3, 0.33, 1)),
+    "key": material((0.9, 0.75, 0.2, 1), emission=(0.15, 0.12, 0.02, 1)),
+    "book": material((0.5, 0.1, 0.1, 1)),
+    "can": material((0.2, 0.5, 0.8, 1)),
+    "bone": material((0.9, 0.88, 0.8, 1)),
+    "crate": material((0.45, 0.3, 0.15, 1), texture="crate"),
+    "treasure": material((0.7, 0.5, 0.1, 1), emission=(0.1, 0.07, 0.0, 1)),
+    "stone": material((0.3, 0.28, 0.27, 1)),
+    "metal": material((0.6, 0.6, 0.65, 1)),
+    "cobweb": material((0.9, 0.9, 0.9, 0.35)),
+    "projectile": material((0.9, 0.88, 0.8, 1), emission=(0.4, 0.05, 0.0, 1)),
+    "enemy": material((0.4, 0.1, 0.1, 1)),
+    "doll": material((0.8, 0.7, 0.6, 1)),
+    "ghost": material((0.8, 0.85, 1.0, 0.35), emission=(0.2, 0.22, 0.3, 1)),
+    "cat": material((0.12, 0.12, 0.12, 1)),
+    "eyes": material((0.1, 0.0, 0.0, 1), emission=(1.0, 0.1, 0.05, 1)),
+    "bulb": material((1, 0.9, 0.7, 1), emission=(1.0, 0.8, 0.5, 1)),
+    "window": material((0.1, 0.12, 0.2, 1), emission=(0.15, 0.2, 0.35, 1)),
+    "fire": material((1, 0.5, 0.1, 1), emission=(1.0, 0.45, 0.1, 1)),
+    "arrow": material((1, 0.85, 0.2, 1), emission=(0.6, 0.5, 0.1, 1)),
+    "spray": material((0.7, 1.0, 0.7, 0.5), emission=(0.2, 0.4, 0.2, 1)),
+    "bin": material((0.2, 0.22, 0.2, 1)),
+    "default": material((0.5, 0.5, 0.5, 1)),
+}
+DOOR_TAGS = {"Door", "LeftDoor", "RightDoor"}
+
+
+def look_of(path, o):
+    """The material of a collider-shaped thing, by where it is and what it is."""
+    tag, name = o.get("tag"), o["name"]
+    if path.startswith("Environment/Rooms/"):
+        return LOOKS["floor"]
+    if path.startswith("Environment/Walls/"):
+        return LOOKS["wall"]
+    if tag in DOOR_TAGS:
+        return LOOKS["door"]
+    if tag == "JailDoor":
+        return LOOKS["iron"]
+    if tag == "pickUps":
+        return LOOKS["book" if name == "Book" else "can" if name == "Spray" else "key"]
+    if tag == "Props":
+        return LOOKS["bone"]
+    if tag == "BOX":
+        return LOOKS["treasure" if name == "TreasureBox" else "crate"]
+    if "/Projectiles/" in path:
+        return LOOKS["projectile"]
+    if "/Hazards/" in path:
+        return LOOKS["cobweb" if name == "Cobweb" else "metal"]
+    if path.startswith("Butcher/"):
+        return LOOKS["enemy"]
+    if path.startswith("AIDolls/"):
+        return LOOKS["doll"]
+    if name == "Fireplace":
+        return LOOKS["stone"]
+    return LOOKS["default"]
+
+
+# Solid colliders that are no visible thing: the first-person player's own
+# body and the column the enemy's gaze looks for.
+UNDRAWN = {"Player", "Player/SightColumn"}
+
+
+def drawn_triggers(path):
+    """Trigger volumes that are things to see: hazards and projectiles (all
+    other triggers are zones)."""
+    return "/Hazards/" in path or "/Projectiles/" in path
+
+
+def collider_renderer(c, look):
+    f = c.get("fields", {})
+    center = f.get("center", [0, 0, 0])
+    if c["class"] == "BoxCollider":
+        return mesh("box", f.get("size", [1, 1, 1]), look, center)
+    if c["class"] == "SphereCollider":
+        d = 2 * f.get("radius", 0.5)
+        return mesh("sphere", [d, d, d], look, center)
+    if c["class"] == "CapsuleCollider":
+        d = 2 * f.get("radius", 0.5)
+        return mesh("capsule", [d, f.get("height", 2), d], look, center)
+    return None
+
+
+def add_collider_renderers(o, path):
+    comps = o.get("components", [])
+    if path not in UNDRAWN and not any(c["class"] == "MeshRenderer" for c in comps):
+        for c in comps:
+            solid = not c.get("fields", {}).get("isTrigger", False)
+            if c["class"].endswith("Collider") and (solid or drawn_triggers(path)):
+                comps.append(collider_renderer(c, look_of(path, o)))
+                break
+    for child in o.get("children", []):
+        add_collider_renderers(child, path + "/" + child["name"])
+
+
+def add_figure(o, height, look, head):
+    """A head and a facing mark (glowing eyes on the +Z side) on a capsule figure."""
+    o.setdefault("children", []).extend([
+        obj("Head", pos=(0, height - head / 2, 0), components=[mesh("sphere", [head, head, head], look)]),
+        obj("Face", pos=(0, height - head / 2, head / 2), components=[mesh("box", [head * 0.6, head * 0.15, 0.04],
+                                                                          LOOKS["eyes"])]),
+    ])
+
+
+def add_room_dressing():
+    """Ceilings, a bulb in every room, windows on outer walls."""
+    windows = {"Kitchen": (1, 0), "LivingRoom": (-1, 0), "Bedroom": (1, 0), "Nursery": (-1, 0)}
+    for room in find(environment, "Rooms")["children"]:
+        x0, x1, z0, z1 = ROOM_EXTENTS[room["name"]]
+        cx, _, cz = room["position"]
+        children = room.setdefault("children", [])
+        children.append(obj("Ceiling", pos=(0, WALL_HEIGHT + 0.1, 0),
+                            components=[mesh("box", [x1 - x0, 0.2, z1 - z0], LOOKS["ceiling"])]))
+        children.append(obj("Bulb", pos=(0, WALL_HEIGHT - 0.3, 0), components=[
+            mesh("sphere", [0.15, 0.15, 0.15], LOOKS["bulb"]), light("point", (1, 0.8, 0.55, 1), 0.6, 6.0)]))
+        if room["name"] in windows:
+            side, _ = windows[room["name"]]
+            x = (x1 if side > 0 else x0) - side * (WALL_THICKNESS / 2 + 0.02) - cx
+            children.append(obj("Window", pos=(x, 1.6, 0), rot=(0, 90, 0), components=[
+                mesh("quad", [1.2, 1.0, 0], LOOKS["window"]), light("point", (0.5, 0.6, 1, 1), 0.4, 4.0)]))
+
+
+def add_hand_renderers():
+    parts = {
+        "SprayCan/Can": mesh("cylinder", [0.07, 0.22, 0.07], LOOKS["can"]),
+        "SprayCan/Nozzle": mesh("cylinder", [0.03, 0.04, 0.03], LOOKS["iron"]),
+        "Book": mesh("box", [0.2, 0.05, 0.28], LOOKS["book"]),
+        "JailKeyModel": mesh("box", [0.05, 0.02, 0.15], LOOKS["key"]),
+        "SkullModel": mesh("sphere", [0.22, 0.22, 0.22], LOOKS["bone"]),
+        "BoxKeyModel": mesh("box", [0.05, 0.02, 0.15], LOOKS["key"]),
+        "Hammer": mesh("cylinder", [0.05, 0.45, 0.05], LOOKS["door"], center=(0, -0.1, 0)),
+    }
+    for path, renderer in parts.items():
+        find(hands, path).setdefault("components", []).append(renderer)
+    head = find(hands, "Hammer/Head")
+    collider = next(c for c in head["components"] if c["class"] == "BoxCollider")
+    head["components"].append(collider_renderer(collider, LOOKS["iron"]))
+    # Each spray particle drawn as a droplet.
+    find(hands, "SprayCan/SprayEffect")["components"].append(mesh("sphere", [0.05, 0.05, 0.05], LOOKS["spray"]))
+
+
+def add_level_renderers():
+    level = {lv["name"]: lv for lv in levels["children"]}
+    find(level["Level5"], "Bin").setdefault("components", []).append(
+        mesh("cylinder", [0.5, 0.8, 0.5], LOOKS["bin"], center=(0, 0.4, 0)))
+    find(level["Level5"], "Bin/DropMarker")["components"].append(
+        sprite("fx/marker", (0.2, 0.2), (1, 0.9, 0.3, 0.8), billboard=True))
+    fire = find(level["Level3"], "Fire")
+    fire.setdefault("components", []).extend([mesh("sphere", [0.5, 0.4, 0.5], LOOKS["fire"]),
+                                              light("point", (1, 0.5, 0.15, 1), 1.5, 6.0)])
+    for path in ("Level0/CatFood", "Level0/CatGoal", "Level2/DropZone"):
+        find(levels, path).setdefault("children", []).append(obj(
+            "Marker", pos=(0, 0.02, 0), rot=(90, 0, 0), components=[sprite("fx/marker_ring", (1.2, 1.2),
+                                                                           (1, 0.9, 0.3, 0.5))]))
+    for o in find(level["Level0"], "Footprints")["children"]:
+        component_of(o, "SpriteRenderer")["fields"]["size"] = [0.12, 0.16]
+    cat = find(level["Level0"], "Cat")
+    cat["components"].append(mesh("capsule", [0.25, 0.45, 0.25], LOOKS["cat"], center=(0, 0.22, 0)))
+    add_figure(cat, 0.55, LOOKS["cat"], 0.2)
+    doll = find(level["Level6"], "VentriloquistDoll")
+    doll["components"].append(mesh("capsule", [0.3, 0.9, 0.3], LOOKS["doll"], center=(0, 0.45, 0)))
+    ghost = find(level["Level7"], "FollowerGhost")
+    ghost["components"].append(mesh("capsule", [0.6, 1.8, 0.6], LOOKS["ghost"], center=(0, 0.9, 0)))
+    for o in find(levels, "Level8/Boxes")["children"] + [find(level["Level8"], "TreasureBox")]:
+        for lid in o.get("children", []):
+            if lid["name"] == "Lid":
+                lid.setdefault("components", []).append(mesh("box", [0.82, 0.08, 0.82], look_of("", o),
+                                                             center=(0, 0.34, 0)))
+
+
+def add_renderers():
+    objects = scene.pop("objects")  # the scene-wide settings read before the objects
+    scene["lighting"] = LIGHTING
+    scene["objects"] = objects
+    for root in scene["objects"]:
+        if root["name"] != HUD:
+            add_collider_renderers(root, root["name"])
+    add_room_dressing()
+    add_hand_renderers()
+    add_level_renderers()
+    add_figure(find(butcher, "Body"), 2.0, LOOKS["enemy"], 0.4)
+    for doll in dolls["children"]:
+        add_figure(doll, 1.0, LOOKS["doll"], 0.25)
+    camera = find(player, "MainCamera")
+    # The torch: what the player sees by, and a faint glow about the body.
+    camera["components"].append(light("spot", (1, 0.95, 0.8, 1), 2.0, 14.0, 50))
+    player.setdefault("components", []).append(light("point", (0.9, 0.85, 0.8, 1), 0.3, 3.0))
+    find(camera, "GuideArrow").setdefault("components", []).append(
+        mesh("box", [0.05, 0.02, 0.25], LOOKS["arrow"]))
+    for path in ("HideParticles", "Butcher/DestroyEffect"):
+        scene_object(path).setdefault("components", []).append(
+            sprite("fx/puff", (0.5, 0.5), (0.6, 0.6, 0.6, 0.5), billboard=True))
+
+
+add_renderers()
+
 
 def main():
     text = dump(scene) + "\n"

@@ -10,6 +10,7 @@
 #include <typeindex>
 
 #include "app/bake.h"
+#include "app/check_layout.h"
 #include "enemy/EnemySightNew.h"
 #include "flow/GameManager.h"
 #include "flow/LevelChanger.h"
@@ -529,6 +530,7 @@ std::vector<CheckProblem> check_content(const std::filesystem::path& content_dir
       continue;
     }
     SceneChecker(name, *loaded.scene, problems).run();
+    check_layout(name, *loaded.scene, problems);
   }
   // Through the reader the game loads meshes with: what it refuses is refused here.
   for (const auto& name : scenes_with_navigation(content_dir)) {

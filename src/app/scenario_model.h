@@ -93,6 +93,11 @@ struct Step {
   float radius = 1.0f;     // walk_to: units, measured on the floor
   float tolerance = 1.5f;  // look_at, look_up: degrees
   float pitch = 0.0f;      // look_up: degrees above the horizon
+  // press_at: where the pointer (pointer_event's id) goes down, where it is
+  // dragged to over `seconds`, and the screen size the layout is taken at.
+  platform::Vec2 at{0, 0};
+  std::optional<platform::Vec2> to;
+  std::optional<platform::Vec2> screen;
 
   /// Whether this is a step of the kind named `name`.
   bool is(std::string_view name) const;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <glm/geometric.hpp>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "app/scenario_lookup.h"
@@ -153,26 +154,35 @@ class WayAhead {
   const platform::GameObject& target_;
 };
 
-class Fingers {
+// The runner's fingers: pointer events queued on the widgets, the touch list set.
+class QueuedFingers final : public MoveFingers {
  public:
-  Fingers(runtime::World& world, platform::GameObject& field, platform::GameObject* stick)
-      : world_(world), field_(&field), stick_(stick), look_(kLookStart), thumb_(kStickRest) {
+  explicit QueuedFingers(runtime::World& world) : world_(world) {}
+
+  void down(platform::GameObject& field, platform::GameObject* stick, Vec2 look, std::optional<Vec2> thumb) override {
+    field_ = &field;
+    stick_ = stick;
+    look_ = look;
+    thumb_ = thumb.value_or(kStickRest);
     world_.queue_pointer_down(*field_, {kLookFinger, look_});
     if (stick_ != nullptr) world_.queue_pointer_down(*stick_, {kStickFinger, thumb_});
     publish();
   }
-  Fingers(const Fingers&) = delete;
-  Fingers& operator=(const Fingers&) = delete;
-  ~Fingers() {
+  void move(Vec2 look, std::optional<Vec2> thumb) override {
+    look_ = look;
+    if (thumb) thumb_ = *thumb;
+    publish();
+  }
+  void up() override {
     // Lift both: the widgets see their pointers go up and the fingers leave the screen.
     world_.queue_pointer_up(*field_, {kLookFinger, look_});
     if (stick_ != nullptr) world_.queue_pointer_up(*stick_, {kStickFinger, thumb_});
     world_.input().set_touches({});
     world_.step();
   }
+  void step() override { world_.step(); }
 
-  void drag(Vec2 by) { look_ += by; }
-  void push(float forward) { thumb_ = kStickRest + Vec2(0, forward * kFullStick); }
+ private:
   void publish() {
     std::vector<platform::Touch> touches;
     if (stick_ != nullptr) touches.push_back({kStickFinger, thumb_});
@@ -180,17 +190,47 @@ class Fingers {
     world_.input().set_touches(std::move(touches));
   }
 
- private:
   runtime::World& world_;
-  platform::GameObject* field_;
-  platform::GameObject* stick_;
+  platform::GameObject* field_ = nullptr;
+  platform::GameObject* stick_ = nullptr;
+  Vec2 look_{0, 0};
+  Vec2 thumb_{0, 0};
+};
+
+// Where the fingers are during a move; they go up when it ends, however it ends.
+class Hands {
+ public:
+  Hands(MoveFingers& fingers, platform::GameObject& field, platform::GameObject* stick)
+      : fingers_(fingers), look_(kLookStart), thumb_(kStickRest), walking_(stick != nullptr) {
+    fingers_.down(field, stick, look_, walking_ ? std::optional<Vec2>(thumb_) : std::nullopt);
+  }
+  Hands(const Hands&) = delete;
+  Hands& operator=(const Hands&) = delete;
+  ~Hands() { fingers_.up(); }
+
+  void drag(Vec2 by) { look_ += by; }
+  void push(float forward) { thumb_ = kStickRest + Vec2(0, forward * kFullStick); }
+  void publish() { fingers_.move(look_, walking_ ? std::optional<Vec2>(thumb_) : std::nullopt); }
+
+ private:
+  MoveFingers& fingers_;
   Vec2 look_;
   Vec2 thumb_;
+  bool walking_;
 };
 
 }  // namespace
 
+Vec2 look_start() { return kLookStart; }
+Vec2 thumb_rest() { return kStickRest; }
+float full_push() { return kFullStick; }
+
 bool perform_move(runtime::World& world, const Step& step, std::string& error) {
+  QueuedFingers fingers(world);
+  return perform_move(world, step, fingers, error);
+}
+
+bool perform_move(runtime::World& world, const Step& step, MoveFingers& driver, std::string& error) {
   const bool walking = step.is("walk_to");
   const bool upward = step.is("look_up");  // a pitch, no target
   platform::GameObject* target = upward ? nullptr : resolve(world, *step.object, error);
@@ -204,8 +244,8 @@ bool perform_move(runtime::World& world, const Step& step, std::string& error) {
   const platform::Ref<platform::GameObject> target_ref(target);
   const platform::Ref<platform::GameObject> view_ref(view);
   const Walker walker(*view);
-  Fingers fingers(world, *field, stick);
-  world.step();  // the pointers go down
+  Hands fingers(driver, *field, stick);
+  driver.step();  // the pointers go down
   Response yaw_response;
   Response pitch_response;
   const double end = world.clock().unscaled_time() + step.seconds;
@@ -243,7 +283,7 @@ bool perform_move(runtime::World& world, const Step& step, std::string& error) {
     // field, the bridge and the look run in the scene's order, so the look
     // may take the delta up to two frames late; the turn is measured once it
     // has surely happened.
-    for (int frame = 0; frame < kFramesPerMove; ++frame) world.step();
+    for (int frame = 0; frame < kFramesPerMove; ++frame) driver.step();
     const Angles after = angles_of(view_ref ? view_ref->transform().forward() : eye.forward());
     yaw_response.learn(dx, wrap180(after.yaw - have.yaw));
     pitch_response.learn(dy, after.pitch - have.pitch);

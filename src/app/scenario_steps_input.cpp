@@ -5,6 +5,7 @@
 #include "app/scenario_kinds.h"
 #include "app/scenario_lookup.h"
 #include "app/scenario_moves.h"
+#include "app/scenario_press.h"
 #include "app/scenario_reader.h"
 #include "app/scenario_steps.h"
 #include "platform/widgets.h"
@@ -196,6 +197,30 @@ bool perform_move_step(Session& session, const Step& step) {
   return perform_move(session.world(), step, error) || session.fail(step, error);
 }
 
+// {"press_at": [x, y], "pointer_id", "to": [x, y], "drag_seconds", "screen": [w, h]}
+
+void read_press_at(R&, const Entry& entry, Step& step) {
+  R::only_keys(entry, {"pointer_id", "to", "drag_seconds", "screen"});
+  step.at = R::need_vec2(entry.v, entry.kat);
+  if (entry.j.contains("pointer_id"))
+    step.pointer_event.pointer_id = R::need_int(entry.j["pointer_id"], entry.member("pointer_id"));
+  if (entry.j.contains("to")) step.to = R::need_vec2(entry.j["to"], entry.member("to"));
+  step.seconds =
+      entry.j.contains("drag_seconds") ? R::need_seconds(entry.j["drag_seconds"], entry.member("drag_seconds")) : 0.2;
+  if (entry.j.contains("screen")) {
+    step.screen = R::need_vec2(entry.j["screen"], entry.member("screen"));
+    if (!(step.screen->x >= 1 && step.screen->y >= 1)) R::fail(entry.member("screen"), "a screen is at least 1x1 pixels");
+  }
+}
+std::string describe_press_at(const Step& step) {
+  return "press_at [" + number(step.at.x) + ", " + number(step.at.y) + "]" +
+         (step.to ? " to [" + number(step.to->x) + ", " + number(step.to->y) + "]" : std::string());
+}
+bool perform_press_at(Session& session, const Step& step) {
+  std::string error;
+  return perform_press(session.world(), step, error) || session.fail(step, error);
+}
+
 constexpr StepKind rows[] = {
     {"click", read_click, describe_on_object, perform_click, ""},
     {"pointer_down", read_pointer, describe_on_object, perform_pointer_down, ""},
@@ -208,6 +233,7 @@ constexpr StepKind rows[] = {
     {"look_at", read_look_at, describe_on_object, perform_move_step, ""},
     {"walk_to", read_walk_to, describe_on_object, perform_move_step, ""},
     {"look_up", read_look_up, describe_look_up, perform_move_step, ""},
+    {"press_at", read_press_at, describe_press_at, perform_press_at, ""},
 };
 
 }  // namespace

@@ -5,11 +5,13 @@
 #include "platform/camera_path.h"
 #include "platform/character_mover.h"
 #include "platform/colliders.h"
-#include "platform/navigation_agent.h"
 #include "platform/first_person_controller.h"
 #include "platform/input_widgets.h"
+#include "platform/navigation_agent.h"
 #include "platform/particle_system.h"
+#include "platform/rect_transform.h"
 #include "platform/registry.h"
+#include "platform/rendering.h"
 #include "platform/rigidbody.h"
 #include "platform/widgets.h"
 
@@ -37,6 +39,10 @@ void register_builtin_components() {
   r.add<ParticleSystem>("ParticleSystem");
   r.add<OnScreenStick>("OnScreenStick");
   r.add<OnScreenButton>("OnScreenButton");
+  r.add<Canvas>("Canvas");
+  r.add<RectTransform>("RectTransform");
+  r.add<MeshRenderer>("MeshRenderer");
+  r.add<Light>("Light");
 }
 
 }  // namespace platform

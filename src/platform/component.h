@@ -93,8 +93,10 @@ class Component : public Object {
   void tear_down();
 
   /// The frame steps a class has: only those it overrides, when its type was
-  /// known where it was made (make_component); every step otherwise.
-  enum : std::uint8_t { physics_step = 1, frame_step = 2, late_step = 4, every_step = 7 };
+  /// known where it was made (make_component); every step otherwise. The
+  /// pointer bit says it handles pointer events, which makes its object a
+  /// widget that pointers find by position.
+  enum : std::uint8_t { physics_step = 1, frame_step = 2, late_step = 4, pointer_step = 8, every_step = 15 };
   std::uint8_t steps() const { return steps_; }
   /// The engine's place for it in scene order (0: none yet).
   std::uint64_t order_key() const { return order_key_; }
@@ -141,10 +143,8 @@ inline void Component::adopt_routine(RoutineState& state) {
 inline void Component::forget_routine(RoutineState& state) {
   if (!state.adopted) return;
   state.adopted = false;
-  (state.previous_of_owner != nullptr ? state.previous_of_owner->next_of_owner : first_routine_) =
-      state.next_of_owner;
-  (state.next_of_owner != nullptr ? state.next_of_owner->previous_of_owner : last_routine_) =
-      state.previous_of_owner;
+  (state.previous_of_owner != nullptr ? state.previous_of_owner->next_of_owner : first_routine_) = state.next_of_owner;
+  (state.next_of_owner != nullptr ? state.next_of_owner->previous_of_owner : last_routine_) = state.previous_of_owner;
   state.previous_of_owner = state.next_of_owner = nullptr;
   --routine_count_;
   release(&state);  // the scheduler holds another reference while it calls this
@@ -166,6 +166,18 @@ HAUNTED_KEEPS_BASE_STEP(on_physics_step)
 HAUNTED_KEEPS_BASE_STEP(on_frame)
 HAUNTED_KEEPS_BASE_STEP(on_late_frame)
 #undef HAUNTED_KEEPS_BASE_STEP
+
+template <class T>
+constexpr bool keeps_base_pointer_events() {
+  using Handler = void (Component::*)(const PointerEvent&);
+  if constexpr (
+      requires { &T::on_pointer_down; } && requires { &T::on_pointer_up; }) {
+    return std::is_same_v<decltype(&T::on_pointer_down), Handler> &&
+           std::is_same_v<decltype(&T::on_pointer_up), Handler>;
+  } else {
+    return false;
+  }
+}
 }  // namespace component_detail
 
 /// A new component of class T that knows which frame steps T has, so that
@@ -177,6 +189,7 @@ std::unique_ptr<T> make_component(Args&&... args) {
   if (!component_detail::keeps_base_on_physics_step<T>()) steps |= Component::physics_step;
   if (!component_detail::keeps_base_on_frame<T>()) steps |= Component::frame_step;
   if (!component_detail::keeps_base_on_late_frame<T>()) steps |= Component::late_step;
+  if (!component_detail::keeps_base_pointer_events<T>()) steps |= Component::pointer_step;
   component->steps_ = steps;
   return component;
 }

@@ -40,6 +40,8 @@ class ParticleSystem : public Component {
   void Stop();
   bool is_emitting() const { return emitting_; }
   std::size_t particle_count() const { return particles_.size(); }
+  /// World position of live particle `index` (< particle_count()), for drawing.
+  Vec3 particle_position(std::size_t index) const { return particles_[index].position; }
   /// Emitting or with particles alive, here or (with `with_children`) in any
   /// running effect below this object.
   bool is_alive(bool with_children = true) const;

@@ -18,7 +18,10 @@ void Image::describe(ClassBuilder<Image>& c) {
 
 void SpriteRenderer::describe(ClassBuilder<SpriteRenderer>& c) {
   c.summary("A sprite drawn in the world (footprints, markers), with its colour");
-  c.field("sprite", &SpriteRenderer::sprite).field("color", &SpriteRenderer::color);
+  c.field("sprite", &SpriteRenderer::sprite)
+      .field("color", &SpriteRenderer::color)
+      .field("size", &SpriteRenderer::size)
+      .field("billboard", &SpriteRenderer::billboard);
 }
 
 bool Button::click() {
@@ -42,7 +45,8 @@ void Slider::set_value_from_user(float v) {
 
 void Slider::describe(ClassBuilder<Slider>& c) {
   c.summary("A slider widget: its value in its range, and the bindings run when it changes");
-  c.field("minValue", &Slider::minValue)
+  c.field("interactable", &Slider::interactable)
+      .field("minValue", &Slider::minValue)
       .field("maxValue", &Slider::maxValue)
       .field("value", &Slider::value)
       .field("onValueChanged", &Slider::onValueChanged);

@@ -28,11 +28,17 @@ class Image : public Component {
   static void describe(ClassBuilder<Image>& c);
 };
 
-/// A sprite drawn in the world (footprints, markers).
+/// A sprite drawn in the world (footprints, markers, the guide arrow): a
+/// rectangle of `size` in its object's local XY plane, centred on the object,
+/// seen from both sides (lay the object flat to put a footprint on the floor),
+/// or turned to face the camera when `billboard`. Unlit: drawn at its colour,
+/// fogged. See platform/rendering.h for sprites on particles.
 class SpriteRenderer : public Component {
  public:
-  std::string sprite;
-  Color color{1, 1, 1, 1};
+  std::string sprite;       // texture asset name; "" or unknown: a plain rectangle of `color`
+  Color color{1, 1, 1, 1};  // multiplied into the sprite; alpha 0 hides it
+  Vec2 size{1, 1};          // width and height, local metres [Limit: >= 0 each]
+  bool billboard = false;   // turned to face the camera instead of lying in the object's XY plane
   static void describe(ClassBuilder<SpriteRenderer>& c);
 };
 
@@ -48,6 +54,7 @@ class Button : public Component {
 
 class Slider : public Component {
  public:
+  bool interactable = true;  // false: a display (a progress bar) that pointers pass by
   float minValue = 0.0f;
   float maxValue = 1.0f;
   float value = 0.0f;

@@ -10,8 +10,10 @@
 #include "platform/animator.h"
 #include "platform/colliders.h"
 #include "platform/component.h"
+#include "platform/rendering.h"
 #include "platform/rigidbody.h"
 #include "runtime/navmesh_tile_check.h"
+#include "platform/widgets.h"
 
 namespace runtime {
 
@@ -30,11 +32,15 @@ std::uint64_t fnv1a(const unsigned char* data, std::size_t size, std::uint64_t h
 }
 
 bool moves(const GameObject& object) {
-  // The structure of a level is objects that are only shape. One that also
-  // carries behaviour (a key, a prop to throw, an agent) may be carried off,
-  // and leaving its footprint in the mesh would leave a hole where it lay.
+  // The structure of a level is objects that are only shape (and how it is
+  // drawn). One that also carries behaviour (a key, a prop to throw, an
+  // agent) may be carried off, and leaving its footprint in the mesh would
+  // leave a hole where it lay.
   for (const auto& c : object.components()) {
-    if (c->alive() && dynamic_cast<const platform::Collider*>(c.get()) == nullptr) return true;
+    if (!c->alive() || dynamic_cast<const platform::Collider*>(c.get()) != nullptr) continue;
+    if (dynamic_cast<const platform::MeshRenderer*>(c.get()) != nullptr) continue;
+    if (dynamic_cast<const platform::SpriteRenderer*>(c.get()) != nullptr) continue;
+    return true;
   }
   // A collider that a body owns (its own object's or an ancestor's) moves
   // with the body, and one under an animator swings with it (a door leaf):

@@ -16,6 +16,7 @@
 #include "runtime/animator_controller_files.h"
 #include "runtime/file_reader.h"
 #include "runtime/strict_json.h"
+#include "runtime/scene_lighting.h"
 
 namespace runtime {
 
@@ -228,9 +229,10 @@ SceneLoadResult parse_scene(std::string_view text, std::string_view file_label,
   }
   if (!doc.is_object()) return fail("", "a scene file holds a JSON object");
   for (const auto& [key, value] : doc.items()) {
-    if (key != "format" && key != "name" && key != "objects" && key != "$schema") {
-      return fail("/" + escape_pointer_token(key),
-                  "unknown scene key '" + key + "'" + key_hint(key, {"format", "name", "objects", "$schema"}));
+    if (key != "format" && key != "name" && key != "objects" && key != "lighting" && key != "$schema") {
+      return fail(
+          "/" + escape_pointer_token(key),
+          "unknown scene key '" + key + "'" + key_hint(key, {"format", "name", "objects", "lighting", "$schema"}));
     }
   }
   if (!doc.contains("format") || !doc["format"].is_number_integer()) {
@@ -246,6 +248,13 @@ SceneLoadResult parse_scene(std::string_view text, std::string_view file_label,
   if (doc.contains("name")) {
     if (!doc["name"].is_string()) return fail("/name", "expected a string");
     scene->name = doc["name"].get<std::string>();
+  }
+  if (doc.contains("lighting")) {
+    try {
+      read_scene_lighting(doc["lighting"], scene->lighting);
+    } catch (const platform::FieldError& e) {
+      return fail("/lighting" + e.pointer, e.what());
+    }
   }
   Builder builder(*scene, content_dir);
   try {

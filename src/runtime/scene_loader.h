@@ -12,6 +12,7 @@
 #include "platform/field_codec.h"
 #include "platform/game_object.h"
 #include "runtime/strict_json.h"  // line_of_pointer, the depth limit
+#include "platform/rendering.h"
 
 namespace runtime {
 
@@ -26,6 +27,7 @@ inline constexpr std::size_t max_scene_bytes = 16u << 20;
 struct SceneData {
   std::string name;
   std::vector<std::unique_ptr<platform::GameObject>> roots;
+  platform::SceneLighting lighting;  // the file's "lighting", else the default
 };
 
 /// A refused scene file: where and what.

@@ -108,6 +108,8 @@ class ScriptedInput final : public platform::Input {
   bool button(std::string_view name) const override;
 
   void set_touches(std::vector<platform::Touch> touches) { touches_ = std::move(touches); }
+  /// Copies into the list's own storage: no allocation once it has grown.
+  void assign_touches(const std::vector<platform::Touch>& touches) { touches_.assign(touches.begin(), touches.end()); }
   void set_mouse_position(platform::Vec2 p) { mouse_ = p; }
   void set_axis(std::string_view name, float value) override;
   void set_button(std::string_view name, bool held) override;

@@ -144,6 +144,7 @@ void World::replace_scene(std::unique_ptr<SceneData> scene) {
   for (auto& root : old_roots) root->tear_down();
   for (auto& root : old_roots) graveyard_.push_back(std::move(root));
   scene_name_ = scene->name;
+  lighting_ = scene->lighting;
   ++scene_changes_;
   // Between scenes: the store's housekeeping happens here rather than inside
   // some later write.
@@ -292,6 +293,12 @@ void World::deliver_input() {
         }
       }
     };
+    const auto click = [&] {
+      if (auto* button = target->get_component<platform::Button>()) {
+        if (!button->click())
+          log_.write("click on '" + target->path() + "' ignored: the button is not interactable or not shown");
+      }
+    };
     switch (action.kind) {
       case PointerAction::Kind::down:
         deliver(true);
@@ -299,13 +306,14 @@ void World::deliver_input() {
       case PointerAction::Kind::up:
         deliver(false);
         break;
+      case PointerAction::Kind::up_click:
+        deliver(false);
+        click();
+        break;
       case PointerAction::Kind::click:
         deliver(true);
         deliver(false);
-        if (auto* button = target->get_component<platform::Button>()) {
-          if (!button->click())
-            log_.write("click on '" + target->path() + "' ignored: the button is not interactable or not shown");
-        }
+        click();
         break;
     }
   }
@@ -328,8 +336,8 @@ void World::finish_frame() {
 void World::queue_pointer_down(GameObject& widget, platform::PointerEvent event) {
   pointer_actions_.push_back({PointerAction::Kind::down, &widget, event});
 }
-void World::queue_pointer_up(GameObject& widget, platform::PointerEvent event) {
-  pointer_actions_.push_back({PointerAction::Kind::up, &widget, event});
+void World::queue_pointer_up(GameObject& widget, platform::PointerEvent event, bool click) {
+  pointer_actions_.push_back({click ? PointerAction::Kind::up_click : PointerAction::Kind::up, &widget, event});
 }
 void World::queue_click(GameObject& button) {
   pointer_actions_.push_back({PointerAction::Kind::click, &button, platform::PointerEvent{-1, {0, 0}}});

@@ -23,6 +23,7 @@
 #include "runtime/headless_cursor.h"
 #include "runtime/headless_device.h"
 #include "runtime/navigation_service.h"
+#include "runtime/pointer_router.h"
 #include "runtime/recording_ad_service.h"
 #include "runtime/scene_loader.h"
 #include "runtime/scene_order.h"
@@ -75,6 +76,8 @@ class World final : public platform::ObjectHost, public platform::SceneManager {
   const std::string& current_scene() const override { return scene_name_; }
   /// How many scene changes have been applied.
   std::uint64_t scene_changes() const { return scene_changes_; }
+  /// The current scene's ambient light and fog (its file's "lighting").
+  const platform::SceneLighting& lighting() const { return lighting_; }
 
   // The frame loop ------------------------------------------------------------
   void step();
@@ -92,10 +95,13 @@ class World final : public platform::ObjectHost, public platform::SceneManager {
   // Input -----------------------------------------------------------------------
   /// Queues a pointer down / up on the object's components for the next input step.
   void queue_pointer_down(platform::GameObject& widget, platform::PointerEvent event);
-  void queue_pointer_up(platform::GameObject& widget, platform::PointerEvent event);
+  /// With `click`, the up is followed by the widget's Button click (a press that ended on its button).
+  void queue_pointer_up(platform::GameObject& widget, platform::PointerEvent event, bool click = false);
   /// Queues a click (pointer down, pointer up, then the button's click).
   void queue_click(platform::GameObject& button);
   ScriptedInput& input() { return input_; }
+  /// Pointers by screen position through the widgets' layout.
+  PointerRouter& pointers() { return pointers_; }
 
   // Looking around --------------------------------------------------------------
   /// The object at a slash-separated path (scene objects first, then kept ones).
@@ -114,6 +120,9 @@ class World final : public platform::ObjectHost, public platform::SceneManager {
   /// Every live component of a registered class in scene order.
   std::vector<platform::Component*> find_components(std::string_view class_name) const;
   void for_each_object(const std::function<void(platform::GameObject&)>& visit) const;
+  /// The roots kept across scenes, then the scene's own: scene order, which is draw order.
+  const std::vector<std::unique_ptr<platform::GameObject>>& kept_roots() const { return kept_roots_; }
+  const std::vector<std::unique_ptr<platform::GameObject>>& scene_roots() const { return scene_roots_; }
 
   GameClock& clock() { return clock_; }
   MemoryLog& log() { return log_; }
@@ -149,7 +158,7 @@ class World final : public platform::ObjectHost, public platform::SceneManager {
  private:
   class Load;
   struct PointerAction {
-    enum class Kind { down, up, click } kind;
+    enum class Kind { down, up, up_click, click } kind;
     platform::Ref<platform::GameObject> target;
     platform::PointerEvent event;
   };
@@ -187,6 +196,8 @@ class World final : public platform::ObjectHost, public platform::SceneManager {
 
   std::string scene_name_;
   std::uint64_t scene_changes_ = 0;
+  platform::SceneLighting lighting_;
+  PointerRouter pointers_{*this};
   std::vector<std::unique_ptr<platform::GameObject>> kept_roots_;  // survive scene changes
   std::vector<std::unique_ptr<platform::GameObject>> scene_roots_;
   std::vector<std::unique_ptr<platform::GameObject>> graveyard_;  // destroyed, freed at frame end

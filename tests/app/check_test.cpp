@@ -213,6 +213,24 @@ const BrokenContent broken_content[] = {
        g["objects"].push_back(open_spot("HallSpot", {0, 1, 0}));
      },
      "GamePlay: HallSpot: an open spot (moveto1) in the level of Levels/Level4/JailDoor"},
+    {"a widget without its rectangle",
+     [](json& g, const fs::path&) { remove_component(object_at(g, "HUD/PauseButton"), "RectTransform"); },
+     "GamePlay: HUD/PauseButton: a widget without a RectTransform: it has no place on the screen"},
+    {"a widget pushed off its canvas",
+     [](json& g, const fs::path&) {
+       component_of(object_at(g, "HUD/Timer"), "RectTransform")["fields"]["anchoredPosition"] = {-300, -20};
+     },
+     "GamePlay: HUD/Timer: lies outside its canvas: [-300, 640]..[-100, 700] on the [0, 0]..[1280, 720] reference"},
+    {"a button no finger can reach",
+     [](json& g, const fs::path&) {
+       component_of(object_at(g, "HUD/WinPanel/Buttons/Next"), "RectTransform")["fields"]["size"] = {0, 80};
+     },
+     "GamePlay: HUD/WinPanel/Buttons/Next: takes pointers but is zero-sized"},
+    {"a widget with no canvas above it",
+     [](json& g, const fs::path&) {
+       g["objects"].push_back({{"name", "StrayLabel"}, {"components", {{{"class", "Text"}}}}});
+     },
+     "GamePlay: StrayLabel: a widget outside any Canvas: it has no place on the screen"},
 };
 
 void PrintTo(const BrokenContent& row, std::ostream* os) { *os << row.rule; }

@@ -15,6 +15,7 @@
 #include "platform/audio_source.h"
 #include "platform/builtin_components.h"
 #include "platform/registry.h"
+#include "platform/rendering.h"
 #include "platform/scene_event.h"
 #include "runtime/scene_loader.h"
 #include "support/world_fixture.h"
@@ -154,6 +155,53 @@ TEST_F(SceneLoaderTest, ReadsFieldsOfEveryKind) {
   EXPECT_TRUE(second.sound.is_none());
 }
 
+TEST_F(SceneLoaderTest, ReadsWhatIsDrawnAndTheScenesLighting) {
+  support::WorldFixture f;
+  f.open(R"({"format": 1,
+    "lighting": {"ambient": [0.1, 0.1, 0.2, 1], "fog": true, "fogColor": [0, 0, 0.1, 1], "fogStart": 2, "fogEnd": 12},
+    "objects": [
+      {"name": "Pillar", "components": [{"class": "MeshRenderer", "fields": {"shape": "cylinder", "size": [0.4, 3, 0.4],
+        "center": [0, 1.5, 0], "material": {"color": [0.5, 0.4, 0.3, 1], "texture": "stone"}}}]},
+      {"name": "Torch", "components": [{"class": "Light", "fields": {"type": "spot", "intensity": 2, "spotAngle": 45}}]},
+      {"name": "Plain", "components": [{"class": "MeshRenderer"}, {"class": "Light"}]}]})");
+  const platform::SceneLighting& lighting = f.world().lighting();
+  EXPECT_EQ(lighting.ambient, platform::Color(0.1f, 0.1f, 0.2f, 1));
+  EXPECT_TRUE(lighting.fog);
+  EXPECT_EQ(lighting.fogEnd, 12.0f);
+  const auto& pillar = f.component<platform::MeshRenderer>("Pillar");
+  EXPECT_EQ(pillar.shape, platform::PrimitiveShape::cylinder);
+  EXPECT_EQ(pillar.size, Vec3(0.4f, 3, 0.4f));
+  EXPECT_EQ(pillar.material.texture, "stone");
+  EXPECT_EQ(pillar.material.emission, platform::Color(0, 0, 0, 1));  // unsaid keys keep their defaults
+  EXPECT_EQ(f.component<platform::Light>("Torch").type, platform::LightType::spot);
+  EXPECT_EQ(f.component<platform::Light>("Plain").type, platform::LightType::point);
+  EXPECT_EQ(f.component<platform::MeshRenderer>("Plain").shape, platform::PrimitiveShape::box);
+  // A scene without lighting has the default, not the last scene's.
+  f.open(R"({"format": 1, "objects": []})");
+  EXPECT_EQ(f.world().lighting(), platform::SceneLighting{});
+
+  struct Bad {
+    const char* fields;
+    const char* pointer;
+    const char* problem;
+  } const bad[] = {
+      {R"({"shape": "cone"})", "/shape",
+       "expected a shape (box, sphere, capsule, cylinder, quad), found the string \"cone\""},
+      {R"({"material": {"colour": [1, 1, 1, 1]}})", "/material/colour", "unknown material key 'colour'"},
+      {R"({"material": {"emission": [1, 1]}})", "/material/emission", "expected an array of 4 numbers"},
+  };
+  for (const auto& b : bad) {
+    SCOPED_TRACE(b.fields);
+    const auto result = runtime::parse_scene(
+        std::string(R"({"format": 1, "objects": [{"name": "A", "components": [{"class": "MeshRenderer", "fields": )") +
+            b.fields + "}]}]}",
+        "bad.json");
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.errors[0].pointer, std::string("/objects/0/components/0/fields") + b.pointer);
+    EXPECT_EQ(result.errors[0].problem.rfind(b.problem, 0), 0u) << result.errors[0].problem;
+  }
+}
+
 TEST_F(SceneLoaderTest, WrittenFieldsReadBackTheSame) {
   support::WorldFixture f;
   f.open(every_kind);
@@ -225,6 +273,18 @@ INSTANTIATE_TEST_SUITE_P(
                   2, "/objects/0/components/0/class",
                   "unknown class 'codecProbes'; did you mean 'CodecProbe' (registered in "
                   "tests/runtime/scene_loader_test.cpp)?"},
+        ErrorCase{"LightingUnknownKey", R"({"format": 1, "objects": [],
+  "lighting": {"ambient": [0, 0, 0, 1], "fogDensity": 0.1}})",
+                  2, "/lighting/fogDensity", "unknown lighting key 'fogDensity'"},
+        ErrorCase{"LightingBadColour", R"({"format": 1, "objects": [],
+  "lighting": {"ambient": [0, 0, 0]}})",
+                  2, "/lighting/ambient", "expected an array of 4 numbers"},
+        ErrorCase{"LightingFogEndingBeforeItStarts", R"({"format": 1, "objects": [],
+  "lighting": {"fog": true, "fogStart": 10, "fogEnd": 10}})",
+                  2, "/lighting/fogEnd", "fogEnd must lie beyond fogStart"},
+        ErrorCase{"LightingNotAnObject", R"({"format": 1, "objects": [],
+  "lighting": true})",
+                  2, "/lighting", "expected an object of lighting settings, found the bool"},
         ErrorCase{"UnknownField", R"({"format": 1, "objects": [
   {"name": "Hall", "components": [{"class": "CodecProbe", "fields": {
     "count": 1,

@@ -1,0 +1,71 @@
+#include "client/audio/audio_director.h"
+
+#include <algorithm>
+
+#include "client/scene/scene_snapshot.h"
+#include "platform/audio_source.h"
+
+namespace client {
+
+const Sound& AudioDirector::sound_for(const std::string& name, float length) {
+  auto it = sounds_.find(name);
+  if (it == sounds_.end()) it = sounds_.emplace(name, synthesize(name, length)).first;
+  return it->second;
+}
+
+void AudioDirector::forget_all() {
+  output_.lock();
+  for (const Tracked& t : tracked_) mixer_.stop(t.source);
+  output_.unlock();
+  tracked_.clear();
+}
+
+void AudioDirector::update(const SceneSnapshot& snapshot, std::uint64_t scene_changes, float master_volume,
+                           bool paused) {
+  // A new scene's sources may sit where the old one's were freed.
+  if (scene_changes != scene_changes_) {
+    forget_all();
+    scene_changes_ = scene_changes;
+  }
+  for (Tracked& t : tracked_) t.seen = false;
+  output_.lock();
+  mixer_.set_master_volume(master_volume);
+  mixer_.set_paused(paused);
+  for (const platform::AudioSource* source : snapshot.audio_sources) {
+    auto it = std::find_if(tracked_.begin(), tracked_.end(), [&](const Tracked& t) { return t.source == source; });
+    if (it == tracked_.end()) {
+      // Seen for the first time: a clip it started on its activation counts.
+      tracked_.push_back({source, 0, false, false});
+      it = tracked_.end() - 1;
+      if (!source->clip.is_none()) sound_for(source->clip.name, source->clip.length);
+    }
+    Tracked& t = *it;
+    t.seen = true;
+    const bool playing = source->is_playing();
+    if (source->play_count() != t.play_count) {
+      t.play_count = source->play_count();
+      const platform::AudioClip& clip = source->last_played();
+      if (!clip.is_none() && playing) {
+        mixer_.play(sound_for(clip.name, clip.length), source->volume, source->loop, source);
+        ++started_.try_emplace(clip.name, 0).first->second;
+        t.sounding = true;
+      }
+    } else if (t.sounding && !playing) {
+      mixer_.stop(source);
+      t.sounding = false;
+    }
+    if (t.sounding) mixer_.set_volume(source, source->volume);
+  }
+  for (const Tracked& t : tracked_) {
+    if (!t.seen) mixer_.stop(t.source);
+  }
+  output_.unlock();
+  std::erase_if(tracked_, [](const Tracked& t) { return !t.seen; });
+}
+
+std::uint64_t AudioDirector::starts(std::string_view name) const {
+  const auto it = started_.find(name);
+  return it == started_.end() ? 0 : it->second;
+}
+
+}  // namespace client

@@ -1,0 +1,68 @@
+#pragma once
+// Hears what the game plays: each frame it looks at the running audio
+// sources, and when one has started a clip since the last frame (its play
+// count went up) it starts that clip's sound in the mixer; a source that
+// stopped, ended, or left the scene has its voice stopped. The volume is the
+// source's times the master volume; the mixer is paused while the game's time
+// stands still (the pause panel, the objectives) or the window has no focus.
+//
+// A clip's sound is made the first time a source holding it is seen, so a
+// steady frame allocates nothing.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "client/audio/synth.h"
+#include "client/audio/voice_mixer.h"
+
+namespace platform {
+class AudioSource;
+}
+
+namespace client {
+
+struct SceneSnapshot;
+
+/// Where the mixer's voices are played: the lock keeps the audio thread out
+/// while they change. The default has no thread to keep out.
+class AudioOutput {
+ public:
+  virtual ~AudioOutput() = default;
+  virtual void lock() {}
+  virtual void unlock() {}
+};
+
+class AudioDirector {
+ public:
+  AudioDirector(VoiceMixer& mixer, AudioOutput& output) : mixer_(mixer), output_(output) {}
+
+  /// After a frame: `scene_changes` tells a new scene (whose sources are all new).
+  void update(const SceneSnapshot& snapshot, std::uint64_t scene_changes, float master_volume, bool paused);
+
+  /// How many times the mixer was told to start clip `name`.
+  std::uint64_t starts(std::string_view name) const;
+  /// Every clip name started at least once, with its count.
+  const std::map<std::string, std::uint64_t, std::less<>>& started() const { return started_; }
+
+ private:
+  struct Tracked {
+    const platform::AudioSource* source = nullptr;
+    std::uint32_t play_count = 0;
+    bool sounding = false;
+    bool seen = false;
+  };
+  const Sound& sound_for(const std::string& name, float length);
+  void forget_all();
+
+  VoiceMixer& mixer_;
+  AudioOutput& output_;
+  std::map<std::string, Sound, std::less<>> sounds_;  // by clip name; nodes stay put, voices point into them
+  std::map<std::string, std::uint64_t, std::less<>> started_;
+  std::vector<Tracked> tracked_;
+  std::uint64_t scene_changes_ = 0;
+};
+
+}  // namespace client

@@ -1,0 +1,86 @@
+// The HUD's draw list from the widgets: order, rectangles, states.
+
+#include "client/hud/hud_layout.h"
+
+#include <gtest/gtest.h>
+
+#include "client/scene/scene_snapshot.h"
+#include "platform/input_widgets.h"
+#include "platform/widgets.h"
+#include "support/world_fixture.h"
+
+namespace {
+
+using client::HudItem;
+using platform::Vec2;
+
+constexpr const char* kHud = R"({"format": 1, "objects": [
+  {"name": "HUD", "components": [{"class": "Canvas"}], "children": [
+    {"name": "Panel", "components": [
+      {"class": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [-20, -20]}},
+      {"class": "Image", "fields": {"color": [0.2, 0.4, 0.6, 1]}}], "children": [
+      {"name": "Label", "components": [{"class": "RectTransform", "fields": {"size": [400, 50]}}, {"class": "Text", "fields": {"text": "Hello"}}]}]},
+    {"name": "Stick", "components": [
+      {"class": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "size": [300, 300]}},
+      {"class": "Image", "fields": {"sprite": "ui/joystick"}},
+      {"class": "OnScreenStick", "fields": {"radius": 100}}], "children": [
+      {"name": "Knob", "components": [{"class": "RectTransform", "fields": {"size": [100, 100]}}, {"class": "Image", "fields": {"sprite": "ui/joystick_knob"}}]}]},
+    {"name": "Locked", "components": [
+      {"class": "RectTransform", "fields": {"anchoredPosition": [300, 0], "size": [100, 100]}},
+      {"class": "Image", "fields": {"color": [1, 1, 1, 1]}}, {"class": "Button", "fields": {"interactable": false}}]},
+    {"name": "Hidden", "active": false, "components": [{"class": "RectTransform"}, {"class": "Image"}]}]}]})";
+
+class HudLayoutTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    f.open(kHud);
+    f.world().step();
+  }
+  const HudItem* body(const std::string& path) {
+    snapshot.take(f.world());
+    layout.build(snapshot.canvases, {1280, 720}, &f.world().pointers());
+    for (const HudItem& item : layout.items())
+      if (item.body && item.widget == &f.object(path)) return &item;
+    return nullptr;
+  }
+  support::WorldFixture f;
+  client::SceneSnapshot snapshot;
+  client::HudLayout layout;
+};
+
+TEST_F(HudLayoutTest, WidgetsAreDrawnInHierarchyOrderAtTheirRectangles) {
+  const HudItem* panel = body("HUD/Panel");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->rect.min, Vec2(10, 10));
+  EXPECT_EQ(panel->rect.max, Vec2(1270, 710));
+  std::vector<std::string> order;
+  for (const HudItem& item : layout.items()) order.push_back(item.widget->name());
+  const std::vector<std::string> expected = {"Panel", "Label", "Stick", "Knob", "Locked"};
+  EXPECT_EQ(order, expected) << "hidden widgets are not drawn";
+  EXPECT_EQ(layout.items()[1].kind, HudItem::Kind::text);
+  EXPECT_EQ(layout.items()[1].text, "Hello");
+}
+
+TEST_F(HudLayoutTest, TheKnobFollowsTheSticksDeflection) {
+  const Vec2 rest = body("HUD/Stick/Knob")->rect.center();
+  EXPECT_EQ(rest, Vec2(150, 150));
+  f.world().pointers().down(0, {150, 150});
+  f.world().step();
+  f.world().pointers().move(0, {150, 400});  // past the rim: full deflection up
+  f.world().step();
+  f.world().step();
+  const HudItem* knob = body("HUD/Stick/Knob");
+  EXPECT_EQ(knob->kind, HudItem::Kind::disc);
+  EXPECT_NEAR(knob->rect.center().x, 150, 1e-3);
+  EXPECT_NEAR(knob->rect.center().y, 250, 1e-3);
+}
+
+TEST_F(HudLayoutTest, ALockedButtonIsDimmedAndAHeldOneDarker) {
+  EXPECT_LT(body("HUD/Locked")->color.a, 1.0f);
+  f.object("HUD/Locked").need_component<platform::Button>().interactable = true;
+  const float bright = body("HUD/Locked")->color.r;
+  f.world().pointers().down(0, {640 + 300, 360});
+  EXPECT_LT(body("HUD/Locked")->color.r, bright);
+}
+
+}  // namespace
