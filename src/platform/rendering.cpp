@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/registry.h"
+#include "platform/widgets.h"
 
 namespace platform {
 
@@ -93,6 +94,10 @@ struct FieldCodec<Material> {
             {"texture", v.texture}};
   }
 };
+
+bool only_draws(const Component& c) {
+  return dynamic_cast<const MeshRenderer*>(&c) != nullptr || dynamic_cast<const SpriteRenderer*>(&c) != nullptr;
+}
 
 void MeshRenderer::describe(ClassBuilder<MeshRenderer>& c) {
   c.field("shape", &MeshRenderer::shape)
