@@ -209,7 +209,8 @@ void read_press_at(R&, const Entry& entry, Step& step) {
       entry.j.contains("drag_seconds") ? R::need_seconds(entry.j["drag_seconds"], entry.member("drag_seconds")) : 0.2;
   if (entry.j.contains("screen")) {
     step.screen = R::need_vec2(entry.j["screen"], entry.member("screen"));
-    if (!(step.screen->x >= 1 && step.screen->y >= 1)) R::fail(entry.member("screen"), "a screen is at least 1x1 pixels");
+    if (!(step.screen->x >= 1 && step.screen->y >= 1))
+      R::fail(entry.member("screen"), "a screen is at least 1x1 pixels");
   }
 }
 std::string describe_press_at(const Step& step) {

@@ -20,6 +20,7 @@
 #include "objects/keys.h"
 #include "platform/animator.h"
 #include "platform/colliders.h"
+#include "platform/rendering.h"
 #include "platform/rigidbody.h"
 #include "runtime/world.h"
 
@@ -65,11 +66,11 @@ bool any_flag_set(const platform::Animator* animator) {
   });
 }
 
-// Objects that carry behaviour besides their shape can be carried off or
-// move (a key, a prop, a box with a lid): they are no part of the house.
+// Objects that carry behaviour besides their shape (and their looks) can be
+// carried off or move (a key, a prop, a box with a lid): they are no part of the house.
 bool carries_behaviour(const GameObject& object) {
   return std::any_of(object.components().begin(), object.components().end(), [](const auto& c) {
-    return c->alive() && dynamic_cast<const platform::Collider*>(c.get()) == nullptr;
+    return c->alive() && dynamic_cast<const platform::Collider*>(c.get()) == nullptr && !platform::only_draws(*c);
   });
 }
 

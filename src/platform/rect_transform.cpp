@@ -6,9 +6,13 @@
 
 namespace platform {
 
-void Canvas::describe(ClassBuilder<Canvas>& c) { c.field("referenceResolution", &Canvas::referenceResolution); }
+void Canvas::describe(ClassBuilder<Canvas>& c) {
+  c.summary("The root of a screen layout: its reference resolution, scaled to the window by the smaller factor");
+  c.field("referenceResolution", &Canvas::referenceResolution);
+}
 
 void RectTransform::describe(ClassBuilder<RectTransform>& c) {
+  c.summary("A widget's place on its canvas: anchors, pivot, position and size in reference pixels");
   c.field("anchorMin", &RectTransform::anchorMin)
       .field("anchorMax", &RectTransform::anchorMax)
       .field("pivot", &RectTransform::pivot)

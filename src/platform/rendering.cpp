@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/registry.h"
+#include "platform/widgets.h"
 
 namespace platform {
 
@@ -94,7 +95,12 @@ struct FieldCodec<Material> {
   }
 };
 
+bool only_draws(const Component& c) {
+  return dynamic_cast<const MeshRenderer*>(&c) != nullptr || dynamic_cast<const SpriteRenderer*>(&c) != nullptr;
+}
+
 void MeshRenderer::describe(ClassBuilder<MeshRenderer>& c) {
+  c.summary("How a thing looks: a primitive shape of a size, and its material (colour, emission, texture)");
   c.field("shape", &MeshRenderer::shape)
       .field("size", &MeshRenderer::size)
       .field("center", &MeshRenderer::center)
@@ -102,6 +108,7 @@ void MeshRenderer::describe(ClassBuilder<MeshRenderer>& c) {
 }
 
 void Light::describe(ClassBuilder<Light>& c) {
+  c.summary("A directional, point or spot light: colour, intensity, range and cone angle");
   c.field("type", &Light::type)
       .field("color", &Light::color)
       .field("intensity", &Light::intensity)

@@ -78,4 +78,9 @@ struct SceneLighting {
   bool operator==(const SceneLighting&) const = default;
 };
 
+/// Whether `c` only says how its object looks (a MeshRenderer or a
+/// SpriteRenderer): an object that is shape and looks is still structure
+/// (a floor, a wall) to the tools that read the house from its colliders.
+bool only_draws(const Component& c);
+
 }  // namespace platform

@@ -13,7 +13,6 @@
 #include "platform/rendering.h"
 #include "platform/rigidbody.h"
 #include "runtime/navmesh_tile_check.h"
-#include "platform/widgets.h"
 
 namespace runtime {
 
@@ -37,10 +36,8 @@ bool moves(const GameObject& object) {
   // agent) may be carried off, and leaving its footprint in the mesh would
   // leave a hole where it lay.
   for (const auto& c : object.components()) {
-    if (!c->alive() || dynamic_cast<const platform::Collider*>(c.get()) != nullptr) continue;
-    if (dynamic_cast<const platform::MeshRenderer*>(c.get()) != nullptr) continue;
-    if (dynamic_cast<const platform::SpriteRenderer*>(c.get()) != nullptr) continue;
-    return true;
+    if (c->alive() && dynamic_cast<const platform::Collider*>(c.get()) == nullptr && !platform::only_draws(*c))
+      return true;
   }
   // A collider that a body owns (its own object's or an ancestor's) moves
   // with the body, and one under an animator swings with it (a door leaf):

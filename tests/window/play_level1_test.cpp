@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/scenario_kinds.h"
 #include "app/scenario_moves.h"
 #include "platform/audio_source.h"
 #include "platform/game_object.h"
@@ -22,9 +23,12 @@ namespace {
 using app::scenario_detail::ObjectRef;
 using app::scenario_detail::Step;
 
-Step move(Step::Kind kind, const std::string& target, float radius = 1.0f) {
+// A scripted move of the kind named `kind` ("walk_to", "look_at").
+Step move(std::string_view kind, const std::string& target, float radius = 1.0f) {
   Step step;
-  step.kind = kind;
+  for (const auto& row : app::scenario_detail::step_kinds()) {
+    if (row.name == kind) step.kind = &row;
+  }
   step.object = ObjectRef{target, {}, {}, {}, {}};
   step.radius = radius;
   step.seconds = 30;
@@ -73,15 +77,15 @@ TEST(WindowPlay, Level1FromTheSplashToTheWinByTouch) {
     EXPECT_PROBE(gaze_surface_at_centre(d, shot), shot, "in_play");
   }
 
-  PLAY_MOVE(d, move(Step::Kind::walk_to, "Environment/Doorways/Hall-Kitchen", 0.6f));
-  PLAY_MOVE(d, move(Step::Kind::walk_to, "Levels/Level1/KitchenKey", 1.5f));
-  PLAY_MOVE(d, move(Step::Kind::look_at, "Levels/Level1/KitchenKey"));
+  PLAY_MOVE(d, move("walk_to", "Environment/Doorways/Hall-Kitchen", 0.6f));
+  PLAY_MOVE(d, move("walk_to", "Levels/Level1/KitchenKey", 1.5f));
+  PLAY_MOVE(d, move("look_at", "Levels/Level1/KitchenKey"));
   d.frame();
   ASSERT_TRUE(d.tap("HUD/Controls/ButtonBar/Pick")) << "no Pick button when facing the key";
   ASSERT_TRUE(d.until([&] { return !d.shown("Levels/Level1/KitchenKey"); }, 1)) << "the key was not picked";
 
-  PLAY_MOVE(d, move(Step::Kind::walk_to, "Levels/Level1/BackDoor", 2.0f));
-  PLAY_MOVE(d, move(Step::Kind::look_at, "Levels/Level1/BackDoor"));
+  PLAY_MOVE(d, move("walk_to", "Levels/Level1/BackDoor", 2.0f));
+  PLAY_MOVE(d, move("look_at", "Levels/Level1/BackDoor"));
   d.frame();
   const client::Screenshot closed = d.screenshot();
   keep_for_docs(closed, "in_play_door");
