@@ -8,6 +8,7 @@
 #include "app/scenario_press.h"
 #include "app/scenario_reader.h"
 #include "app/scenario_steps.h"
+#include "app/scenario_values.h"
 #include "platform/widgets.h"
 #include "runtime/scene_loader.h"
 #include "runtime/world.h"
@@ -17,12 +18,6 @@ namespace app::scenario_detail {
 namespace {
 
 using R = ScenarioReader;
-
-std::string number(double v) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%g", v);
-  return buffer;
-}
 
 // The object the step names, or nullptr after failing the step.
 platform::GameObject* target(Session& session, const Step& step) {
@@ -138,7 +133,7 @@ void read_drag_slider(R& r, const Entry& entry, Step& step) {
   step.number = R::need_float(R::need_key(entry.j, entry.at, "to", entry.what), entry.member("to"));
 }
 std::string describe_drag_slider(const Step& step) {
-  return "drag_slider " + step.object->describe() + " to " + number(step.number);
+  return "drag_slider " + step.object->describe() + " to " + format_number(step.number);
 }
 bool perform_drag_slider(Session& session, const Step& step) {
   platform::GameObject* object = target(session, step);
@@ -191,7 +186,7 @@ void read_look_up(R& r, const Entry& entry, Step& step) {
   read_move_options(r, entry, step);
   read_positive(entry, "tolerance", step.tolerance, "a tolerance is above 0");
 }
-std::string describe_look_up(const Step& step) { return "look_up " + number(step.pitch); }
+std::string describe_look_up(const Step& step) { return "look_up " + format_number(step.pitch); }
 bool perform_move_step(Session& session, const Step& step) {
   std::string error;
   return perform_move(session.world(), step, error) || session.fail(step, error);
@@ -214,8 +209,8 @@ void read_press_at(R&, const Entry& entry, Step& step) {
   }
 }
 std::string describe_press_at(const Step& step) {
-  return "press_at [" + number(step.at.x) + ", " + number(step.at.y) + "]" +
-         (step.to ? " to [" + number(step.to->x) + ", " + number(step.to->y) + "]" : std::string());
+  return "press_at [" + format_number(step.at.x) + ", " + format_number(step.at.y) + "]" +
+         (step.to ? " to [" + format_number(step.to->x) + ", " + format_number(step.to->y) + "]" : std::string());
 }
 bool perform_press_at(Session& session, const Step& step) {
   std::string error;

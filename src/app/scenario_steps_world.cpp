@@ -18,12 +18,6 @@ namespace {
 
 using R = ScenarioReader;
 
-std::string number(double v) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%g", v);
-  return buffer;
-}
-
 double within_seconds(const Entry& entry) {
   return entry.j.contains("within_seconds") ? R::need_seconds(entry.j["within_seconds"], entry.member("within_seconds"))
                                             : 10.0;
@@ -51,7 +45,7 @@ void read_seconds(R&, const Entry& entry, Step& step) {
   R::only_keys(entry, {});
   step.seconds = R::need_seconds(entry.v, entry.kat);
 }
-std::string describe_seconds(const Step& step) { return "seconds " + number(step.seconds); }
+std::string describe_seconds(const Step& step) { return "seconds " + format_number(step.seconds); }
 bool perform_seconds(Session& session, const Step& step) {
   session.world().step_seconds(step.seconds);
   return true;
@@ -157,7 +151,7 @@ void read_time_scale(R&, const Entry& entry, Step& step) {
   step.number = R::need_float(entry.v, entry.kat);
   if (step.number < 0) R::fail(entry.kat, "the time scale cannot be negative");
 }
-std::string describe_time_scale(const Step& step) { return "time_scale " + number(step.number); }
+std::string describe_time_scale(const Step& step) { return "time_scale " + format_number(step.number); }
 bool perform_time_scale(Session& session, const Step& step) {
   session.world().clock().set_time_scale(step.number);
   return true;
