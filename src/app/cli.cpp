@@ -20,6 +20,8 @@
 #include "app/classes.h"
 #include "app/game_components.h"
 #include "app/printable.h"
+#include "app/record.h"
+#include "app/replay.h"
 #include "app/scenario.h"
 #include "app/tour.h"
 #include "app/tour_playthroughs.h"
@@ -292,6 +294,13 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
   CLI::App* bake = add_bake_command(app, bake_options);
   options.declare(*bake, 1);
 
+  RecordOptions record_options;
+  CLI::App* record = add_record_command(app, record_options);
+  options.declare(*record, 1);
+  std::string replay_file;
+  CLI::App* replay = add_replay_command(app, replay_file);
+  options.declare(*replay, 1);
+
   CLI::App* check =
       app.add_subcommand("check", "check every scene of the content folder against what the game relies on");
   options.declare(*check, 1);
@@ -337,6 +346,9 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
       return run_scenarios(paths, scenario_settings(), out, err);
     }
     if (trace->parsed()) return run_trace(trace_scenario, trace_output, scenario_settings(), out, err);
+    if (record->parsed()) return run_record(record_options, scenario_settings(), out, err);
+    if (replay->parsed())
+      return run_replay(replay_file, {options.content, options.read_settings(), echo_log}, out, err);
     if (check->parsed()) return run_check(options.content, out, err);
     if (bake->parsed()) return run_bake(options.content, bake_options, out, err);
     return run_tour(options, playthroughs, out, err);

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <utility>
 
+#include "app/scenario_kinds.h"
 #include "app/scenario_model.h"
 #include "app/scenario_parser.h"
 #include "app/scenario_steps.h"
@@ -31,6 +32,13 @@ class ObserverProbe final : public runtime::FrameProbe {
   runtime::World& world_;
   const ScenarioSettings::FrameObserver& observer_;
 };
+
+// A step a recording can hold: the player's input, waiting and checking.
+// A slider drag sets the slider itself and the ads step sets what the ad
+// network answers, neither of which reaches the world as input.
+bool recordable(const scenario_detail::Step& step) {
+  return step.kind->beyond_input.empty() && !step.is("drag_slider") && !step.is("ads");
+}
 
 }  // namespace
 
@@ -61,6 +69,16 @@ ScenarioOutcome ScenarioRunner::run_text(std::string_view text, std::string_view
     return outcome;
   }
   const Scenario& scenario = *read;
+  if (settings_.input_only) {
+    for (std::size_t i = 0; i < scenario.steps.size(); ++i) {
+      const scenario_detail::Step& step = scenario.steps[i];
+      if (recordable(step)) continue;
+      err_ << label << ": /steps/" << i << ": " << step.describe()
+           << " does more than a player's input, which is all a recording holds\n";
+      outcome.status = ScenarioOutcome::Status::bad_file;
+      return outcome;
+    }
+  }
 
   runtime::WorldConfig config;
   config.content_dir = settings_.content_dir;
@@ -92,6 +110,7 @@ ScenarioOutcome ScenarioRunner::run_text(std::string_view text, std::string_view
 
   Session session(world, label, out_);
   const std::uint64_t log_before = world.log().written();
+  if (settings_.before_first_scene) settings_.before_first_scene(world, scenario.scene);
   if (world.open_scene(scenario.scene)) {
     session.run(scenario);
   } else {

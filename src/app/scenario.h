@@ -60,6 +60,13 @@ struct ScenarioSettings {
   /// seconds); it only looks, so a watched run plays as an unwatched one.
   using FrameObserver = std::function<void(const runtime::World&, double game_time)>;
   FrameObserver frame_observer;
+  /// Called with the world just before the first scene (named) opens, the
+  /// scenario's preferences written: where a recorder starts.
+  std::function<void(runtime::World&, const std::string& scene)> before_first_scene;
+  /// Refuses, as a bad file, a scenario with a step beyond a player's input
+  /// (an operation called, an object switched, a slider set): a recording
+  /// holds input alone, and its replay would not do that step.
+  bool input_only = false;
 };
 
 struct ScenarioOutcome {

@@ -60,6 +60,7 @@ struct HitSearch {
 }  // namespace
 
 void PointerRouter::set_screen_size(Vec2 pixels) {
+  const InputGate::Scope taped(world_.input_gate(), {InputRecord::Kind::screen_size, 0, pixels});
   if (pixels.x >= 1 && pixels.y >= 1) screen_size_ = pixels;
 }
 
@@ -74,6 +75,7 @@ GameObject* PointerRouter::widget_at(Vec2 position) const {
 }
 
 GameObject* PointerRouter::down(int pointer_id, Vec2 position) {
+  const InputGate::Scope taped(world_.input_gate(), {InputRecord::Kind::pointer_down, pointer_id, position});
   if (is_down(pointer_id)) up(pointer_id, position);
   GameObject* widget = widget_at(position);
   pointers_.push_back(Pointer{pointer_id, position, widget});
@@ -87,6 +89,7 @@ GameObject* PointerRouter::down(int pointer_id, Vec2 position) {
 }
 
 void PointerRouter::move(int pointer_id, Vec2 position) {
+  const InputGate::Scope taped(world_.input_gate(), {InputRecord::Kind::pointer_move, pointer_id, position});
   if (pointer_id < 0) world_.input().set_mouse_position(position);
   Pointer* pointer = find(pointer_id);
   if (pointer == nullptr) return;
@@ -96,6 +99,7 @@ void PointerRouter::move(int pointer_id, Vec2 position) {
 }
 
 void PointerRouter::up(int pointer_id, Vec2 position) {
+  const InputGate::Scope taped(world_.input_gate(), {InputRecord::Kind::pointer_up, pointer_id, position});
   Pointer* pointer = find(pointer_id);
   if (pointer == nullptr) return;
   pointer->position = position;
@@ -114,6 +118,7 @@ void PointerRouter::up(int pointer_id, Vec2 position) {
 }
 
 void PointerRouter::release_all() {
+  const InputGate::Scope taped(world_.input_gate(), {InputRecord::Kind::release_all});
   while (!pointers_.empty()) {
     Pointer& last = pointers_.back();
     const platform::Ref<GameObject> widget = last.widget;

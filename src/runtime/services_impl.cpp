@@ -58,6 +58,7 @@ bool ScriptedInput::button(std::string_view name) const {
 // The stick writes its axes every frame: an existing entry is updated in
 // place, so that only the first write of a name allocates.
 void ScriptedInput::set_axis(std::string_view name, float value) {
+  const InputGate::Scope taped(gate(), {InputRecord::Kind::axis, 0, {0, 0}, value, false, name});
   const float clamped = std::isnan(value) ? 0.0f : std::clamp(value, -1.0f, 1.0f);
   if (auto it = axes_.find(name); it != axes_.end()) {
     it->second = clamped;
@@ -67,6 +68,7 @@ void ScriptedInput::set_axis(std::string_view name, float value) {
 }
 
 void ScriptedInput::set_button(std::string_view name, bool held) {
+  const InputGate::Scope taped(gate(), {InputRecord::Kind::button, 0, {0, 0}, 0.0, held, name});
   if (auto it = buttons_.find(name); it != buttons_.end()) {
     it->second = held;
   } else {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/services.h"
+#include "runtime/input_tap.h"
 
 namespace runtime {
 
@@ -107,14 +108,28 @@ class ScriptedInput final : public platform::Input {
   float axis(std::string_view name) const override;
   bool button(std::string_view name) const override;
 
-  void set_touches(std::vector<platform::Touch> touches) { touches_ = std::move(touches); }
+  void set_touches(std::vector<platform::Touch> touches) {
+    const InputGate::Scope taped(gate(), {InputRecord::Kind::touches, 0, {0, 0}, 0.0, false, {}, touches});
+    touches_ = std::move(touches);
+  }
   /// Copies into the list's own storage: no allocation once it has grown.
-  void assign_touches(const std::vector<platform::Touch>& touches) { touches_.assign(touches.begin(), touches.end()); }
-  void set_mouse_position(platform::Vec2 p) { mouse_ = p; }
+  void assign_touches(const std::vector<platform::Touch>& touches) {
+    const InputGate::Scope taped(gate(), {InputRecord::Kind::touches, 0, {0, 0}, 0.0, false, {}, touches});
+    touches_.assign(touches.begin(), touches.end());
+  }
+  void set_mouse_position(platform::Vec2 p) {
+    const InputGate::Scope taped(gate(), {InputRecord::Kind::mouse, 0, p});
+    mouse_ = p;
+  }
   void set_axis(std::string_view name, float value) override;
   void set_button(std::string_view name, bool held) override;
+  /// Where input from outside is heard (the world's gate); none by default.
+  void set_gate(InputGate* gate) { gate_ = gate; }
 
  private:
+  InputGate& gate() { return gate_ != nullptr ? *gate_ : unheard_; }
+  InputGate* gate_ = nullptr;
+  InputGate unheard_;  // a gate with no tap, for an input outside a world
   std::vector<platform::Touch> touches_;
   platform::Vec2 mouse_{0, 0};
   std::map<std::string, float, std::less<>> axes_;

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <climits>
@@ -493,6 +494,12 @@ void SqlitePreferenceStore::set_float(std::string_view key, float value) {
 
 void SqlitePreferenceStore::set_string(std::string_view key, std::string_view value) {
   write(key, Value(std::in_place_index<kKindString - 1>, std::string(value)));
+}
+
+std::vector<std::pair<std::string, std::variant<int, float, std::string>>> SqlitePreferenceStore::entries() const {
+  std::vector<std::pair<std::string, std::variant<int, float, std::string>>> out(cache_.begin(), cache_.end());
+  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  return out;
 }
 
 std::string SqlitePreferenceStore::last_error() const { return last_error_; }

@@ -17,7 +17,9 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "platform/preference_store.h"
 
@@ -70,6 +72,9 @@ class SqlitePreferenceStore final : public platform::PreferenceStore {
   /// Why the most recent set_* did not reach the database; empty when it did
   /// (or had nothing to write). A failed write leaves the old value readable.
   std::string last_error() const;
+
+  /// Every key and its value, by key (what a recording starts from).
+  std::vector<std::pair<std::string, std::variant<int, float, std::string>>> entries() const;
 
   /// The file backing this store, or ":memory:" when nothing is persisted.
   const std::string& path() const { return path_; }

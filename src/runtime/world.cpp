@@ -31,6 +31,7 @@ class World::Load final : public platform::BackgroundLoad {
 
 World::World(WorldConfig config)
     : content_dir_(std::move(config.content_dir)),
+      seed_(config.seed),
       frame_time_(config.frame_time > 0 ? config.frame_time : 0.02),
       background_load_frames_(std::max(1, config.background_load_frames)),
       random_(config.seed),
@@ -42,10 +43,13 @@ World::World(WorldConfig config)
   log_.set_clock(&clock_);
   log_.set_echo(config.echo_log);
   log_.set_capacity(config.log_capacity);
+  input_.set_gate(&input_gate_);
+  cursor_.set_gate(&input_gate_);
   install();
 }
 
 World::~World() {
+  if (InputTap* tap = input_gate_.tap()) tap->on_world_closing();
   for (auto& root : scene_roots_) root->tear_down();
   for (auto& root : kept_roots_) root->tear_down();
   scene_roots_.clear();
@@ -220,7 +224,9 @@ class ProbedFrame {
 
 // The steps of docs/architecture.md's "The path of one frame", in its order.
 void World::step() {
+  { const InputGate::Scope taped(input_gate_, {InputRecord::Kind::frame, 0, {0, 0}, frame_time_}); }
   const ProbedFrame probed(frame_probe_);
+  input_gate_.set_in_frame(true);
   clock_.begin_frame(frame_time_);
   routines_.set_clock(clock_.frame_count(), clock_.time());
   apply_pending_scene();
@@ -236,6 +242,8 @@ void World::step() {
   order_.run(SceneOrder::late, "on_late_frame", [](Component& c) { c.on_late_frame(); });
   ads_.update();
   finish_frame();
+  input_gate_.set_in_frame(false);
+  if (InputTap* tap = input_gate_.tap()) tap->on_frame_end();
 }
 
 void World::step_frames(std::uint64_t frames) {
@@ -333,13 +341,28 @@ void World::finish_frame() {
 
 // Input ---------------------------------------------------------------------------
 
+namespace {
+// The widget's path, only when the record is heard: a path is a string to build.
+std::string taped_path(const InputGate& gate, const GameObject& widget) {
+  return gate.hears() ? widget.path() : std::string();
+}
+}  // namespace
+
 void World::queue_pointer_down(GameObject& widget, platform::PointerEvent event) {
+  const std::string path = taped_path(input_gate_, widget);
+  const InputGate::Scope taped(input_gate_,
+                               {InputRecord::Kind::widget_down, event.pointer_id, event.position, 0.0, false, path});
   pointer_actions_.push_back({PointerAction::Kind::down, &widget, event});
 }
 void World::queue_pointer_up(GameObject& widget, platform::PointerEvent event, bool click) {
+  const std::string path = taped_path(input_gate_, widget);
+  const InputGate::Scope taped(input_gate_, {click ? InputRecord::Kind::widget_up_click : InputRecord::Kind::widget_up,
+                                             event.pointer_id, event.position, 0.0, false, path});
   pointer_actions_.push_back({click ? PointerAction::Kind::up_click : PointerAction::Kind::up, &widget, event});
 }
 void World::queue_click(GameObject& button) {
+  const std::string path = taped_path(input_gate_, button);
+  const InputGate::Scope taped(input_gate_, {InputRecord::Kind::widget_click, -1, {0, 0}, 0.0, false, path});
   pointer_actions_.push_back({PointerAction::Kind::click, &button, platform::PointerEvent{-1, {0, 0}}});
 }
 

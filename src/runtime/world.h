@@ -22,6 +22,7 @@
 #include "runtime/bullet_physics.h"
 #include "runtime/headless_cursor.h"
 #include "runtime/headless_device.h"
+#include "runtime/input_tap.h"
 #include "runtime/navigation_service.h"
 #include "runtime/pointer_router.h"
 #include "runtime/recording_ad_service.h"
@@ -89,6 +90,8 @@ class World final : public platform::ObjectHost, public platform::SceneManager {
     if (seconds > 0 && seconds <= 1e6) frame_time_ = seconds;
   }
   double frame_time() const { return frame_time_; }
+  /// The seed the world's random numbers began from.
+  std::uint64_t seed() const { return seed_; }
   /// Sees every frame from now on; nullptr for none.
   void set_frame_probe(FrameProbe* probe) { frame_probe_ = probe; }
 
@@ -100,6 +103,9 @@ class World final : public platform::ObjectHost, public platform::SceneManager {
   /// Queues a click (pointer down, pointer up, then the button's click).
   void queue_click(platform::GameObject& button);
   ScriptedInput& input() { return input_; }
+  /// Hears every input from outside from now on (runtime/input_tap.h); nullptr for none. Not owned.
+  void set_input_tap(InputTap* tap) { input_gate_.set_tap(tap); }
+  InputGate& input_gate() { return input_gate_; }
   /// Pointers by screen position through the widgets' layout.
   PointerRouter& pointers() { return pointers_; }
 
@@ -176,6 +182,7 @@ class World final : public platform::ObjectHost, public platform::SceneManager {
   void finish_frame();
 
   std::filesystem::path content_dir_;
+  std::uint64_t seed_;
   double frame_time_;
   int background_load_frames_;
 
@@ -183,6 +190,7 @@ class World final : public platform::ObjectHost, public platform::SceneManager {
   MemoryLog log_;
   SeededRandom random_;
   GlobalMixer mixer_;
+  InputGate input_gate_;
   ScriptedInput input_;
   std::unique_ptr<platform::PreferenceStore> preferences_;
   platform::RoutineScheduler routines_;
