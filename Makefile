@@ -1,7 +1,7 @@
 # Entry points. `make run` and `make test` install what is missing first.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build run play bench-client test test-fuzz test-release test-sanitize bench fuzz classes-doc format clean
+.PHONY: deps build run play bench-client test test-fuzz test-release test-sanitize bench fuzz classes-doc recordings format clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -39,8 +39,11 @@ test-sanitize: deps
 # optimised; the last lines are ctest's summary.
 test: test-fuzz test-sanitize test-release
 
+# The fuzz build is the clang build (its preset inherits "clang"): its haunted
+# replays the recordings, as g++'s release and sanitizer builds do in ctest.
 test-fuzz: deps
 	@JOBS=$(JOBS) bash scripts/fuzz.sh --ci
+	@bash scripts/replay-check.sh build/fuzz/haunted
 
 bench: build
 	@./build/release/bench/haunted_bench
@@ -58,6 +61,14 @@ fuzz: deps
 # changing a component class (a test fails while the file is out of date).
 classes-doc: build
 	@./build/release/haunted classes --markdown > docs/classes.md
+
+# The recordings ctest replays (tests/recordings/), made again from their
+# scenarios: run this after the content or the game changes what they hold.
+RECORDINGS = tests/scenarios/playthroughs/level1_key_and_door.json tests/scenarios/flow/menus_by_screen_position.json
+recordings: build
+	@for scenario in $(RECORDINGS); do \
+	  ./build/release/haunted --prefs :memory: record "$$scenario" -o "tests/recordings/$$(basename "$$scenario" .json).hrec" || exit 1; \
+	done
 
 format:
 	@clang-format -i $$(git ls-files 'src/*.h' 'src/*.cpp' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp')

@@ -6,7 +6,7 @@
 # crash or hang found there belongs, once mended, in
 # tests/fuzz/regressions/<reader>/ (see docs/fuzzing.md).
 #   scripts/fuzz.sh [reader...]      readers: scene_loader scenario_reader settings_reader
-#                                             navmesh_reader animator_controller_reader
+#                                             navmesh_reader animator_controller_reader recording_reader
 #   scripts/fuzz.sh --ci             what `make test` runs: build, replay every regression
 #                                    input, then FUZZ_CI_RUNS (default 5000) new inputs per
 #                                    reader from a fixed seed, so a run's outcome depends on
@@ -17,7 +17,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${FUZZ_SECONDS:-60}"
 ci_runs="${FUZZ_CI_RUNS:-5000}"
 jobs="${JOBS:-3}"
-all_readers=(scene_loader scenario_reader settings_reader navmesh_reader animator_controller_reader)
+all_readers=(scene_loader scenario_reader settings_reader navmesh_reader animator_controller_reader recording_reader)
 ci=0
 if [ "${1:-}" = "--ci" ]; then
   ci=1
@@ -39,6 +39,7 @@ seeds_of() {
     settings_reader) echo "content *.json" ;;
     navmesh_reader) echo "content/scenes *.navmesh" ;;
     animator_controller_reader) echo "content/animators *.json" ;;
+    recording_reader) echo "tests/recordings *.hrec" ;;
     *) return 1 ;;
   esac
 }
@@ -80,9 +81,9 @@ for reader in "${readers[@]}"; do
   # libFuzzer reads seed folders flat: gather the seed files of nested folders.
   read -r folder pattern <<<"$(seeds_of "$reader")"
   find "$folder" -name "$pattern" -type f -exec cp {} "$work/seeds/" \;
-  # The navigation mesh is binary: JSON's syntax would only get in the way.
+  # The navigation mesh and the recording are binary: JSON's syntax would only get in the way.
   dict=(-dict=tests/fuzz/json.dict)
-  [ "$reader" != navmesh_reader ] || dict=()
+  [ "$reader" != navmesh_reader ] && [ "$reader" != recording_reader ] || dict=()
   options=("${dict[@]}" -timeout=10 -rss_limit_mb=2048 -max_len=65536 -artifact_prefix="$work/artifacts/"
            -print_final_stats=1)
 

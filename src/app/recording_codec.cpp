@@ -171,6 +171,8 @@ class Reader {
  public:
   explicit Reader(std::string_view in) : in_(in) {}
   [[noreturn]] void fail(const std::string& what) const { throw Refused{at_, what}; }
+  /// Fails naming the byte where the value that is wrong began.
+  [[noreturn]] static void fail_at(std::size_t at, const std::string& what) { throw Refused{at, what}; }
   std::size_t at() const { return at_; }
   bool done() const { return at_ == in_.size(); }
   std::uint8_t byte(const char* what) {
@@ -264,16 +266,19 @@ class Reader {
 RecordingStart read_start(Reader& r) {
   RecordingStart s;
   s.seed = r.fixed(8, "the seed");
+  const std::size_t frame_time_at = r.at();
   s.frame_time = r.f64("the frame time");
-  if (!(s.frame_time > 0 && s.frame_time <= 1e6)) r.fail("the frame time is not between 0 and 1e6 seconds");
+  if (!(s.frame_time > 0 && s.frame_time <= 1e6)) Reader::fail_at(frame_time_at, "the frame time is not between 0 and 1e6 seconds");
   s.content_hash = r.fixed(8, "the content's hash");
+  const std::size_t interval_at = r.at();
   s.hash_interval = static_cast<std::uint32_t>(r.bounded("the checkpoint interval", 1'000'000));
-  if (s.hash_interval == 0) r.fail("the checkpoint interval is 0");
+  if (s.hash_interval == 0) Reader::fail_at(interval_at, "the checkpoint interval is 0");
   s.scene = r.string("the first scene's name");
   const std::size_t n = r.count("the number of preferences", 3);
   for (std::size_t i = 0; i < n; ++i) {
     RecordedPreference p;
     p.key = r.string("a preference's key");
+    const std::size_t type_at = r.at();
     switch (r.byte("a preference's type")) {
       case 0:
         p.value = r.small_int("an int preference");
@@ -285,7 +290,7 @@ RecordingStart read_start(Reader& r) {
         p.value = r.string("a string preference");
         break;
       default:
-        r.fail("a preference's type is not 0 (int), 1 (float) or 2 (string)");
+        Reader::fail_at(type_at, "a preference's type is not 0 (int), 1 (float) or 2 (string)");
     }
     s.preferences.push_back(std::move(p));
   }
@@ -303,12 +308,14 @@ RecordedInput read_input(Reader& r, Kind kind) {
     in.position.y = r.f32("a position");
   }
   if (p.value) {
+    const std::size_t value_at = r.at();
     in.value = r.f32("an axis's value");
-    if (in.value < -1 || in.value > 1) r.fail("an axis's value is outside -1 to 1");
+    if (in.value < -1 || in.value > 1) Reader::fail_at(value_at, "an axis's value is outside -1 to 1");
   }
   if (p.held) {
+    const std::size_t state_at = r.at();
     const std::uint8_t b = r.byte("a button's state");
-    if (b > 1) r.fail("a button's state is neither 0 nor 1");
+    if (b > 1) Reader::fail_at(state_at, "a button's state is neither 0 nor 1");
     in.held = b == 1;
   }
   if (p.touches) {
@@ -333,8 +340,9 @@ struct Slots {
 
 Checkpoint read_checkpoint(Reader& r, Slots& slots, std::uint64_t frame_count) {
   Checkpoint c;
+  const std::size_t frame_at = r.at();
   c.frame = r.varint("a checkpoint's frame");
-  if (c.frame != frame_count) r.fail("a checkpoint's frame is not the number of frames before it");
+  if (c.frame != frame_count) Reader::fail_at(frame_at, "a checkpoint's frame is not the number of frames before it");
   c.state = r.fixed(8, "a checkpoint's hash");
   const std::size_t appeared = r.count("the number of new slots", 3);
   for (std::size_t i = 0; i < appeared; ++i) {
@@ -360,16 +368,19 @@ Checkpoint read_checkpoint(Reader& r, Slots& slots, std::uint64_t frame_count) {
   std::uint64_t next = 0;
   for (std::size_t i = 0; i < changed; ++i) {
     Checkpoint::Changed ch;
+    const std::size_t slot_at = r.at();
     const std::uint64_t slot = next + r.varint("a changed slot");
-    if (slot < next || slot >= slots.live.size() || !slots.live[slot]) r.fail("a changed slot is not one in the table");
+    if (slot < next || slot >= slots.live.size() || !slots.live[slot]) Reader::fail_at(slot_at, "a changed slot is not one in the table");
     ch.slot = static_cast<std::uint32_t>(slot);
     next = slot + 1;
+    const std::size_t count_at = r.at();
     const std::size_t n = r.count("the number of changed fields", 5);
-    if (n == 0) r.fail("a changed slot changes no field");
+    if (n == 0) Reader::fail_at(count_at, "a changed slot changes no field");
     for (std::size_t f = 0; f < n; ++f) {
       Checkpoint::FieldHash fh;
+      const std::size_t field_at = r.at();
       fh.field = static_cast<std::uint32_t>(r.bounded("a changed field", slots.field_counts[slot]));
-      if (fh.field == slots.field_counts[slot]) r.fail("a changed field is not one of its slot's");
+      if (fh.field == slots.field_counts[slot]) Reader::fail_at(field_at, "a changed field is not one of its slot's");
       fh.hash = static_cast<std::uint32_t>(r.fixed(4, "a field's hash"));
       ch.fields.push_back(fh);
     }
@@ -377,8 +388,9 @@ Checkpoint read_checkpoint(Reader& r, Slots& slots, std::uint64_t frame_count) {
   }
   const std::size_t gone = r.count("the number of slots gone", 1);
   for (std::size_t i = 0; i < gone; ++i) {
+    const std::size_t slot_at = r.at();
     const std::uint64_t slot = r.varint("a slot gone");
-    if (slot >= slots.live.size() || !slots.live[slot]) r.fail("a slot gone is not one in the table");
+    if (slot >= slots.live.size() || !slots.live[slot]) Reader::fail_at(slot_at, "a slot gone is not one in the table");
     slots.live[slot] = false;
     c.gone.push_back(static_cast<std::uint32_t>(slot));
   }
@@ -433,13 +445,14 @@ RecordingRead decode_recording(std::string_view bytes) {
   Reader r(bytes);
   try {
     for (const char c : kMagic) {
-      if (r.byte("the file's mark") != static_cast<std::uint8_t>(c)) {
-        r.fail("not a recording (it does not begin with \"HREC\")");
+      if (r.done() || r.byte("the file's mark") != static_cast<std::uint8_t>(c)) {
+        Reader::fail_at(0, "not a recording (it does not begin with \"HREC\")");
       }
     }
+    const std::size_t version_at = r.at();
     const std::uint64_t version = r.varint("the version");
     if (version != recording_version) {
-      r.fail("a recording of version " + std::to_string(version) + "; this build reads version " +
+      Reader::fail_at(version_at, "a recording of version " + std::to_string(version) + "; this build reads version " +
              std::to_string(recording_version));
     }
     Recording recording;
@@ -452,10 +465,12 @@ RecordingRead decode_recording(std::string_view bytes) {
       if (tag == Tag::end) break;
       if (tag == Tag::frames) {
         RecordedFrames f;
+        const std::size_t count_at = r.at();
         f.count = r.bounded("a number of frames", 1ull << 40);
-        if (f.count == 0) r.fail("an entry of 0 frames");
+        if (f.count == 0) Reader::fail_at(count_at, "an entry of 0 frames");
+        const std::size_t time_at = r.at();
         f.frame_time = r.f64("a frame time");
-        if (!(f.frame_time > 0 && f.frame_time <= 1e6)) r.fail("a frame time is not between 0 and 1e6 seconds");
+        if (!(f.frame_time > 0 && f.frame_time <= 1e6)) Reader::fail_at(time_at, "a frame time is not between 0 and 1e6 seconds");
         frame_count += f.count;
         recording.entries.emplace_back(f);
       } else if (tag == Tag::checkpoint) {

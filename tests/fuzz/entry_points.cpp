@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "app/game_components.h"
+#include "app/recording.h"
 #include "app/scenario_parser.h"
+#include "app/state_table.h"
 #include "fuzz/navmesh_queries.h"
 #include "platform/field_codec.h"
 #include "runtime/animator_controller_files.h"
@@ -67,6 +69,19 @@ Outcome animator_controller_reader(std::string_view text) {
   } catch (const platform::FieldError& e) {
     return {false, e.what()};
   }
+}
+
+Outcome recording_reader(std::string_view bytes) {
+  app::RecordingRead read = app::decode_recording(bytes);
+  if (!read.recording) return {false, "fuzz.hrec: " + read.problem};
+  app::StateTable table;
+  for (const auto& entry : read.recording->entries) {
+    if (const auto* checkpoint = std::get_if<app::Checkpoint>(&entry)) table.apply(*checkpoint);
+  }
+  const app::RecordingRead again = app::decode_recording(app::encode_recording(*read.recording));
+  if (!again.recording || !(*again.recording == *read.recording))
+    __builtin_trap();  // written, it must read back the same
+  return {true, ""};
 }
 
 }  // namespace fuzz

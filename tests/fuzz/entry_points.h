@@ -30,4 +30,9 @@ Outcome navmesh_reader(std::string_view bytes);
 /// The animator controller reader: the text as content/animators/Fuzz.json.
 Outcome animator_controller_reader(std::string_view text);
 
+/// The recording reader: the bytes as a recording file. One it accepts has
+/// its checkpoints applied to a state table, as a replay applies them, and
+/// must read back the same once written again.
+Outcome recording_reader(std::string_view bytes);
+
 }  // namespace fuzz

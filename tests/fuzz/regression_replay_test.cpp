@@ -62,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(Readers, RegressionReplay,
                                            Reader{"navmesh_reader", fuzz::navmesh_reader,
                                                   "content/scenes/Fuzz.navmesh"},
                                            Reader{"animator_controller_reader", fuzz::animator_controller_reader,
-                                                  "content/animators/Fuzz.json"}),
+                                                  "content/animators/Fuzz.json"},
+                                           Reader{"recording_reader", fuzz::recording_reader, "fuzz.hrec"}),
                          [](const ::testing::TestParamInfo<Reader>& p) { return std::string(p.param.name); });
 
 }  // namespace
