@@ -255,8 +255,8 @@ int run_tour(const GlobalOptions& options, const std::string& playthroughs, std:
 
 int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
   CLI::App app{
-      "Runs the game headlessly: scripted scenarios, a tour of the game and a scenario's trace; checks the content, "
-      "bakes navigation meshes and lists the classes scenes can name.",
+      "Runs the game headlessly: scripted scenarios, a tour of the game, a scenario's trace, and a run's record and "
+      "replay; checks the content, bakes navigation meshes and lists the classes scenes can name.",
       "haunted"};
   GlobalOptions options;
   options.declare(app, 0);

@@ -48,9 +48,8 @@ std::string write_recording_file(const std::filesystem::path& path, const std::s
 
 int run_record(const RecordOptions& options, ScenarioSettings settings, std::ostream& out, std::ostream& err) {
   const std::string label = "haunted: record: -o " + in_quotes(options.output) + ": ";
-  OutputGuard guard;
+  OutputGuard guard = run_inputs_guard(settings.content_dir, settings.preferences_path.value_or(":memory:"));
   guard.input_files.push_back({options.scenario, "the scenario file"});
-  guard.input_folders.push_back({settings.content_dir, "the content folder"});
   {
     // Checked before the run, so that a slip on the command line costs no run.
     const SafeOutput probe(options.output, guard);

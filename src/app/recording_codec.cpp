@@ -268,7 +268,8 @@ RecordingStart read_start(Reader& r) {
   s.seed = r.fixed(8, "the seed");
   const std::size_t frame_time_at = r.at();
   s.frame_time = r.f64("the frame time");
-  if (!(s.frame_time > 0 && s.frame_time <= 1e6)) Reader::fail_at(frame_time_at, "the frame time is not between 0 and 1e6 seconds");
+  if (!(s.frame_time > 0 && s.frame_time <= 1e6))
+    Reader::fail_at(frame_time_at, "the frame time is not between 0 and 1e6 seconds");
   s.content_hash = r.fixed(8, "the content's hash");
   const std::size_t interval_at = r.at();
   s.hash_interval = static_cast<std::uint32_t>(r.bounded("the checkpoint interval", 1'000'000));
@@ -370,7 +371,8 @@ Checkpoint read_checkpoint(Reader& r, Slots& slots, std::uint64_t frame_count) {
     Checkpoint::Changed ch;
     const std::size_t slot_at = r.at();
     const std::uint64_t slot = next + r.varint("a changed slot");
-    if (slot < next || slot >= slots.live.size() || !slots.live[slot]) Reader::fail_at(slot_at, "a changed slot is not one in the table");
+    if (slot < next || slot >= slots.live.size() || !slots.live[slot])
+      Reader::fail_at(slot_at, "a changed slot is not one in the table");
     ch.slot = static_cast<std::uint32_t>(slot);
     next = slot + 1;
     const std::size_t count_at = r.at();
@@ -453,7 +455,7 @@ RecordingRead decode_recording(std::string_view bytes) {
     const std::uint64_t version = r.varint("the version");
     if (version != recording_version) {
       Reader::fail_at(version_at, "a recording of version " + std::to_string(version) + "; this build reads version " +
-             std::to_string(recording_version));
+                                      std::to_string(recording_version));
     }
     Recording recording;
     recording.start = read_start(r);
@@ -470,7 +472,8 @@ RecordingRead decode_recording(std::string_view bytes) {
         if (f.count == 0) Reader::fail_at(count_at, "an entry of 0 frames");
         const std::size_t time_at = r.at();
         f.frame_time = r.f64("a frame time");
-        if (!(f.frame_time > 0 && f.frame_time <= 1e6)) Reader::fail_at(time_at, "a frame time is not between 0 and 1e6 seconds");
+        if (!(f.frame_time > 0 && f.frame_time <= 1e6))
+          Reader::fail_at(time_at, "a frame time is not between 0 and 1e6 seconds");
         frame_count += f.count;
         recording.entries.emplace_back(f);
       } else if (tag == Tag::checkpoint) {

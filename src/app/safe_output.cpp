@@ -127,4 +127,17 @@ std::string SafeOutput::commit() {
   return {};
 }
 
+OutputGuard run_inputs_guard(const std::filesystem::path& content_dir, const std::string& preferences_path) {
+  OutputGuard guard;
+  guard.input_folders.push_back({content_dir, "the content folder"});
+  if (preferences_path != ":memory:") {
+    const std::string& store = preferences_path;
+    guard.input_files.push_back({store, "the preference store"});
+    guard.input_files.push_back({store + "-wal", "the preference store's write-ahead log"});
+    guard.input_files.push_back({store + "-journal", "the preference store's journal"});
+    guard.input_files.push_back({store + "-shm", "the preference store's shared memory index"});
+  }
+  return guard;
+}
+
 }  // namespace app

@@ -37,6 +37,11 @@ struct OutputGuard {
   bool follow_links = true;
 };
 
+/// What a run reads and its output must not replace: every file of the
+/// content folder (scenes, meshes, settings, animator controllers) and the
+/// store with the files SQLite keeps beside it (none for ":memory:").
+OutputGuard run_inputs_guard(const std::filesystem::path& content_dir, const std::string& preferences_path);
+
 class SafeOutput {
  public:
   /// Checks `target` against `guard` and makes the staging folder beside

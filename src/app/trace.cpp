@@ -421,20 +421,10 @@ PlanPoint TraceRecorder::player_point() const {
 
 namespace {
 
-// What the drawing may not replace: the scenario, every file of the content
-// folder (scenes, meshes, settings, animator controllers) and the store
-// with the files SQLite keeps beside it.
+// What the drawing may not replace: the scenario, and what every run reads.
 OutputGuard trace_guard(const std::filesystem::path& scenario, const ScenarioSettings& settings) {
-  OutputGuard guard;
-  guard.input_files.push_back({scenario, "the scenario file"});
-  guard.input_folders.push_back({settings.content_dir, "the content folder"});
-  if (settings.preferences_path && *settings.preferences_path != ":memory:") {
-    const std::string& store = *settings.preferences_path;
-    guard.input_files.push_back({store, "the preference store"});
-    guard.input_files.push_back({store + "-wal", "the preference store's write-ahead log"});
-    guard.input_files.push_back({store + "-journal", "the preference store's journal"});
-    guard.input_files.push_back({store + "-shm", "the preference store's shared memory index"});
-  }
+  OutputGuard guard = run_inputs_guard(settings.content_dir, settings.preferences_path.value_or(":memory:"));
+  guard.input_files.insert(guard.input_files.begin(), {scenario, "the scenario file"});
   return guard;
 }
 

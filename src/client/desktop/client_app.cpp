@@ -1,11 +1,14 @@
 #include "client/desktop/client_app.h"
 
 #include <algorithm>
+#include <ctime>
 #include <iostream>
 #include <stdexcept>
 #include <thread>
 
 #include "app/game_components.h"
+#include "app/record.h"
+#include "app/run_recorder.h"
 #include "app/scenario.h"
 #include "runtime/sqlite_preference_store.h"
 #include "runtime/world.h"
@@ -35,6 +38,7 @@ ClientApp::ClientApp(ClientOptions options) : options_(std::move(options)) {
   config.preferences = runtime::SqlitePreferenceStore::open(options_.prefs_path, &report);
   if (!report.empty()) std::cerr << report << '\n';
   world_ = std::make_unique<runtime::World>(std::move(config));
+  recorder_ = std::make_unique<app::RunRecorder>(*world_, options_.content_dir);
   front_end_ = std::make_unique<FrontEnd>(options_.window);
   if (const SdlAudio* audio = front_end_->audio_device(); audio != nullptr && !audio->open())
     std::cerr << audio->problem() << " (the game runs silent)\n";
@@ -48,6 +52,7 @@ ClientApp::ClientApp(ClientOptions options) : options_(std::move(options)) {
     world_->preferences().set_int("CurrentLevel", *options_.level);
     scene = "GamePlay";
   }
+  recorder_->begin(scene);
   if (!world_->open_scene(scene)) {
     const auto& lines = world_->log().lines();
     throw std::runtime_error("scene '" + scene + "' cannot be opened: " + (lines.empty() ? "" : lines.back().text));
@@ -55,7 +60,29 @@ ClientApp::ClientApp(ClientOptions options) : options_(std::move(options)) {
   last_frame_ = std::chrono::steady_clock::now();
 }
 
-ClientApp::~ClientApp() = default;
+ClientApp::~ClientApp() {
+  if (options_.record_path.empty()) return;
+  if (const std::string problem = write_recording(options_.record_path); !problem.empty())
+    std::cerr << "haunted-play: --record " << options_.record_path << ": " << problem << '\n';
+}
+
+std::string ClientApp::write_recording(const std::filesystem::path& path) {
+  const app::OutputGuard guard = app::run_inputs_guard(options_.content_dir, options_.prefs_path);
+  return app::write_recording_file(path, app::encode_recording(recorder_->recording()), &guard);
+}
+
+namespace {
+
+// Beside the store (the folder a player knows to look in), named by the time it was written.
+std::filesystem::path recording_beside(const std::string& prefs_path) {
+  const std::time_t now = std::time(nullptr);
+  char name[64];
+  std::strftime(name, sizeof name, "haunted-%Y%m%d-%H%M%S.hrec", std::localtime(&now));
+  const std::filesystem::path store(prefs_path);
+  return prefs_path == ":memory:" ? std::filesystem::path(name) : store.parent_path() / name;
+}
+
+}  // namespace
 
 bool ClientApp::frame(Screenshot* shot) {
   if (closed_) return false;
@@ -64,6 +91,12 @@ bool ClientApp::frame(Screenshot* shot) {
   last_frame_ = start;
   front_end_->poll([this](const InputEvent& event) {
     if (event.kind == InputEvent::Kind::quit) closed_ = true;
+    if (event.kind == InputEvent::Kind::key_down && event.key == Key::f9) {
+      const std::filesystem::path file = recording_beside(options_.prefs_path);
+      const std::string problem = write_recording(file);
+      std::cerr << "haunted-play: " << (problem.empty() ? "recording written to " : "recording not written: ")
+                << (problem.empty() ? file.string() : problem) << '\n';
+    }
     input_->handle(event);
   });
   if (closed_) return false;

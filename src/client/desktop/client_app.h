@@ -20,6 +20,9 @@
 namespace runtime {
 class World;
 }
+namespace app {
+class RunRecorder;
+}
 
 namespace client {
 
@@ -35,6 +38,9 @@ struct ClientOptions {
   /// Written to the store before the first scene opens (a test's starting progress).
   std::vector<std::pair<std::string, int>> initial_preferences;
   runtime::SettingsFile settings;
+  /// The run is recorded from the start (app/run_recorder.h); F9 writes it so
+  /// far beside the store, and the window's close writes it here when given.
+  std::string record_path;
 };
 
 class ClientApp {
@@ -51,12 +57,17 @@ class ClientApp {
   runtime::World& world() { return *world_; }
   FrontEnd& front_end() { return *front_end_; }
   const InputLayer& input() const { return *input_; }
+  /// The run so far, as recorded from the first scene on.
+  app::RunRecorder& recorder() { return *recorder_; }
+  /// Writes the recording of the run so far to `path`; the problem, or "".
+  std::string write_recording(const std::filesystem::path& path);
 
  private:
   ClientOptions options_;
   std::unique_ptr<runtime::World> world_;
   std::unique_ptr<FrontEnd> front_end_;
   std::unique_ptr<InputLayer> input_;
+  std::unique_ptr<app::RunRecorder> recorder_;
   std::chrono::steady_clock::time_point last_frame_;
   bool closed_ = false;
 };

@@ -26,6 +26,8 @@ int main(int argc, char** argv) {
   cli.add_option("--height", options.window.height, "window height in pixels")->check(CLI::Range(120, 4320));
   cli.add_flag("--fullscreen", options.window.fullscreen, "start full screen (F11 toggles)");
   cli.add_flag("--silent", silent, "no sound");
+  cli.add_option("--record", options.record_path,
+                 "write the run's recording here when the window closes (F9 writes one beside the store)");
   cli.add_option("--max-fps", options.max_fps, "frames per second at most; 0 for no limit")->check(CLI::Range(0, 1000));
   try {
     cli.parse(argc, argv);

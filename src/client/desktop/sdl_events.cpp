@@ -30,6 +30,8 @@ std::optional<Key> key_of(SDL_Keycode code) {
       return Key::escape;
     case SDLK_F1:
       return Key::f1;
+    case SDLK_F9:
+      return Key::f9;
     case SDLK_F11:
       return Key::f11;
     default:

@@ -11,7 +11,7 @@
 namespace client {
 
 /// The keys the game is played with; everything else is ignored.
-enum class Key { w, a, s, d, up, down, left, right, space, e, escape, f1, f11 };
+enum class Key { w, a, s, d, up, down, left, right, space, e, escape, f1, f9, f11 };
 
 /// The id the mouse's pointer carries (touches count from 0).
 inline constexpr int kMousePointer = -1;

@@ -98,6 +98,7 @@ void InputLayer::set_key(Key key, bool down) {
       if (down) tap_first_shown(bindings_.escape_buttons, false);
       break;
     case Key::f1:
+    case Key::f9:
     case Key::f11:
       break;  // the window's own
   }
