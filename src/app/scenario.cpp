@@ -7,6 +7,7 @@
 #include <ostream>
 #include <utility>
 
+#include "app/printable.h"
 #include "app/scenario_kinds.h"
 #include "app/scenario_model.h"
 #include "app/scenario_parser.h"
@@ -73,7 +74,7 @@ ScenarioOutcome ScenarioRunner::run_text(std::string_view text, std::string_view
     for (std::size_t i = 0; i < scenario.steps.size(); ++i) {
       const scenario_detail::Step& step = scenario.steps[i];
       if (recordable(step)) continue;
-      err_ << label << ": /steps/" << i << ": " << step.describe()
+      err_ << label << ": /steps/" << i << ": " << in_quotes(step.describe())
            << " does more than a player's input, which is all a recording holds\n";
       outcome.status = ScenarioOutcome::Status::bad_file;
       return outcome;

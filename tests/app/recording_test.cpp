@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "runtime/world.h"
 #include "support/scene_json.h"
 #include "support/scratch_dir.h"
+#include "support/tool_run.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -357,6 +359,56 @@ TEST_F(RecordingTest, AWidgetTheReplayLacksStopsItThere) {
   const app::ReplayOutcome outcome = replay(unchecked);
   EXPECT_EQ(outcome.status, app::ReplayOutcome::Status::differed);
   EXPECT_EQ(outcome.message, "frame 15: the recording's input goes to 'Pad', which the replay does not have");
+}
+
+// The commands --------------------------------------------------------------------
+
+TEST_F(RecordingTest, TheCommandsRecordAReplayableFileAndRefuseWhatTheyCannotUse) {
+  const std::string content = content_.path().string();
+  const support::ScratchDir outputs("recording-out");  // never inside the content folder, which the run reads
+  const std::string hrec = (outputs / "run.hrec").string();
+  const auto scenario = [&](const char* name, const char* steps) {
+    return content_.write(name, std::string(R"({"scene": "Room", "steps": )") + steps + "}").string();
+  };
+  const std::string input = scenario("input.json", R"([{"frames": 12}, {"click": "Pad"}, {"frames": 3}])");
+  const std::string beyond = scenario("beyond.json", R"([{"frames": 1}, {"set_active": "Pad", "active": false}])");
+  content_.write("garbage.hrec", "PK\x03\x04 not a recording");
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    int code;
+    std::string out;  // the start of what it prints, "" for nothing
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {"a scenario of input", {"record", input, "-o", hrec, "--hash-every", "5"}, 0, "", ""},
+      {"its recording", {"replay", hrec}, 0, "replay: " + hrec + ": 16 frames, 4 checkpoints equal", ""},
+      {"a scenario beyond input",
+       {"record", beyond, "-o", (outputs / "beyond.hrec").string()},
+       2,
+       "",
+       beyond + ": /steps/1: 'set_active Pad false' does more than a player's input, which is all a recording holds\n"},
+      {"a file that is no recording",
+       {"replay", (content_ / "garbage.hrec").string()},
+       2,
+       "",
+       "haunted: replay: " + (content_ / "garbage.hrec").string() +
+           ": byte 0: not a recording (it does not begin with \"HREC\")\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = {"--content", content};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const support::ToolRun run = support::run_tool(args);
+    EXPECT_EQ(run.code, c.code) << run.out << run.err;
+    if (!c.out.empty()) {
+      EXPECT_EQ(run.out.rfind(c.out, 0), 0u) << run.out;
+    }
+    if (!c.err.empty()) {
+      EXPECT_EQ(run.err, c.err);
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(outputs / "beyond.hrec"));
 }
 
 }  // namespace
