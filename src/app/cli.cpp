@@ -19,6 +19,7 @@
 #include "app/check.h"
 #include "app/classes.h"
 #include "app/game_components.h"
+#include "app/monkey.h"
 #include "app/printable.h"
 #include "app/scenario.h"
 #include "app/tour.h"
@@ -220,7 +221,8 @@ std::string without_setting_values(std::string message, int argc, char** argv) {
     const bool option = word.size() > 1 && word[0] == '-';
     // The values of the other options are no secrets, and name what was wrong.
     const bool secret =
-        !option || name == "--setting" || std::find(std::begin(known), std::end(known), name) == std::end(known);
+        !option || name == "--setting" ||
+        (std::find(std::begin(known), std::end(known), name) == std::end(known) && !is_monkey_option(name));
     if (!secret) continue;
     if (eq != std::string_view::npos) hidden.emplace_back(option ? word.substr(eq + 1) : word);
     if (option && eq == std::string_view::npos && i + 1 < argc) hidden.emplace_back(argv[i + 1]);
@@ -253,8 +255,8 @@ int run_tour(const GlobalOptions& options, const std::string& playthroughs, std:
 
 int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
   CLI::App app{
-      "Runs the game headlessly: scripted scenarios, a tour of the game and a scenario's trace; checks the content, "
-      "bakes navigation meshes and lists the classes scenes can name.",
+      "Runs the game headlessly: scripted scenarios, a tour of the game, a scenario's trace and a monkey soak of "
+      "random input; checks the content, bakes navigation meshes and lists the classes scenes can name.",
       "haunted"};
   GlobalOptions options;
   options.declare(app, 0);
@@ -295,6 +297,10 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
   CLI::App* check =
       app.add_subcommand("check", "check every scene of the content folder against what the game relies on");
   options.declare(*check, 1);
+
+  MonkeyOptions monkey_options;
+  CLI::App* monkey = add_monkey_command(app, monkey_options);
+  options.declare(*monkey, 1);
 
   CLI::App* classes = app.add_subcommand("classes", "list the registered classes, their fields and operations");
   std::string class_name;
@@ -339,6 +345,7 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     if (trace->parsed()) return run_trace(trace_scenario, trace_output, scenario_settings(), out, err);
     if (check->parsed()) return run_check(options.content, out, err);
     if (bake->parsed()) return run_bake(options.content, bake_options, out, err);
+    if (monkey->parsed()) return run_monkey(monkey_options, scenario_settings(), out, err);
     return run_tour(options, playthroughs, out, err);
   } catch (const UsageError& e) {
     err << "haunted: " << one_line(e.message) << '\n';
