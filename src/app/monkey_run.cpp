@@ -67,7 +67,7 @@ bool Run::open_world() {
   world_->pointers().set_screen_size(kScreens[hands_.dice().below(std::size(kScreens))]);
   world_->set_frame_probe(&watchdog_);
   logs_.world_replaced();
-  if (!world_->open_scene(plan_.scene)) {
+  if (!watchdog_.watch_opening(plan_.scene, [this] { return world_->open_scene(plan_.scene); })) {
     const auto& lines = world_->log().lines();
     found("the scene '" + plan_.scene + "' cannot be opened" + (lines.empty() ? "" : ": " + lines.back().text));
     return false;
@@ -119,7 +119,7 @@ bool Run::step() {
   hands_.act(world);
   MonkeyDice& dice = hands_.dice();
   world.set_frame_time(dice.chance(kHitchesPerSecond * plan_.frame_time) ? dice.between(0.05, 0.25) : plan_.frame_time);
-  watchdog_.note(world.current_scene(), result_.frames);
+  watchdog_.note("frame " + std::to_string(result_.frames) + " of scene '" + world.current_scene() + "'");
   world.step();
   ++result_.frames;
   result_.game_seconds += world.frame_time();

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <utility>
 
 namespace app {
 
@@ -35,9 +36,9 @@ std::int64_t FrameWatchdog::now() {
       .count();
 }
 
-void FrameWatchdog::note(const std::string& scene, std::uint64_t frame) {
+void FrameWatchdog::note(std::string what) {
   std::lock_guard lock(mutex_);
-  what_ = "frame " + std::to_string(frame) + " of scene '" + scene + "'";
+  what_ = std::move(what);
 }
 
 void FrameWatchdog::frame_began() { began_.store(now()); }

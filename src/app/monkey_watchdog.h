@@ -2,7 +2,8 @@
 // A watchdog on game frames: a frame that has not ended within its budget of
 // wall time is a hang. The frame itself cannot say so (it does not return), so
 // a thread of its own looks at the frame in progress and, past the budget,
-// calls `on_hang` with a line saying which frame of which scene it was.
+// calls `on_hang` with a line saying which frame of which scene it was. A
+// scene opened outside any frame is watched the same way (`watch_opening`).
 // The default `on_hang` prints that line and ends the process with status 1.
 
 #include <atomic>
@@ -27,8 +28,18 @@ class FrameWatchdog final : public runtime::FrameProbe {
   FrameWatchdog(const FrameWatchdog&) = delete;
   FrameWatchdog& operator=(const FrameWatchdog&) = delete;
 
-  /// What the next frames are (said in the hang line): scene and frame number.
-  void note(const std::string& scene, std::uint64_t frame);
+  /// What the next frames are (said in the hang line): "frame N of scene 'S'".
+  void note(std::string what);
+
+  /// Watches `open` (a scene opened outside any frame) as a frame.
+  template <class F>
+  auto watch_opening(const std::string& scene, F&& open) {
+    note("the opening of scene '" + scene + "'");
+    frame_began();
+    auto result = open();
+    frame_ended();
+    return result;
+  }
 
   void frame_began() override;
   void frame_ended() override;

@@ -31,12 +31,16 @@ using namespace std::chrono_literals;
 class MonkeyProbe : public platform::Component {
  public:
   int taps = 0;
-  int stall_ms = 0;  // the next frame sleeps this long
+  int stall_ms = 0;     // the next frame sleeps this long
+  int openStallMs = 0;  // the scene's opening sleeps this long
   void tapped() { ++taps; }
+  void on_create() override { std::this_thread::sleep_for(std::chrono::milliseconds(openStallMs)); }
   void on_frame() override {
     if (stall_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(std::exchange(stall_ms, 0)));
   }
-  static void describe(platform::ClassBuilder<MonkeyProbe>& c) { c.operation("tapped", &MonkeyProbe::tapped); }
+  static void describe(platform::ClassBuilder<MonkeyProbe>& c) {
+    c.operation("tapped", &MonkeyProbe::tapped).field("openStallMs", &MonkeyProbe::openStallMs);
+  }
 };
 
 constexpr const char* kRoom = R"({"format": 1, "objects": [
@@ -106,21 +110,38 @@ TEST_F(MonkeyRoom, EachCheckNamesTheFaultBroughtIn) {
   }
 }
 
-TEST_F(MonkeyRoom, AFrameOverItsBudgetIsAHang) {
-  plan.frame_budget = 50ms;
-  std::mutex mutex;
-  std::vector<std::string> hangs;
-  plan.on_hang = [&](const std::string& line) {
+TEST_F(MonkeyRoom, AFrameOrAnOpeningOverItsBudgetIsAHang) {
+  struct Case {
+    const char* name;
+    int open_stall_ms;
+    std::uint64_t stall_after_frame;  // 0: none
+    const char* hang;
+  } const cases[] = {
+      {"a frame", 0, 10, "hang: frame 10 of scene 'Room' has run for"},
+      {"the scene's opening", 400, 0, "hang: the opening of scene 'Room' has run for"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string room = kRoom;
+    room.replace(room.find(R"("MonkeyProbe"})"), 14,
+                 R"("MonkeyProbe", "fields": {"openStallMs": )" + std::to_string(c.open_stall_ms) + "}}");
+    scratch.write("content/scenes/Room.json", room);
+    std::filesystem::remove(plan.store);
+    plan.frame_budget = 50ms;
+    std::mutex mutex;
+    std::vector<std::string> hangs;
+    plan.on_hang = [&](const std::string& line) {
+      std::lock_guard lock(mutex);
+      hangs.push_back(line);
+    };
+    plan.after_frame = [&](runtime::World& w, std::uint64_t frame) {
+      if (frame == c.stall_after_frame) w.find("Probe")->get_component<MonkeyProbe>()->stall_ms = 400;
+    };
+    app::play_monkey(plan);
     std::lock_guard lock(mutex);
-    hangs.push_back(line);
-  };
-  plan.after_frame = [](runtime::World& w, std::uint64_t frame) {
-    if (frame == 10) w.find("Probe")->get_component<MonkeyProbe>()->stall_ms = 400;
-  };
-  app::play_monkey(plan);
-  std::lock_guard lock(mutex);
-  ASSERT_EQ(hangs.size(), 1u);  // the one long frame, reported once however long it goes on
-  EXPECT_EQ(hangs[0].rfind("hang: frame 10 of scene 'Room' has run for", 0), 0u) << hangs[0];
+    ASSERT_EQ(hangs.size(), 1u);  // the one long frame, reported once however long it goes on
+    EXPECT_EQ(hangs[0].rfind(c.hang, 0), 0u) << hangs[0];
+  }
 }
 
 TEST_F(MonkeyRoom, MemoryKeptPastTheWarmUpIsFound) {
