@@ -74,8 +74,9 @@ void print_summary(const MonkeyPlan& plan, const MonkeyResult& r, std::ostream& 
       << plan.seed << ": " << number(r.game_seconds) << " s of game time in " << r.frames << " frames, " << r.restarts
       << " restarts, " << r.scene_changes << " scene changes (" << scenes << ")\n";
   out << "monkey: hands: " << r.tally.taps << " taps (" << r.tally.taken_back << " taken back), " << r.tally.stick_holds
-      << " stick holds, " << r.tally.drags << " drags, " << r.tally.rests << " rests, " << r.tally.stray
-      << " stray taps, " << r.tally.interruptions << " interruptions; input digest " << hex(r.digest) << "\n";
+      << " stick holds, " << r.tally.drags << " drags, " << r.tally.rests << " rests, " << r.tally.double_taps
+      << " double taps, " << r.tally.stray << " stray taps, " << r.tally.interruptions
+      << " interruptions; input digest " << hex(r.digest) << "\n";
   out << "monkey: " << ProgressWatch::key << " " << (r.unlocked_first ? std::to_string(*r.unlocked_first) : "-")
       << " -> " << (r.unlocked_last ? std::to_string(*r.unlocked_last) : "-") << "; longest frame "
       << number(std::chrono::duration<double, std::milli>(r.longest_frame).count()) << " ms (" << r.longest_frame_was

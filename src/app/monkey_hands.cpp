@@ -23,6 +23,7 @@ constexpr double kTapRate = 0.9;
 constexpr double kRestRate = 0.12;
 constexpr double kInterruptRate = 0.03;
 constexpr double kStrayTap = 0.1;     // of taps, those that may land on any widget
+constexpr double kDoubleTap = 0.12;   // of taps, those followed by a second on the same spot
 constexpr float kThumbSpeed = 60.0f;  // pixels a frame the thumb slides toward where it heads
 constexpr int kTriesPerWidget = 4;    // points tried on a widget that something may cover in part
 
@@ -114,6 +115,7 @@ void MonkeyHands::start(runtime::World& world, Finger& finger, Gesture gesture) 
   finger.gesture = gesture;
   finger.at = target.at;
   finger.slide_off = false;
+  finger.again_in = 0;
   const double angle = dice_.between(0, 2 * std::numbers::pi);
   const Vec2 direction{static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle))};
   switch (gesture) {
@@ -173,18 +175,39 @@ void MonkeyHands::advance(runtime::World& world, Finger& finger) {
 void MonkeyHands::lift(runtime::World& world, Finger& finger) {
   world.pointers().up(finger.id, finger.at);
   record('u', finger.id, finger.at);
+  const bool again =
+      finger.gesture == Gesture::tap && finger.again_in == 0 && !finger.slide_off && dice_.chance(kDoubleTap);
+  finger.again_in = again ? 2 + static_cast<int>(dice_.below(5)) : 0;
   finger.gesture = Gesture::none;
+}
+
+// The second tap of a double tap: where the first was, whatever lies there now.
+void MonkeyHands::tap_again(runtime::World& world, Finger& finger) {
+  if (--finger.again_in > 0) return;
+  finger.again_in = -1;  // this press is the second: it is not doubled again
+  finger.gesture = Gesture::tap;
+  finger.frames_left = 1 + static_cast<int>(dice_.below(3));
+  world.pointers().down(finger.id, finger.at);
+  record('d', finger.id, finger.at);
+  ++tally_.double_taps;
 }
 
 void MonkeyHands::act(runtime::World& world) {
   const double frame = world.frame_time();
   for (Finger& finger : fingers_) {
-    if (finger.gesture != Gesture::none) advance(world, finger);
+    if (finger.gesture != Gesture::none) {
+      advance(world, finger);
+    } else if (finger.again_in > 0) {
+      tap_again(world, finger);
+    }
   }
   if (dice_.chance(kInterruptRate * frame)) {
     world.pointers().release_all();
     record('x', 0, {0, 0});
-    for (Finger& finger : fingers_) finger.gesture = Gesture::none;
+    for (Finger& finger : fingers_) {
+      finger.gesture = Gesture::none;
+      finger.again_in = 0;
+    }
     ++tally_.interruptions;
     return;
   }
@@ -207,6 +230,7 @@ void MonkeyHands::act(runtime::World& world) {
 void MonkeyHands::let_go(runtime::World& world) {
   for (Finger& finger : fingers_) {
     if (finger.gesture != Gesture::none) lift(world, finger);
+    finger.again_in = 0;
   }
   resting_frames_ = 0;
 }

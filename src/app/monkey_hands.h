@@ -3,7 +3,8 @@
 // thumb holds the stick and lets it go, a right finger drags on the touch
 // field to look about, another taps whatever button is shown (now and then a
 // long press, or a press taken back by sliding off; now and then it lands on
-// the stick or the touch field a thumb holds), and at times the hands rest.
+// the stick or the touch field a thumb holds, or is followed at once by a
+// second on the same spot: a double tap), and at times the hands rest.
 // Rarely the app loses focus and every finger goes up at once. Everything goes through the pointer routing at screen
 // positions of widgets found in the layout, as a client's touches do. The same seed and the same game give the same
 // presses.
@@ -48,6 +49,7 @@ struct HandsTally {
   std::uint64_t stick_holds = 0;
   std::uint64_t drags = 0;
   std::uint64_t rests = 0;
+  std::uint64_t double_taps = 0;    // a second tap a few frames after the first, on the same spot
   std::uint64_t stray = 0;          // taps that landed on the stick or the touch field
   std::uint64_t interruptions = 0;  // every finger lifted at once (a call came, the app lost focus)
 };
@@ -75,6 +77,7 @@ class MonkeyHands {
     platform::Vec2 aim{0, 0};  // the stick: where the thumb heads; the look: pixels a frame
     int frames_left = 0;
     bool slide_off = false;
+    int again_in = 0;  // frames until a second tap lands where this one did; 0: none
   };
   struct Target {
     platform::Ref<platform::GameObject> widget;
@@ -89,6 +92,7 @@ class MonkeyHands {
   void start(runtime::World& world, Finger& finger, Gesture gesture);
   void advance(runtime::World& world, Finger& finger);
   void lift(runtime::World& world, Finger& finger);
+  void tap_again(runtime::World& world, Finger& finger);
   void record(char what, int id, platform::Vec2 at);
 
   MonkeyDice dice_;

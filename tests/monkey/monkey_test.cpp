@@ -164,7 +164,8 @@ TEST_F(MonkeyRoom, TheHandsTapWhatIsShown) {
   const app::MonkeyResult result = app::play_monkey(plan);
   EXPECT_EQ(result.finding, "");
   EXPECT_GT(taps, 0);
-  EXPECT_EQ(static_cast<std::uint64_t>(taps), result.tally.taps);  // every tap a click, every slide-off none
+  // Every tap a click (the second of a double tap too), every slide-off none.
+  EXPECT_EQ(static_cast<std::uint64_t>(taps), result.tally.taps + result.tally.double_taps);
 }
 
 TEST(MonkeyStore, IntegrityCheckTellsASoundFileFromADamagedOne) {
