@@ -144,6 +144,20 @@ TEST_F(MonkeyRoom, AFrameOrAnOpeningOverItsBudgetIsAHang) {
   }
 }
 
+TEST_F(MonkeyRoom, AStoreDamagedBetweenRestartsIsFoundOnTheReopen) {
+  plan.restarts_per_minute = 600;  // about every 5 frames
+  bool damaged = false;
+  plan.after_frame = [&](runtime::World&, std::uint64_t) {
+    if (damaged) return;
+    damaged = true;
+    std::fstream bytes(plan.store, std::ios::in | std::ios::out | std::ios::binary);
+    bytes.write("not a database at all", 21);  // over the file's header
+  };
+  const app::MonkeyResult result = app::play_monkey(plan);
+  EXPECT_EQ(result.finding.rfind("the preference store, reopened: ", 0), 0u) << result.finding;
+  EXPECT_GE(result.restarts, 1u);
+}
+
 TEST_F(MonkeyRoom, MemoryKeptPastTheWarmUpIsFound) {
   plan.seconds = 10;  // warmed up after 5 s
   plan.memory_limit = 8 * 1024 * 1024;
