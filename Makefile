@@ -1,7 +1,7 @@
 # Entry points. `make run` and `make test` install what is missing first.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build run play bench-client test test-fuzz test-release test-sanitize bench fuzz classes-doc recordings format clean
+.PHONY: deps build run play bench-client test test-fuzz test-release test-sanitize bench fuzz classes-doc recordings soak format clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -47,6 +47,13 @@ test-fuzz: deps
 
 bench: build
 	@./build/release/bench/haunted_bench
+
+# The monkey for an hour of game time (SOAK_SECONDS) on every level and
+# front-end scene, with its figures: frames, wall time, resident size (docs/monkey.md).
+SOAK_SECONDS ?= 3600
+SOAK_SEED ?= 1
+soak: build
+	@SOAK_SECONDS=$(SOAK_SECONDS) SOAK_SEED=$(SOAK_SEED) JOBS=$(JOBS) bash scripts/soak.sh
 
 # The windowed client's cost per frame in each level, on Xvfb with llvmpipe.
 bench-client: build

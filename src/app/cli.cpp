@@ -19,6 +19,7 @@
 #include "app/check.h"
 #include "app/classes.h"
 #include "app/game_components.h"
+#include "app/monkey.h"
 #include "app/printable.h"
 #include "app/record.h"
 #include "app/replay.h"
@@ -222,7 +223,8 @@ std::string without_setting_values(std::string message, int argc, char** argv) {
     const bool option = word.size() > 1 && word[0] == '-';
     // The values of the other options are no secrets, and name what was wrong.
     const bool secret =
-        !option || name == "--setting" || std::find(std::begin(known), std::end(known), name) == std::end(known);
+        !option || name == "--setting" ||
+        (std::find(std::begin(known), std::end(known), name) == std::end(known) && !is_monkey_option(name));
     if (!secret) continue;
     if (eq != std::string_view::npos) hidden.emplace_back(option ? word.substr(eq + 1) : word);
     if (option && eq == std::string_view::npos && i + 1 < argc) hidden.emplace_back(argv[i + 1]);
@@ -255,8 +257,9 @@ int run_tour(const GlobalOptions& options, const std::string& playthroughs, std:
 
 int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
   CLI::App app{
-      "Runs the game headlessly: scripted scenarios, a tour of the game, a scenario's trace, and a run's record and "
-      "replay; checks the content, bakes navigation meshes and lists the classes scenes can name.",
+      "Runs the game headlessly: scripted scenarios, a tour of the game, a scenario's trace, a run's record and "
+      "replay, and a monkey soak of random input; checks the content, bakes navigation meshes and lists the "
+      "classes scenes can name.",
       "haunted"};
   GlobalOptions options;
   options.declare(app, 0);
@@ -305,6 +308,10 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
       app.add_subcommand("check", "check every scene of the content folder against what the game relies on");
   options.declare(*check, 1);
 
+  MonkeyOptions monkey_options;
+  CLI::App* monkey = add_monkey_command(app, monkey_options);
+  options.declare(*monkey, 1);
+
   CLI::App* classes = app.add_subcommand("classes", "list the registered classes, their fields and operations");
   std::string class_name;
   bool markdown = false;
@@ -351,6 +358,7 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
       return run_replay(replay_file, {options.content, options.read_settings(), echo_log}, out, err);
     if (check->parsed()) return run_check(options.content, out, err);
     if (bake->parsed()) return run_bake(options.content, bake_options, out, err);
+    if (monkey->parsed()) return run_monkey(monkey_options, scenario_settings(), out, err);
     return run_tour(options, playthroughs, out, err);
   } catch (const UsageError& e) {
     err << "haunted: " << one_line(e.message) << '\n';
