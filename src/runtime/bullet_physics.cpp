@@ -141,7 +141,7 @@ struct BulletPhysics::ColliderRecord {
   float radius = 0.0f;
   float height = 0.0f;
   Vec3 center{0, 0, 0};
-  std::string layer_name;
+  int layer = 0;
   std::uint32_t layer_bit = 1;
   Vec3 position{0, 0, 0};
   Quat rotation{1, 0, 0, 0};
@@ -394,8 +394,8 @@ void BulletPhysics::build(int slot) {
   r.valid = false;
   r.trigger = c.isTrigger;
   r.center = c.center;
-  r.layer_name = c.game_object().layer();
-  r.layer_bit = 1u << platform::layer_index(r.layer_name);
+  r.layer = c.game_object().layer_id();
+  r.layer_bit = 1u << r.layer;
   std::string problem;
   if (auto* box = dynamic_cast<platform::BoxCollider*>(&c)) {
     r.kind = Shape::box;
@@ -625,9 +625,9 @@ void BulletPhysics::sync_poses() {
         break;
       }
     }
-    if (!changed && r.layer_name != c.game_object().layer()) {
-      r.layer_name = c.game_object().layer();
-      r.layer_bit = 1u << platform::layer_index(r.layer_name);
+    if (const int layer = c.game_object().layer_id(); !changed && layer != r.layer) {
+      r.layer = layer;
+      r.layer_bit = 1u << layer;
     }
     if (changed) {
       unbuild(i);
