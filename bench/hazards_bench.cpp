@@ -132,30 +132,43 @@ class Volley {
     for (auto* ui : world_->find_components("UIManager")) platform::call_operation(*ui, "onCloseObjectives");
     world_->step_seconds(3.0);
     platform::GameObject* group = world_->find(kProjectiles);
-    platform::GameObject* points = world_->find("Levels/Level9/LauncherLeft/Points");
-    if (group == nullptr || points == nullptr || points->child_count() == 0) {
-      error = "the left launcher has no projectiles or launch points";
+    if (group == nullptr) {
+      error = "the left launcher has no projectiles";
       world_.reset();
       return;
     }
     for (std::size_t i = 0; i < group->child_count(); ++i) {
       projectiles_.push_back(&group->child(static_cast<std::ptrdiff_t>(i)));
     }
-    for (std::size_t i = 0; i < points->child_count(); ++i) {
-      points_.push_back(points->child(static_cast<std::ptrdiff_t>(i)).transform().position());
+    for (const char* launcher : {"LauncherLeft", "LauncherRight"}) {
+      platform::GameObject* points = world_->find(std::string("Levels/Level9/") + launcher + "/Points");
+      for (std::size_t i = 0; points != nullptr && i < points->child_count(); ++i) {
+        points_.push_back(points->child(static_cast<std::ptrdiff_t>(i)).transform().position());
+      }
+    }
+    if (points_.empty()) {
+      error = "the launchers have no launch points";
+      world_.reset();
     }
   }
   runtime::World* world() { return world_.get(); }
 
-  /// Relaunches the projectiles that are off, spread over the launch points,
-  /// and keeps the player far from the third, lethal hit.
-  void before_frame() {
+  /// Relaunches the projectiles that are off. Spread: one a frame, each at
+  /// its own launch point a step to the side of its neighbours, so that they
+  /// fly apart as a launcher's do. Clustered: all at once at the launch
+  /// points themselves, so that those launched together fly as one and touch
+  /// each other all the way. Keeps the player far from the third, lethal hit.
+  void before_frame(bool spread) {
     game::GameManager::instance->collisionCount = -1000000;
-    for (std::size_t i = 0; i < projectiles_.size(); ++i) {
+    for (std::size_t k = 0; k < projectiles_.size(); ++k) {
+      const std::size_t i = (next_ + k) % projectiles_.size();
       platform::GameObject& p = *projectiles_[i];
       if (p.active_self()) continue;
-      p.transform().set_position(points_[(i + launched_++) % points_.size()]);
+      const float side = spread ? 0.4f * static_cast<float>(i / points_.size() % 16) - 3.0f : 0.0f;
+      p.transform().set_position(points_[i % points_.size()] + platform::Vec3(side, 0, 0));
       p.set_active(true);
+      next_ = i + 1;
+      if (spread) return;
     }
   }
   std::size_t flying() const {
@@ -168,15 +181,16 @@ class Volley {
   std::unique_ptr<runtime::World> world_;
   std::vector<platform::GameObject*> projectiles_;
   std::vector<platform::Vec3> points_;
-  std::size_t launched_ = 0;
+  std::size_t next_ = 0;
 };
 
-// 64 projectiles in flight in level 9 against the level with its launchers'
-// own two, in the same run; after ten seconds of play, by when every
+// 64 projectiles in flight in level 9, clustered (0) or spread (1), against
+// the level with its launchers' own two in the same run; after ten seconds of play, by when every
 // projectile has flown and touched, each frame is timed and its allocations
 // counted (only the world's step: the relaunches between frames are left out).
 // `routines` is how many timed routines the projectiles hold at the end.
 void BM_ProjectilesInFlight(benchmark::State& state) {
+  const bool spread = state.range(0) == 1;
   constexpr int warmup_frames = 600;
   constexpr int baseline_frames = 6000;
   std::string error;
@@ -189,12 +203,12 @@ void BM_ProjectilesInFlight(benchmark::State& state) {
       return;
     }
     for (int i = 0; i < warmup_frames; ++i) {
-      two.before_frame();
+      two.before_frame(spread);
       two.world()->step();
     }
     bench::Stopwatch watch;
     for (int i = 0; i < baseline_frames; ++i) {
-      two.before_frame();
+      two.before_frame(spread);
       watch.lap_ns();
       two.world()->step();
       baseline.add(watch.lap_ns());
@@ -206,7 +220,7 @@ void BM_ProjectilesInFlight(benchmark::State& state) {
     return;
   }
   for (int i = 0; i < warmup_frames; ++i) {
-    volley.before_frame();
+    volley.before_frame(spread);
     volley.world()->step();
   }
   bench::Samples frames;
@@ -215,7 +229,7 @@ void BM_ProjectilesInFlight(benchmark::State& state) {
   std::uint64_t flying = 0;
   bench::Stopwatch watch;
   for (auto _ : state) {
-    volley.before_frame();
+    volley.before_frame(spread);
     const auto at_start = bench::allocation_count();
     watch.lap_ns();
     volley.world()->step();
@@ -236,6 +250,6 @@ void BM_ProjectilesInFlight(benchmark::State& state) {
   baseline.report(state, "baseline ");
   bench::report_ratios(state, frames, baseline);
 }
-BENCHMARK(BM_ProjectilesInFlight)->Iterations(6000);
+BENCHMARK(BM_ProjectilesInFlight)->Arg(0)->Arg(1)->ArgName("spread")->Iterations(6000);
 
 }  // namespace
