@@ -9,9 +9,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "alloc/counting_new.h"
 #include "guidance/typewriter.h"
+#include "platform/audio_source.h"
 #include "platform/registry.h"
 #include "platform/widgets.h"
 #include "support/world_fixture.h"
@@ -50,7 +52,8 @@ class FrameAllocationTest : public ::testing::Test {
         {"name": "C", "children": [{"name": "C1", "components": [{"class": "TouchCounter"}]}]}]},
       {"name": "Line", "components": [{"class": "Text"}, {"class": "Typist"}]},
       {"name": "Shot", "components": [{"class": "Rigidbody"}, {"class": "SphereCollider", "fields": {"radius": 0.2}}]},
-      {"name": "Hazard", "components": [{"class": "BoxCollider", "fields": {"isTrigger": true}}]}]})");
+      {"name": "Hazard", "components": [{"class": "BoxCollider", "fields": {"isTrigger": true}}]},
+      {"name": "Ambient", "components": [{"class": "AudioSource"}]}]})");
     f.world().step_frames(2);
   }
   support::WorldFixture f;
@@ -118,6 +121,27 @@ TEST_F(FrameAllocationTest, CollidersSwitchedOffAndOnAllocateNothingOnceWarm) {
   const std::uint64_t before = alloc_test::allocations();
   round();
   EXPECT_EQ(alloc_test::allocations() - before, 0u);
+}
+
+// A source given clips at run time, as the ambient scares are: a clip whose
+// name is longer than any the source has held before (but of a usual
+// length) is copied in place, into both the clip and the last one played.
+TEST_F(FrameAllocationTest, AClipLongerThanAnyBeforeIsGivenWithoutAllocating) {
+  auto& source = f.component<platform::AudioSource>("Ambient");
+  const std::vector<platform::AudioClip> clips = {
+      {"horror/door_creak", 2.4f}, {"horror/whisper", 3.1f}, {"horror/footsteps_coming_down_the_long_hall", 4.0f}};
+  source.clip = clips[0];
+  source.play();
+  f.world().step();
+  const std::uint64_t before = alloc_test::allocations();
+  for (const auto& clip : clips) {
+    source.clip = clip;
+    source.play();
+    f.world().step();
+  }
+  EXPECT_EQ(alloc_test::allocations() - before, 0u);
+  EXPECT_EQ(source.last_played().name, "horror/footsteps_coming_down_the_long_hall");
+  EXPECT_EQ(source.play_count(), 4u);
 }
 
 // Once a typing has started, its character steps append into room the line
