@@ -36,6 +36,10 @@ class Typist : public platform::Component {
   void type(std::string line) {
     start_routine("type", game::type_line(get_component<platform::Text>(), std::move(line)));
   }
+  /// Types a line it does not own (a level's information line, kept by the level).
+  void type_kept(const std::string& line) {
+    start_routine("type", game::type_line(get_component<platform::Text>(), line));
+  }
   static void describe(platform::ClassBuilder<Typist>&) {}
 };
 
@@ -142,6 +146,22 @@ TEST_F(FrameAllocationTest, AClipLongerThanAnyBeforeIsGivenWithoutAllocating) {
   EXPECT_EQ(alloc_test::allocations() - before, 0u);
   EXPECT_EQ(source.last_played().name, "horror/footsteps_coming_down_the_long_hall");
   EXPECT_EQ(source.play_count(), 4u);
+}
+
+// Starting to type a line the level keeps (an information zone entered
+// again) copies the line into the routine's pooled frame, not onto the heap.
+TEST_F(FrameAllocationTest, StartingToTypeAKeptLineAllocatesNothingOnceWarm) {
+  const std::string line = "The back door is locked. Keys are kept in the kitchen, under the sink.";
+  auto& typist = f.component<Typist>("Line");
+  const auto round = [&] {
+    typist.type_kept(line);
+    f.world().step_seconds(2.0);
+  };
+  round();
+  const std::uint64_t before = alloc_test::allocations();
+  round();
+  EXPECT_EQ(alloc_test::allocations() - before, 0u);
+  EXPECT_EQ(f.component<platform::Text>("Line").text, line);
 }
 
 // Once a typing has started, its character steps append into room the line
