@@ -805,6 +805,11 @@ int BulletPhysics::collider_slot_of(const btCollisionObject* object, int child_i
   return b.solids[static_cast<std::size_t>(child_index)];
 }
 
+platform::Collider* BulletPhysics::collider_of(const btCollisionObject& object, int child_index) const {
+  const int slot = collider_slot_of(&object, child_index);
+  return slot < 0 ? nullptr : colliders_[static_cast<std::size_t>(slot)].collider;
+}
+
 // The colliders behind one Bullet object: its own collider, or the solid
 // colliders of a body's compound, each with its shape and world pose.
 template <class Visit>
