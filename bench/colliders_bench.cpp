@@ -100,7 +100,7 @@ class Grid {
 void BM_StaticCollidersFrame(benchmark::State& state, Kind kind) {
   Grid baseline_grid(1000, kind);
   Grid grid(static_cast<int>(state.range(0)), kind);
-  for (int i = 0; i < 50; ++i) {
+  for (int i = 0; i < 150; ++i) {
     baseline_grid.steer();
     baseline_grid.world().step();
     grid.steer();

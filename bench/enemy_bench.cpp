@@ -2,7 +2,7 @@
 // patrolling or chasing (its three sight rays every physics step, its state
 // step, the agent, the mover and its animator), against the same frame with
 // the enemy's behaviour switched off, in the same run. Then a stress scene:
-// the level-1 frame with the dolls on and ten enemies chasing at once, against
+// the level-1 frame with the dolls on and ten and twenty enemies chasing at once, against
 // the same scene with one enemy chasing.
 //
 // Chasing is set up the way the level timer starts it (target the player,
@@ -182,6 +182,7 @@ void rename_paths(nlohmann::json& value, const std::string& name) {
 
 /// GamePlay with the dolls on and `extra` copies of the enemy beside it.
 std::unique_ptr<runtime::SceneData> stress_scene(int extra, std::string& error) {
+  app::register_all_components();  // the scene is parsed before any world is made
   std::ifstream in(std::string(HAUNTED_CONTENT_DIR) + "/scenes/GamePlay.json");
   std::stringstream text;
   text << in.rdbuf();
@@ -290,11 +291,15 @@ void BM_EnemyStress(benchmark::State& state) {
   baseline.report(state, "baseline_");
   state.counters["baseline_allocations/frame"] = static_cast<double>(baseline_allocations) / kBaselineFrames;
   bench::report_ratios(state, frames, baseline);
+  // What each enemy beyond the first adds: the same for 10 and 20 when the
+  // frame's cost is linear in enemies.
+  state.counters["ns/extra_enemy"] =
+      (frames.quantile(0.5) - baseline.quantile(0.5)) / static_cast<double>(state.range(0) - 1);
   state.counters["chasing/frame"] =
       benchmark::Counter(static_cast<double>(chasing_frames), benchmark::Counter::kAvgIterations);
   state.counters["baseline_chasing/frame"] = static_cast<double>(baseline_chasing) / kBaselineFrames;
   state.counters["log_lines"] = static_cast<double>(world->log().written() - logged);
 }
-BENCHMARK(BM_EnemyStress)->Arg(10);
+BENCHMARK(BM_EnemyStress)->Arg(10)->Arg(20);
 
 }  // namespace

@@ -4,16 +4,22 @@
 // whole frame's allocations.
 //
 // The rays are those the game casts: gaze and sight rays from eye height at
-// every spawn point and waypoint, in 32 headings, up to 60 units. Stock is
-// btCollisionWorld::rayTest with ClosestRayResultCallback on the very same
-// Bullet world, timed ray by ray in the same loop.
+// every spawn point and waypoint, in 32 headings, up to 60 units, with the
+// default layer mask. Stock is btCollisionWorld::rayTest with a
+// ClosestRayResultCallback that applies the same layer rule, on the very same
+// Bullet world, timed ray by ray in the same loop. Both are checked against
+// the exact first hit (double precision, from the colliders' own fields):
+// the shares of rays each gets right are printed, and the benchmark fails
+// when ours falls below 99%.
 
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <vector>
 
@@ -21,6 +27,7 @@
 #include "bench_support.h"
 #include "platform/animator.h"
 #include "platform/animator_controller.h"
+#include "platform/colliders.h"
 #include "platform/first_person_controller.h"
 #include "platform/physics.h"
 #include "platform/registry.h"
@@ -35,6 +42,114 @@ using platform::Vec3;
 struct Ray {
   Vec3 origin;
   Vec3 direction;
+};
+
+// The exact first hit of a ray, in double precision, from the colliders'
+// own fields and transforms (not from Bullet's copies of them): a ray that
+// starts inside a shape does not hit it, as the facility's rule is.
+using DVec = glm::dvec3;
+
+struct Exact {
+  const platform::Collider* collider = nullptr;
+  double distance = 0;
+};
+
+// Nearest t >= 0 where o + t d (|d| = 1) meets the sphere of radius r at
+// the origin, from outside; below 0 when it does not.
+double sphere_t(DVec o, DVec d, double r) {
+  const double b = glm::dot(o, d);
+  const double c = glm::dot(o, o) - r * r;
+  const double disc = b * b - c;
+  if (c < 0 || disc < 0) return -1;
+  return -b - std::sqrt(disc);
+}
+
+double box_t(DVec o, DVec d, DVec half) {
+  if (std::abs(o.x) < half.x && std::abs(o.y) < half.y && std::abs(o.z) < half.z) return -1;
+  double t0 = 0;
+  double t1 = 1e30;
+  for (int k = 0; k < 3; ++k) {
+    if (std::abs(d[k]) < 1e-15) {
+      if (std::abs(o[k]) > half[k]) return -1;
+      continue;
+    }
+    double a = (-half[k] - o[k]) / d[k];
+    double b = (half[k] - o[k]) / d[k];
+    if (a > b) std::swap(a, b);
+    t0 = std::max(t0, a);
+    t1 = std::min(t1, b);
+    if (t0 > t1) return -1;
+  }
+  return t0;
+}
+
+double capsule_t(DVec o, DVec d, double r, double half) {
+  const double oy = std::clamp(o.y, -half, half);
+  if (glm::dot(o - DVec(0, oy, 0), o - DVec(0, oy, 0)) < r * r) return -1;
+  double best = -1;
+  const auto take = [&](double t) {
+    if (t >= 0 && (best < 0 || t < best)) best = t;
+  };
+  const double a = d.x * d.x + d.z * d.z;
+  if (a > 1e-15) {
+    const double b = o.x * d.x + o.z * d.z;
+    const double c = o.x * o.x + o.z * o.z - r * r;
+    const double disc = b * b - a * c;
+    if (disc >= 0) {
+      const double t = (-b - std::sqrt(disc)) / a;
+      if (std::abs(o.y + t * d.y) <= half) take(t);
+    }
+  }
+  for (const double y : {half, -half}) take(sphere_t(o - DVec(0, y, 0), d, r));
+  return best;
+}
+
+/// Every running collider of `world` on a layer in `mask`, nearest first hit.
+Exact exact_first_hit(runtime::World& world, Vec3 origin, Vec3 direction, double max_distance,
+                      platform::LayerMask mask) {
+  const DVec from(origin);
+  const DVec dir = glm::normalize(DVec(direction));
+  Exact best;
+  world.for_each_object([&](platform::GameObject& object) {
+    if (!object.active_in_hierarchy() || !mask.contains(object.layer_id())) return;
+    for (const auto& component : object.components()) {
+      const auto* c = dynamic_cast<const platform::Collider*>(component.get());
+      if (c == nullptr || !c->runs()) continue;
+      const glm::dquat rotation(object.transform().rotation());
+      const DVec center = DVec(object.transform().position()) + rotation * DVec(c->center);
+      const glm::dquat inverse = glm::inverse(rotation);
+      const DVec o = inverse * (from - center);
+      const DVec d = inverse * dir;
+      double t = -1;
+      if (const auto* box = dynamic_cast<const platform::BoxCollider*>(c)) {
+        t = box_t(o, d, DVec(box->size) * 0.5);
+      } else if (const auto* sphere = dynamic_cast<const platform::SphereCollider*>(c)) {
+        t = sphere_t(o, d, sphere->radius);
+      } else if (const auto* capsule = dynamic_cast<const platform::CapsuleCollider*>(c)) {
+        t = capsule_t(o, d, capsule->radius, std::max(0.0, capsule->height * 0.5 - capsule->radius));
+      }
+      if (t >= 0 && t <= max_distance && (best.collider == nullptr || t < best.distance)) best = {c, t};
+    }
+  });
+  return best;
+}
+
+/// Stock Bullet's closest hit, with the facility's layer rule: a collider on
+/// a layer outside the mask is passed through.
+struct LayeredClosestRay : btCollisionWorld::ClosestRayResultCallback {
+  LayeredClosestRay(const btVector3& from, const btVector3& to, const runtime::BulletPhysics& physics,
+                    platform::LayerMask mask)
+      : ClosestRayResultCallback(from, to), physics(physics), mask(mask) {}
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normal_in_world) override {
+    const int child = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
+    const platform::Collider* c = physics.collider_of(*result.m_collisionObject, child);
+    if (c == nullptr || !mask.contains(c->game_object().layer_id())) return m_closestHitFraction;
+    hit = c;
+    return ClosestRayResultCallback::addSingleResult(result, normal_in_world);
+  }
+  const runtime::BulletPhysics& physics;
+  platform::LayerMask mask;
+  const platform::Collider* hit = nullptr;
 };
 
 class House {
@@ -111,26 +226,40 @@ void BM_HouseRaysBesideStockBullet(benchmark::State& state) {
   runtime::BulletPhysics& physics = house.world().physics();
   btCollisionWorld& stock = physics.bullet_world();
   const std::vector<Ray> rays = house.rays();
+  const platform::LayerMask mask = platform::LayerMask::default_raycast();
+  constexpr float reach = 60.0f;
+  // The exact first hit of every ray, worked out once before timing, with
+  // what moved since the last step (the late step's moves) pushed in first.
+  physics.sync_transforms();
+  std::vector<Exact> exact;
+  for (const Ray& r : rays) exact.push_back(exact_first_hit(house.world(), r.origin, r.direction, reach, mask));
+  // A first hit is equal to the exact one when it is at the same distance
+  // (where walls meet, either of them), or when neither hits anything.
+  const auto equal = [](const platform::Collider* c, double distance, const Exact& e) {
+    return (c == nullptr) == (e.collider == nullptr) && (c == nullptr || std::abs(distance - e.distance) < 1e-3);
+  };
   bench::Samples ours;
   bench::Samples theirs;
   double ours_total = 0;
   double theirs_total = 0;
+  std::size_t ours_exact = 0;
+  std::size_t theirs_exact = 0;
   std::size_t same = 0;
   std::size_t hits = 0;
   std::size_t i = 0;
   bench::Stopwatch watch;
   for (auto _ : state) {
-    const Ray& r = rays[i++ % rays.size()];
+    const std::size_t k = i++ % rays.size();
+    const Ray& r = rays[k];
     const Vec3 unit = r.direction / std::sqrt(r.direction.x * r.direction.x + r.direction.y * r.direction.y +
                                               r.direction.z * r.direction.z);
     platform::RaycastHit hit;
     watch.lap_ns();
-    const bool ours_hit = physics.raycast(r.origin, r.direction, 60.0f, &hit, platform::LayerMask::default_raycast(),
-                                          platform::TriggerHits::hit);
+    const bool ours_hit = physics.raycast(r.origin, r.direction, reach, &hit, mask, platform::TriggerHits::hit);
     const double t_ours = watch.lap_ns();
     const btVector3 from(r.origin.x, r.origin.y, r.origin.z);
-    const btVector3 to(from + btVector3(unit.x, unit.y, unit.z) * 60.0f);
-    btCollisionWorld::ClosestRayResultCallback callback(from, to);
+    const btVector3 to(from + btVector3(unit.x, unit.y, unit.z) * reach);
+    LayeredClosestRay callback(from, to, physics, mask);
     callback.m_collisionFilterGroup = runtime::BulletPhysics::query_group;
     callback.m_collisionFilterMask = runtime::BulletPhysics::query_mask;
     watch.lap_ns();
@@ -142,14 +271,26 @@ void BM_HouseRaysBesideStockBullet(benchmark::State& state) {
     ours_total += t_ours;
     theirs_total += t_theirs;
     hits += ours_hit ? 1 : 0;
-    // Where stock meets a solid wall first, ours should meet it at the same distance.
-    if (ours_hit && callback.hasHit() && std::abs(hit.distance - (callback.m_hitPointWorld - from).length()) < 1e-3f)
-      ++same;
+    const double theirs_distance = (callback.m_hitPointWorld - from).length();
+    const bool ours_equal = equal(ours_hit ? hit.collider : nullptr, hit.distance, exact[k]);
+    const bool theirs_equal = equal(callback.hasHit() ? callback.hit : nullptr, theirs_distance, exact[k]);
+    ours_exact += ours_equal ? 1 : 0;
+    theirs_exact += theirs_equal ? 1 : 0;
+    same += (ours_hit == callback.hasHit() &&
+             (!ours_hit || (hit.collider == callback.hit && std::abs(hit.distance - theirs_distance) < 1e-3)))
+                ? 1
+                : 0;
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["rays"] = static_cast<double>(rays.size());
   state.counters["hit_share"] = static_cast<double>(hits) / n;
   state.counters["same_hit_share"] = static_cast<double>(same) / n;
+  state.counters["ours_exact_share"] = static_cast<double>(ours_exact) / n;
+  state.counters["stock_exact_share"] = static_cast<double>(theirs_exact) / n;
+  // Ours is the facility every game query goes through: it must give the
+  // exact first hit but for a few rays (a body's pose trails its transform
+  // by the late step's move, and rays graze edges).
+  if (static_cast<double>(ours_exact) / n < 0.99) state.SkipWithError("the facility's rays miss the exact first hit");
   state.counters["ratio_mean"] = theirs_total / ours_total;
   state.counters["ratio_p50"] = theirs.quantile(0.5) / ours.quantile(0.5);
   state.counters["ratio_p99"] = theirs.quantile(0.99) / ours.quantile(0.99);

@@ -5,6 +5,7 @@
 // concern into the GameManager_*.cpp files beside this one.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/animator.h"
@@ -99,9 +100,10 @@ class GameManager : public platform::Component {
 
   /// Starts typing `InfoSentence` into `infoText` and returns at once. Starts
   /// are not exclusive: each call types alongside any typing still running.
-  void loadInformation(std::string InfoSentence);
-  /// The typing routine for one information line, not yet started.
-  platform::Routine loadLetter(std::string sentence);
+  void loadInformation(const std::string& InfoSentence);
+  /// The typing routine for one information line, not yet started (it holds
+  /// its own copy of the line).
+  platform::Routine loadLetter(std::string_view sentence);
 
   // Outcomes, pause and leaving the level (GameManager_outcomes.cpp).
   void gameWinPanel();

@@ -50,11 +50,11 @@ void GameManager::soundsPlay() {
 
 void GameManager::startGameTime() { platform::clock().set_time_scale(1.0f); }
 
-void GameManager::loadInformation(std::string InfoSentence) {
-  start_routine("loadLetter", loadLetter(std::move(InfoSentence)));
+void GameManager::loadInformation(const std::string& InfoSentence) {
+  start_routine("loadLetter", loadLetter(InfoSentence));
 }
 
-platform::Routine GameManager::loadLetter(std::string sentence) { return type_line(infoText, std::move(sentence)); }
+platform::Routine GameManager::loadLetter(std::string_view sentence) { return type_line(infoText, sentence); }
 
 platform::Routine GameManager::startScene() {
   // By the next frame every component has started: the HUD manager has

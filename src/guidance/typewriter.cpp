@@ -44,18 +44,28 @@ bool TypewriterCursor::next(std::string_view& piece) {
   return true;
 }
 
-platform::Routine type_line(platform::Ref<platform::Text> target, std::string sentence) {
+Sentence::Sentence(std::string_view text) {
+  if (text.size() > inline_room) {
+    long_ = text;
+    return;
+  }
+  text.copy(inline_.data(), text.size());
+  size_ = text.size();
+}
+
+platform::Routine type_line(platform::Ref<platform::Text> target, Sentence sentence) {
+  const std::string_view line = sentence.view();
   target->text.clear();
   // Room for the whole line up front: the steps append without reallocating.
-  target->text.reserve(sentence.size());
-  TypewriterCursor units(sentence);
+  target->text.reserve(line.size());
+  TypewriterCursor units(line);
   for (std::string_view piece; units.next(piece);) {
     // Appended to what the widget holds now, not rebuilt from the sentence:
     // whatever else wrote the widget meanwhile stays in front.
     target->text += piece;
     co_await platform::wait_seconds(letter_delay);
   }
-  target->text = sentence;
+  target->text.assign(line);
   co_await platform::next_frame();
 }
 

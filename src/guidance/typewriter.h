@@ -6,6 +6,7 @@
 // written meanwhile by others (a clear, a second typing) stays in front of
 // the characters still to come; the last step sets the whole sentence.
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -36,9 +37,27 @@ class TypewriterCursor {
   bool pending_low_half_ = false;
 };
 
+/// A sentence to type, held in the typing routine's own frame when it is of a
+/// usual length (routine frames come from pooled lists), so that starting a
+/// typing copies no string onto the heap; a longer one is held in a string.
+class Sentence {
+ public:
+  // Not explicit: a typing is started with whatever holds its text.
+  Sentence(std::string_view text);
+  Sentence(const std::string& text) : Sentence(std::string_view(text)) {}
+  Sentence(const char* text) : Sentence(std::string_view(text)) {}
+  std::string_view view() const { return long_.empty() ? std::string_view(inline_.data(), size_) : long_; }
+
+ private:
+  static constexpr std::size_t inline_room = 192;
+  std::array<char, inline_room> inline_{};
+  std::size_t size_ = 0;
+  std::string long_;
+};
+
 /// Clears `target`, types `sentence` into it one code unit per `letter_delay`
 /// (the first at once, in the call that starts the routine), sets the whole
 /// sentence after the last, waits one frame and ends.
-platform::Routine type_line(platform::Ref<platform::Text> target, std::string sentence);
+platform::Routine type_line(platform::Ref<platform::Text> target, Sentence sentence);
 
 }  // namespace game

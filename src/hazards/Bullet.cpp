@@ -34,8 +34,12 @@ void Bullet::on_trigger_enter(platform::Collider& other) {
     if (gm.collisionCount == lethal_hit) PlayerDamage::instance->playerDie();
     platform::log("Hit");
     start_routine("DisAbleObjectsP", DisAbleObjectsP());
-  } else {
-    start_routine("DisAbleObjects", DisAbleObjects());
+  } else if (switch_off_.finished()) {
+    // Each touch of anything else switches the projectile off the same five
+    // seconds later, so the first touch of a flight is the one that counts:
+    // it holds the one routine for them all, not one per wall it flies through
+    // (switching off ends every routine, so a relaunch starts afresh).
+    switch_off_ = start_routine("DisAbleObjects", DisAbleObjects());
   }
 }
 

@@ -32,6 +32,8 @@ class Bullet : public platform::Component {
   void aim();
   platform::Routine DisAbleObjects();
   platform::Routine DisAbleObjectsP();
+
+  platform::RoutineHandle switch_off_;  // the switch-off after the flight's first touch of anything else
 };
 
 }  // namespace game

@@ -5,7 +5,14 @@
 
 namespace platform {
 
+// Room for a clip name of the usual length in both the clip and the record
+// of the last one played: a clip given at run time (an ambient scare every
+// half minute) is then copied in place, not into new memory.
+constexpr std::size_t clip_name_room = 64;
+
 void AudioSource::on_create() {
+  clip.name.reserve(clip_name_room);
+  last_played_.name.reserve(clip_name_room);
   if (playOnAwake) play();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/component.h"
 #include "platform/errors.h"
 #include "platform/object_host.h"
+#include "platform/physics.h"
 
 namespace platform {
 
@@ -18,6 +19,11 @@ GameObject::~GameObject() {
 }
 
 GameObject* GameObject::parent() const { return parent_; }
+
+int GameObject::layer_id() const {
+  if (layer_id_ < 0) layer_id_ = layer_index(layer_);
+  return layer_id_;
+}
 
 GameObject& GameObject::child(std::ptrdiff_t index) const {
   if (index < 0 || static_cast<std::size_t>(index) >= children_.size()) {

@@ -29,7 +29,13 @@ class GameObject final : public Object {
   void set_tag(std::string tag) { tag_ = std::move(tag); }
   bool compare_tag(std::string_view tag) const { return tag_ == tag; }
   const std::string& layer() const { return layer_; }
-  void set_layer(std::string layer) { layer_ = std::move(layer); }
+  void set_layer(std::string layer) {
+    layer_ = std::move(layer);
+    layer_id_ = -1;
+  }
+  /// The layer's index (layer_index), looked up on the first call after a
+  /// change: physics compares it each step, cheaper than the name.
+  int layer_id() const;
 
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
@@ -127,6 +133,7 @@ class GameObject final : public Object {
   std::string name_;
   std::string tag_ = "Untagged";
   std::string layer_ = "Default";
+  mutable int layer_id_ = -1;  // -1: not looked up since the last change
   bool active_self_ = true;
   Transform transform_{*this};
   GameObject* parent_ = nullptr;

@@ -88,35 +88,63 @@ bool segment_meets_box(const btVector3& p, const btVector3& q, const btVector3& 
   return true;
 }
 
+// Squared distance from segment pq (box frame) to the box. Along the segment
+// the squared distance is convex, and quadratic between the points where a
+// coordinate crosses one of the box's face planes: its least value is the
+// least of each piece's own minimum, found in closed form.
+float segment_box_sq(const btVector3& p, const btVector3& q, const btVector3& half) {
+  const btVector3 d = q - p;
+  // 0, the crossings in order, then 1 (kept last by the insertion).
+  float cuts[8] = {0.0f, 1.0f};
+  int n = 2;
+  for (int k = 0; k < 3; ++k) {
+    if (std::abs(d[k]) < 1e-12f) continue;
+    for (const float face : {-half[k], half[k]}) {
+      const float t = (face - p[k]) / d[k];
+      if (!(t > 0 && t < 1)) continue;
+      // In order as they come: at most six, so an insertion.
+      int at = n++;
+      for (; cuts[at - 1] > t; --at) cuts[at] = cuts[at - 1];
+      cuts[at] = t;
+    }
+  }
+  float best = std::min(point_box_sq(p, half), point_box_sq(q, half));
+  for (int i = 0; i + 1 < n; ++i) {
+    const float a = cuts[i];
+    const float b = cuts[i + 1];
+    if (!(b > a)) continue;
+    // Over the piece each coordinate stays on one side of its slab: the
+    // squared distance is the sum of (s * (p + t d) - half)^2 over the
+    // coordinates outside, least where its derivative is 0.
+    const float mid = 0.5f * (a + b);
+    float num = 0;
+    float den = 0;
+    for (int k = 0; k < 3; ++k) {
+      const float x = p[k] + mid * d[k];
+      if (std::abs(x) <= half[k]) continue;
+      const float s = x > 0 ? 1.0f : -1.0f;
+      num += (s * p[k] - half[k]) * (s * d[k]);
+      den += d[k] * d[k];
+    }
+    const float t = den > 0 ? std::clamp(-num / den, a, b) : a;
+    best = std::min(best, point_box_sq(p + d * t, half));
+  }
+  return best;
+}
+
 float capsule_capsule(const Capsule& a, const Capsule& b) {
   return std::sqrt(segment_segment_sq(a.p, a.q, b.p, b.q)) - a.radius - b.radius;
 }
 
-// The segment's nearest approach to a box it does not meet is at one of its
-// ends or against one of the box's twelve edges.
 float capsule_box(const Capsule& c, const Box& box) {
   const btMatrix3x3 to_local = box.basis.transpose();
   const btVector3 p = to_local * (c.p - box.center);
-  const btVector3 q = to_local * (c.q - box.center);
   const btVector3& h = box.half;
+  // A sphere: the distance of its centre.
+  if (c.p == c.q) return std::sqrt(point_box_sq(p, h)) - c.radius;
+  const btVector3 q = to_local * (c.q - box.center);
   if (segment_meets_box(p, q, h)) return -c.radius;
-  float sq = std::min(point_box_sq(p, h), point_box_sq(q, h));
-  for (int axis = 0; axis < 3; ++axis) {
-    const int u = (axis + 1) % 3;
-    const int v = (axis + 2) % 3;
-    for (const float su : {-1.0f, 1.0f}) {
-      for (const float sv : {-1.0f, 1.0f}) {
-        btVector3 e0;
-        e0[axis] = -h[axis];
-        e0[u] = su * h[u];
-        e0[v] = sv * h[v];
-        btVector3 e1 = e0;
-        e1[axis] = h[axis];
-        sq = std::min(sq, segment_segment_sq(p, q, e0, e1));
-      }
-    }
-  }
-  return std::sqrt(sq) - c.radius;
+  return std::sqrt(segment_box_sq(p, q, h)) - c.radius;
 }
 
 // Separating axes: the boxes' six face normals and their nine cross products.

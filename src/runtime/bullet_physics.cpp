@@ -85,6 +85,12 @@ std::string describe_collider(const Collider& c) { return c.class_name() + " on 
 }  // namespace
 
 // Bullet's world and its parts, kept out of the header.
+//
+// A collider with an object of its own (a static solid, a trigger) goes
+// straight into the broadphase, not into the world's list of objects: Bullet
+// walks that list several times a step (bounds, islands, activation), so a
+// level's thousands of walls would cost every step though they never move.
+// Only bodies are the world's; the broadphase pairs them with everything.
 struct BulletPhysics::Bullet {
   btDefaultCollisionConfiguration configuration;
   SolidPairsDispatcher dispatcher{&configuration};
@@ -92,6 +98,30 @@ struct BulletPhysics::Bullet {
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
   btEmptyShape empty;
+
+  void insert(btCollisionObject& object, int group, int mask) {
+    btVector3 lo;
+    btVector3 hi;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+    object.setBroadphaseHandle(
+        broadphase.createProxy(lo, hi, object.getCollisionShape()->getShapeType(), &object, group, mask, &dispatcher));
+  }
+  void erase(btCollisionObject& object) {
+    btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+    if (proxy == nullptr) return;
+    broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &dispatcher);
+    broadphase.destroyProxy(proxy, &dispatcher);
+    object.setBroadphaseHandle(nullptr);
+  }
+  // New bounds after a move or a resize, with Bullet's contact margin as the
+  // world gives its own objects.
+  void refresh(btCollisionObject& object) {
+    btVector3 lo;
+    btVector3 hi;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+    const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    broadphase.setAabb(object.getBroadphaseHandle(), lo - margin, hi + margin, &dispatcher);
+  }
 };
 
 struct BulletPhysics::ColliderRecord {
@@ -101,9 +131,8 @@ struct BulletPhysics::ColliderRecord {
   bool built = false;
   bool valid = false;  // its shape parameters made a Bullet shape
   bool trigger = false;
-  int body = -1;   // slot of the owning body, -1 for a static collider
-  int child = -1;  // index in the body's compound (solid colliders of a body)
-  bool wake = false;
+  int body = -1;       // slot of the owning body, -1 for a static collider
+  int child = -1;      // index in the body's compound (solid colliders of a body)
   bool moves = false;  // on a body, or moved by the game since it came: pairs with colliders that never move
   bool bad_pose_logged = false;
   int solid_index = -1;  // its place in the owning body's solids (solid colliders of a body)
@@ -112,7 +141,7 @@ struct BulletPhysics::ColliderRecord {
   float radius = 0.0f;
   float height = 0.0f;
   Vec3 center{0, 0, 0};
-  std::string layer_name;
+  int layer = 0;
   std::uint32_t layer_bit = 1;
   Vec3 position{0, 0, 0};
   Quat rotation{1, 0, 0, 0};
@@ -141,8 +170,8 @@ struct BulletPhysics::BodyRecord {
 
 BulletPhysics::BulletPhysics() : bt_(std::make_unique<Bullet>()) {
   bt_->world.setGravity(bt(gravity_));
-  // Only objects that moved get their bounds refreshed: the house's static
-  // colliders sleep and cost nothing per step.
+  // The world holds only bodies, which are always awake; the colliders of
+  // their own get new bounds from sync_poses when they move.
   bt_->world.setForceUpdateAllAabbs(false);
   stack_.reserve(256);
   overlaps_.reserve(64);
@@ -365,8 +394,8 @@ void BulletPhysics::build(int slot) {
   r.valid = false;
   r.trigger = c.isTrigger;
   r.center = c.center;
-  r.layer_name = c.game_object().layer();
-  r.layer_bit = 1u << platform::layer_index(r.layer_name);
+  r.layer = c.game_object().layer_id();
+  r.layer_bit = 1u << r.layer;
   std::string problem;
   if (auto* box = dynamic_cast<platform::BoxCollider*>(&c)) {
     r.kind = Shape::box;
@@ -420,11 +449,10 @@ void BulletPhysics::build(int slot) {
   if (r.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   r.object->setCollisionFlags(flags);
   r.object->setWorldTransform(btTransform(bt(r.rotation), bt(r.position + platform::rotate(r.rotation, r.center))));
-  // Its pairs are found as it enters the broadphase: no wake-up step, which
-  // for a whole level of new colliders would refresh every box at once.
+  // Its pairs are found as it enters the broadphase.
   if (r.trigger && r.body >= 0) r.moves = true;
   const Filter filter = filter_of(r.trigger, r.moves);
-  bt_->world.addCollisionObject(r.object.get(), filter.group, filter.mask);
+  bt_->insert(*r.object, filter.group, filter.mask);
 }
 
 // A collider of its own object starts pairing with those that never move:
@@ -433,16 +461,15 @@ void BulletPhysics::start_moving(ColliderRecord& r) {
   if (r.moves) return;
   r.moves = true;
   if (!r.object) return;
-  bt_->world.removeCollisionObject(r.object.get());
+  bt_->erase(*r.object);
   const Filter filter = filter_of(r.trigger, true);
-  bt_->world.addCollisionObject(r.object.get(), filter.group, filter.mask);
-  r.wake = true;
+  bt_->insert(*r.object, filter.group, filter.mask);
 }
 
 void BulletPhysics::unbuild(int slot) {
   ColliderRecord& r = colliders_[static_cast<std::size_t>(slot)];
   if (r.object) {
-    bt_->world.removeCollisionObject(r.object.get());
+    bt_->erase(*r.object);
     r.object.reset();
   }
   if (r.child >= 0 || (r.body >= 0 && r.valid && !r.trigger)) {
@@ -582,8 +609,7 @@ void BulletPhysics::sync_poses() {
           static_cast<btSphereShape*>(r.shape.get())->setUnscaledRadius(radius);
           r.radius = radius;
           if (r.object) {
-            bt_->world.updateSingleAabb(r.object.get());
-            r.wake = true;
+            bt_->refresh(*r.object);
           } else if (r.body >= 0) {
             bodies_[static_cast<std::size_t>(r.body)].dirty = true;
             structure_dirty_ = true;
@@ -599,9 +625,9 @@ void BulletPhysics::sync_poses() {
         break;
       }
     }
-    if (!changed && r.layer_name != c.game_object().layer()) {
-      r.layer_name = c.game_object().layer();
-      r.layer_bit = 1u << platform::layer_index(r.layer_name);
+    if (const int layer = c.game_object().layer_id(); !changed && layer != r.layer) {
+      r.layer = layer;
+      r.layer_bit = 1u << layer;
     }
     if (changed) {
       unbuild(i);
@@ -624,16 +650,9 @@ void BulletPhysics::sync_poses() {
         r.position = pos;
         r.rotation = rot;
         r.object->setWorldTransform(btTransform(bt(rot), bt(pos + platform::rotate(rot, r.center))));
-        bt_->world.updateSingleAabb(r.object.get());
-        r.wake = true;
+        bt_->refresh(*r.object);
         start_moving(r);
       }
-    }
-    // A static collider is awake for the step after it was moved, so that its
-    // new overlaps are found; asleep otherwise, costing nothing.
-    if (r.body < 0) {
-      r.object->setActivationState(r.wake ? ACTIVE_TAG : ISLAND_SLEEPING);
-      r.wake = false;
     }
   }
   resolve();
@@ -784,6 +803,11 @@ int BulletPhysics::collider_slot_of(const btCollisionObject* object, int child_i
   const BodyRecord& b = bodies_[static_cast<std::size_t>(body)];
   if (child_index < 0 || child_index >= static_cast<int>(b.solids.size())) return -1;
   return b.solids[static_cast<std::size_t>(child_index)];
+}
+
+platform::Collider* BulletPhysics::collider_of(const btCollisionObject& object, int child_index) const {
+  const int slot = collider_slot_of(&object, child_index);
+  return slot < 0 ? nullptr : colliders_[static_cast<std::size_t>(slot)].collider;
 }
 
 // The colliders behind one Bullet object: its own collider, or the solid

@@ -55,6 +55,9 @@ class BulletPhysics final : public platform::Physics {
   btDiscreteDynamicsWorld& bullet_world();
   /// Colliders taking part in the simulation now.
   std::size_t collider_count() const;
+  /// The collider behind a Bullet object (a body's: its child
+  /// `child_index`), or nullptr; for filtering stock Bullet queries.
+  platform::Collider* collider_of(const btCollisionObject& object, int child_index) const;
   /// Overlapping trigger pairs after the last step.
   std::size_t overlap_count() const { return overlaps_.size(); }
 

@@ -9,9 +9,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "alloc/counting_new.h"
 #include "guidance/typewriter.h"
+#include "platform/audio_source.h"
 #include "platform/registry.h"
 #include "platform/widgets.h"
 #include "support/world_fixture.h"
@@ -34,6 +36,10 @@ class Typist : public platform::Component {
   void type(std::string line) {
     start_routine("type", game::type_line(get_component<platform::Text>(), std::move(line)));
   }
+  /// Types a line it does not own (a level's information line, kept by the level).
+  void type_kept(const std::string& line) {
+    start_routine("type", game::type_line(get_component<platform::Text>(), line));
+  }
   static void describe(platform::ClassBuilder<Typist>&) {}
 };
 
@@ -50,7 +56,8 @@ class FrameAllocationTest : public ::testing::Test {
         {"name": "C", "children": [{"name": "C1", "components": [{"class": "TouchCounter"}]}]}]},
       {"name": "Line", "components": [{"class": "Text"}, {"class": "Typist"}]},
       {"name": "Shot", "components": [{"class": "Rigidbody"}, {"class": "SphereCollider", "fields": {"radius": 0.2}}]},
-      {"name": "Hazard", "components": [{"class": "BoxCollider", "fields": {"isTrigger": true}}]}]})");
+      {"name": "Hazard", "components": [{"class": "BoxCollider", "fields": {"isTrigger": true}}]},
+      {"name": "Ambient", "components": [{"class": "AudioSource"}]}]})");
     f.world().step_frames(2);
   }
   support::WorldFixture f;
@@ -118,6 +125,43 @@ TEST_F(FrameAllocationTest, CollidersSwitchedOffAndOnAllocateNothingOnceWarm) {
   const std::uint64_t before = alloc_test::allocations();
   round();
   EXPECT_EQ(alloc_test::allocations() - before, 0u);
+}
+
+// A source given clips at run time, as the ambient scares are: a clip whose
+// name is longer than any the source has held before (but of a usual
+// length) is copied in place, into both the clip and the last one played.
+TEST_F(FrameAllocationTest, AClipLongerThanAnyBeforeIsGivenWithoutAllocating) {
+  auto& source = f.component<platform::AudioSource>("Ambient");
+  const std::vector<platform::AudioClip> clips = {
+      {"horror/door_creak", 2.4f}, {"horror/whisper", 3.1f}, {"horror/footsteps_coming_down_the_long_hall", 4.0f}};
+  source.clip = clips[0];
+  source.play();
+  f.world().step();
+  const std::uint64_t before = alloc_test::allocations();
+  for (const auto& clip : clips) {
+    source.clip = clip;
+    source.play();
+    f.world().step();
+  }
+  EXPECT_EQ(alloc_test::allocations() - before, 0u);
+  EXPECT_EQ(source.last_played().name, "horror/footsteps_coming_down_the_long_hall");
+  EXPECT_EQ(source.play_count(), 4u);
+}
+
+// Starting to type a line the level keeps (an information zone entered
+// again) copies the line into the routine's pooled frame, not onto the heap.
+TEST_F(FrameAllocationTest, StartingToTypeAKeptLineAllocatesNothingOnceWarm) {
+  const std::string line = "The back door is locked. Keys are kept in the kitchen, under the sink.";
+  auto& typist = f.component<Typist>("Line");
+  const auto round = [&] {
+    typist.type_kept(line);
+    f.world().step_seconds(2.0);
+  };
+  round();
+  const std::uint64_t before = alloc_test::allocations();
+  round();
+  EXPECT_EQ(alloc_test::allocations() - before, 0u);
+  EXPECT_EQ(f.component<platform::Text>("Line").text, line);
 }
 
 // Once a typing has started, its character steps append into room the line

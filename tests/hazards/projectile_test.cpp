@@ -245,3 +245,40 @@ TEST(ProjectileHits, WithTwoHitsHalfASecondApartTheBloodGoesOffOneSecondAfterThe
 }
 
 }  // namespace
+
+// Touches delivered by hand at given times; the projectile goes off at the
+// earliest of their switch-offs (5 s after anything else, 6 s after the
+// player), and a flight through many walls holds one routine for them.
+struct TouchSequence {
+  const char* name;
+  std::vector<std::pair<double, bool>> touches;  // seconds after the first; the player?
+  double off_after;                              // seconds after the first touch
+  std::size_t routines;                          // held after the last touch
+};
+void PrintTo(const TouchSequence& c, std::ostream* os) { *os << c.name; }
+
+class ProjectileTouches : public ::testing::TestWithParam<TouchSequence> {};
+
+TEST_P(ProjectileTouches, GoOffAtTheEarliestSwitchOffWithOneRoutineForTheWalls) {
+  const TouchSequence& c = GetParam();
+  Hits h;
+  const double first = h.g.world().clock().time();
+  for (const auto& [at, player] : c.touches) {
+    h.g.advance_scaled(at - (h.g.world().clock().time() - first));
+    h.hit(player ? h.g.player_body() : h.g.wall());
+  }
+  EXPECT_EQ(h.bullet->routine_count(), c.routines);
+  while (h.g.projectile(0).active_self() && h.g.world().clock().time() - first < 8.0) h.g.world().step();
+  EXPECT_FALSE(h.g.projectile(0).active_self());
+  EXPECT_NEAR(h.g.world().clock().time() - first, c.off_after, 0.03);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flights, ProjectileTouches,
+    ::testing::Values(
+        TouchSequence{"ManyWalls", {{0.0, false}, {0.5, false}, {1.0, false}, {1.5, false}, {2.0, false}}, 5.0, 1},
+        TouchSequence{"WallThenPlayer", {{0.0, false}, {0.5, true}}, 5.0, 2},
+        TouchSequence{"PlayerThenWallSoon", {{0.0, true}, {0.5, false}}, 5.5, 2},
+        TouchSequence{"PlayerThenWallLate", {{0.0, true}, {1.5, false}}, 6.0, 2},
+        TouchSequence{"PlayerThenWallsLate", {{0.0, true}, {1.5, false}, {2.0, false}, {2.5, false}}, 6.0, 2}),
+    [](const ::testing::TestParamInfo<TouchSequence>& p) { return std::string(p.param.name); });
