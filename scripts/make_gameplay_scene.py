@@ -696,8 +696,9 @@ scene = {
         dolls,
         obj("HideParticles", active=False, pos=(-8, 0.5, -8)),
         obj("PlayerRagdoll", active=False),
-        obj("PathCamera", pos=CAMERA_PATHS[0][0][0], components=[comp("Camera", fieldOfView=60)]),
-        obj("DeathCamera", active=False, components=[comp("Camera", fieldOfView=70)]),
+        # Above the player's camera: the opening flight, and over both the death camera (off until its mover runs).
+        obj("PathCamera", pos=CAMERA_PATHS[0][0][0], components=[comp("Camera", fieldOfView=60, priority=1)]),
+        obj("DeathCamera", active=False, components=[comp("Camera", enabled=False, fieldOfView=70, priority=2)]),
         camera_paths,
         obj("AmbientSounds", components=[comp("AudioSource", volume=0.8)]),
         hud,

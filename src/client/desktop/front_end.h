@@ -76,6 +76,7 @@ class FrontEnd {
   /// The sound device; nullptr when sound was not asked for.
   const SdlAudio* audio_device() const { return audio_.get(); }
   Window& window() { return window_; }
+  const DebugOverlay& overlay() const { return overlay_; }
 
  private:
   Window window_;
