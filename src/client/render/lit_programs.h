@@ -14,7 +14,7 @@
 
 namespace client {
 
-inline constexpr int kMaxLights = 6;  // that light one shape
+inline constexpr int kMaxLights = 4;  // that light one shape: each costs every pixel of it
 inline constexpr int kMaxSpots = 2;   // of them
 
 struct LitUniforms {

@@ -8,6 +8,8 @@ namespace client {
 
 namespace {
 
+constexpr float kUnseen = 1.0f / 255.0f;
+
 // `point` in the box's own frame, from its centre.
 platform::Vec3 local(const MeshItem& mesh, platform::Vec3 point) {
   return platform::rotate(glm::conjugate(mesh.rotation), point - mesh.position);
@@ -42,7 +44,7 @@ int pick_lights(std::span<const LightItem> lights, const MeshItem& mesh, std::sp
   constexpr int kMost = 64;
   const int capacity = std::min(static_cast<int>(chosen.size()), kMost);
   int count = 0;
-  float reach[kMost];  // how far short of each chosen light's range the box lies, for the nearest-first order
+  float reach[kMost];  // each chosen light's score, lowest first: the strongest
   const auto keep = [&](int index, float score) {
     if (count == capacity && (capacity == 0 || score >= reach[count - 1])) return;
     int at = std::min(count, capacity - 1);
@@ -66,7 +68,12 @@ int pick_lights(std::span<const LightItem> lights, const MeshItem& mesh, std::sp
     if (l.type == platform::LightType::spot &&
         glm::dot(mesh.position - l.position, l.direction) < -bounding_radius(mesh))
       continue;
-    keep(i, distance - l.range);
+    // The most it adds anywhere on the box, as the shading fades it; less than
+    // a step of an 8-bit channel is not seen.
+    const float fade = 1.0f - distance / l.range;
+    const float most = fade * fade * std::max({l.color.x, l.color.y, l.color.z});
+    if (most < kUnseen) continue;
+    keep(i, -most);
   }
   return count;
 }

@@ -29,9 +29,10 @@ class ViewFrustum {
 };
 
 /// Writes into `chosen` the indices in `lights` of those that light `mesh`:
-/// directional ones, and points and spots whose range reaches its box (a spot
-/// only when the box is not wholly behind it), nearest reach first when more
-/// reach it than `chosen` holds. Returns how many it wrote.
+/// directional ones, then points and spots whose range reaches its box (a spot
+/// only when the box is not wholly behind it) brightly enough to be seen, the
+/// brightest where they reach it first, as many as `chosen` holds. Returns how
+/// many it wrote.
 int pick_lights(std::span<const LightItem> lights, const MeshItem& mesh, std::span<int> chosen);
 
 }  // namespace client
