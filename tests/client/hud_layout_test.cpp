@@ -105,3 +105,30 @@ TEST(GamePlayHud, TheTopBarsWidgetsDoNotOverlap) {
     }
   }
 }
+
+// A picture drawn as shapes lies inside its widget's plate, the right way up, tinted as the plate is.
+TEST(HudLayoutPictures, ABulbsGlassIsAboveItsBaseInsideItsRectangle) {
+  support::WorldFixture f;
+  f.open(R"({"format": 1, "objects": [{"name": "HUD", "components": [{"class": "Canvas"}], "children": [
+    {"name": "Bulb", "components": [
+      {"class": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "size": [100, 200]}},
+      {"class": "Image", "fields": {"sprite": "ui/bulb_on", "color": [1, 1, 1, 0.5]}}]}]}]})");
+  f.world().step();
+  client::SceneSnapshot snapshot;
+  snapshot.take(f.world());
+  client::HudLayout layout;
+  layout.build(snapshot.canvases, {1280, 720}, nullptr);
+  ASSERT_EQ(layout.items().size(), 2u) << "the glass and the base";
+  const HudItem& glass = layout.items()[0];
+  const HudItem& base = layout.items()[1];
+  EXPECT_EQ(glass.kind, HudItem::Kind::disc);
+  EXPECT_EQ(base.kind, HudItem::Kind::rect);
+  EXPECT_GT(glass.rect.min.y, base.rect.min.y) << "the glass is above the base";
+  for (const HudItem* item : {&glass, &base}) {
+    EXPECT_GE(item->rect.min.x, 0);
+    EXPECT_GE(item->rect.min.y, 0);
+    EXPECT_LE(item->rect.max.x, 100);
+    EXPECT_LE(item->rect.max.y, 200);
+    EXPECT_FLOAT_EQ(item->color.a, 0.5f) << "tinted by the Image's colour";
+  }
+}
