@@ -701,7 +701,8 @@ scene = {
         butcher,
         dolls,
         obj("HideParticles", active=False, pos=(-8, 0.5, -8)),
-        obj("PlayerRagdoll", active=False),
+        # Its eyes see on where the player fell when no death camera turns (a hazard's death).
+        obj("PlayerRagdoll", active=False, children=[obj("Eyes", pos=(0, 0.6, 0), components=[comp("Camera")])]),
         # Above the player's camera: the opening flight, and over both the death camera (off until its mover runs).
         obj("PathCamera", pos=CAMERA_PATHS[0][0][0], components=[comp("Camera", fieldOfView=60, priority=1)]),
         obj("DeathCamera", active=False, components=[comp("Camera", enabled=False, fieldOfView=70, priority=2)]),
