@@ -71,6 +71,10 @@ def image(name, sprite, *, active=True, children=()):
     return obj(name, active=active, components=[comp("Image", sprite=sprite)], children=children)
 
 
+def panel_title(text):
+    return obj("Title", components=[comp("Text", text=text)])
+
+
 def animator(**parameters):
     return comp("Animator", parameters=parameters)
 
@@ -344,18 +348,20 @@ hud = obj(HUD, components=[
         # Hidden until the opening's objective lines bring it up.
         button("OK", [bind(HUD, "UIManager", "onCloseObjectives")], active=False),
     ]),
+    # Each panel says what it is in a title after its buttons (the win panel's child 0 stays its buttons).
     image("WinPanel", "ui/win_panel", active=False, children=[
         obj("Buttons", children=[button("Next", [bind(GM, "GameManager", "nextLevel")]), main_menu_button()]),
+        panel_title("Level Complete"),
     ]),
     image("GameOverPanel", "ui/game_over_panel", active=False, children=[
-        button("Restart", [bind(HUD, "UIManager", "Restart")]), main_menu_button(),
+        button("Restart", [bind(HUD, "UIManager", "Restart")]), main_menu_button(), panel_title("Game Over"),
     ]),
     obj("PausePanel", active=False, components=[comp("Image", sprite="ui/pause_panel"), comp("stopTime")], children=[
-        button("Resume", [bind(GM, "GameManager", "resumeGame")]), main_menu_button(),
+        button("Resume", [bind(GM, "GameManager", "resumeGame")]), main_menu_button(), panel_title("Paused"),
     ]),
     obj("SkipLevelPanel", active=False, components=[comp("Image", sprite="ui/skip_panel"), comp("stopTime")],
         children=[button("Skip", [bind(HUD, "UIManager", "skipLevel")]),
-                  button("DontSkip", [bind(HUD, "UIManager", "dontSkip")])]),
+                  button("DontSkip", [bind(HUD, "UIManager", "dontSkip")]), panel_title("Skip this level?")]),
     obj("DamageImages", active=False,
         children=[image("Damage%d" % i, "ui/damage%d" % i, active=False) for i in range(4)]),
     image("BeforeBlood", "ui/blood", active=False),
@@ -695,9 +701,11 @@ scene = {
         butcher,
         dolls,
         obj("HideParticles", active=False, pos=(-8, 0.5, -8)),
-        obj("PlayerRagdoll", active=False),
-        obj("PathCamera", pos=CAMERA_PATHS[0][0][0], components=[comp("Camera", fieldOfView=60)]),
-        obj("DeathCamera", active=False, components=[comp("Camera", fieldOfView=70)]),
+        # Its eyes see on where the player fell when no death camera turns (a hazard's death).
+        obj("PlayerRagdoll", active=False, children=[obj("Eyes", pos=(0, 0.6, 0), components=[comp("Camera")])]),
+        # Above the player's camera: the opening flight, and over both the death camera (off until its mover runs).
+        obj("PathCamera", pos=CAMERA_PATHS[0][0][0], components=[comp("Camera", fieldOfView=60, priority=1)]),
+        obj("DeathCamera", active=False, components=[comp("Camera", enabled=False, fieldOfView=70, priority=2)]),
         camera_paths,
         obj("AmbientSounds", components=[comp("AudioSource", volume=0.8)]),
         hud,
@@ -1308,7 +1316,8 @@ def hud_layout():
         "Pointer": rect(size=(24, 24)),
         "PauseButton": at_corner((1, 1), (-20, -20), (90, 90)),
         "SkipButton": at_corner((1, 1), (-130, -20), (180, 90)),
-        "InfoLine": at_corner((0.5, 1), (0, -20), (700, 60)),
+        # Narrow enough that its right bulb stays clear of the skip button.
+        "InfoLine": at_corner((0.5, 1), (0, -20), (520, 60)),
         "InfoLine/Bulb0": rect(anchor_min=(0, 0.5), pivot=(1, 0.5), pos=(-10, 0), size=(50, 50)),
         "InfoLine/Bulb1": rect(anchor_min=(1, 0.5), pivot=(0, 0.5), pos=(10, 0), size=(50, 50)),
         "Timer": at_corner((0, 1), (20, -20), (200, 60)),
@@ -1319,6 +1328,8 @@ def hud_layout():
         "GameOverPanel": rect(size=PANEL),
         "PausePanel": rect(size=PANEL),
         "SkipLevelPanel": rect(size=PANEL),
+        **{panel + "/Title": at_corner((0.5, 1), (0, -50), (700, 80))
+           for panel in ("WinPanel", "GameOverPanel", "PausePanel", "SkipLevelPanel")},
         "DamageImages": fill(),
         "BeforeBlood": fill(),
         "StorySlides": fill(),

@@ -1,8 +1,8 @@
 // The windowed client's own cost per frame in each level, in play, on the
 // machine's GL (llvmpipe under Xvfb, LP_NUM_THREADS=2, as `make bench-client`
 // runs it) at 1280x720. Each level is opened, its objectives closed by a
-// pushed tap on OK, and then played for kFrames frames with a thumb holding
-// the stick forward (pushed finger events) while the whole house is drawn.
+// pushed tap on OK (level 0's story slides first by a tap on Continue), and then played for kFrames frames with a thumb
+// holding the stick forward (pushed finger events) while the whole house is drawn.
 //
 // Reported per level: the client's own work per frame (gathering the scene,
 // the audio, the HUD, submitting the draws; not the game's step, not the
@@ -59,15 +59,22 @@ void BM_ClientFrameInPlay(benchmark::State& state) {
   }
   runtime::World& world = app->world();
   const platform::Vec2 screen = world.pointers().screen_size();
+  const auto tap = [&](const platform::ScreenRect& at) {
+    push_finger(SDL_FINGERDOWN, 1, at.center(), screen);
+    app->frame();
+    push_finger(SDL_FINGERUP, 1, at.center(), screen);
+  };
+  // Level 0 opens on the story slides; their Continue leads to the objectives.
+  for (int i = 0; i < 10 && !shown(world, "HUD/StorySlides"); ++i) app->frame();
+  if (shown(world, "HUD/StorySlides"))
+    if (const auto next = platform::screen_rect(*world.find("HUD/StorySlides/Continue"), screen)) tap(*next);
   for (int i = 0; i < 1500 && !shown(world, "HUD/ObjectivesPanel/OK"); ++i) app->frame();
   const auto ok = platform::screen_rect(*world.find("HUD/ObjectivesPanel/OK"), screen);
   if (!ok || !shown(world, "HUD/ObjectivesPanel/OK")) {
     state.SkipWithError("the objectives' OK never came up");
     return;
   }
-  push_finger(SDL_FINGERDOWN, 1, ok->center(), screen);
-  app->frame();
-  push_finger(SDL_FINGERUP, 1, ok->center(), screen);
+  tap(*ok);
   for (int i = 0; i < 100 && !shown(world, "HUD/Controls"); ++i) app->frame();
   const auto stick = platform::screen_rect(*world.find("HUD/Controls/Joystick"), screen);
   if (!stick) {

@@ -53,8 +53,8 @@ void Slider::describe(ClassBuilder<Slider>& c) {
 }
 
 void Camera::describe(ClassBuilder<Camera>& c) {
-  c.summary("A camera: where a client draws the scene from");
-  c.field("fieldOfView", &Camera::fieldOfView);
+  c.summary("A camera: where a client draws the scene from; of the running ones, the highest priority's");
+  c.field("fieldOfView", &Camera::fieldOfView).field("priority", &Camera::priority);
 }
 
 }  // namespace platform

@@ -69,6 +69,9 @@ class Slider : public Component {
 class Camera : public Component {
  public:
   float fieldOfView = 60.0f;  // degrees
+  /// Of the running cameras, a frame is seen through the one of highest
+  /// priority (the last in scene order of those that tie).
+  int priority = 0;
   static void describe(ClassBuilder<Camera>& c);
 };
 

@@ -3,11 +3,20 @@
 #include "flow/GameManager.h"
 #include "platform/first_person_controller.h"
 #include "platform/services.h"
+#include "platform/widgets.h"
 
 namespace game {
 
 namespace {
 const platform::Vec3 kAboveTarget{0, 8, 0};
+}
+
+void cameraMove::on_enable() {
+  if (auto* camera = game_object().get_component<platform::Camera>()) camera->set_enabled(true);
+}
+
+void cameraMove::on_disable() {
+  if (auto* camera = game_object().get_component<platform::Camera>()) camera->set_enabled(false);
 }
 
 void cameraMove::on_physics_step() {

@@ -1,7 +1,8 @@
 #pragma once
 // The death camera: while switched on it keeps the player's controller off and
 // turns, on every physics step, toward a point 8 units above its view target.
-// It only turns; it never moves.
+// It only turns; it never moves. Its camera is on while it is, so a client
+// sees the death through it.
 
 #include "platform/registry.h"
 
@@ -12,6 +13,8 @@ class cameraMove : public platform::Component {
   float trasitionSpeed = 0.0f;                      // interpolation factor per second
   platform::Ref<platform::GameObject> currentview;  // the view target (its transform)
 
+  void on_enable() override;
+  void on_disable() override;
   void on_physics_step() override;
   static void describe(platform::ClassBuilder<cameraMove>& c);
 };

@@ -134,4 +134,30 @@ TEST(AudioDirector, StartsWhatTheGamePlaysAndStopsWhatItStops) {
   EXPECT_EQ(mixer.playing(), 0u) << "a source that left the scene is silent";
 }
 
+// Plays from a list of clips, as a manager plays its horror sounds through one source.
+struct ClipList : platform::Component {
+  std::vector<platform::AudioClip> clips;
+  static void describe(platform::ClassBuilder<ClipList>& c) {
+    c.summary("A list of clips a test plays from");
+    c.field("clips", &ClipList::clips);
+  }
+};
+
+TEST(AudioDirector, MakesEveryClipTheSceneHoldsBeforeItIsPlayed) {
+  support::WorldFixture::register_class<ClipList>("ClipList");
+  support::WorldFixture f;
+  f.open(R"({"format": 1, "objects": [
+    {"name": "Manager", "components": [{"class": "ClipList", "fields": {"clips": [
+      {"name": "horror/whisper", "length": 1.5}, {"name": "horror/creak", "length": 2}]}}]},
+    {"name": "Later", "active": false, "components": [
+      {"class": "AudioSource", "fields": {"clip": {"name": "sfx/door_locked", "length": 0.5}}}]}]})");
+  VoiceMixer mixer;
+  client::AudioOutput output;
+  client::AudioDirector director(mixer, output);
+  director.prepare(f.world());
+  for (const char* name : {"horror/whisper", "horror/creak", "sfx/door_locked"})
+    EXPECT_TRUE(director.ready(name)) << name << " would be made while the game plays";
+  EXPECT_EQ(director.starts("horror/whisper"), 0u);
+}
+
 }  // namespace

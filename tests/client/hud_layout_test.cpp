@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/game_components.h"
 #include "client/scene/scene_snapshot.h"
 #include "platform/input_widgets.h"
 #include "platform/widgets.h"
@@ -84,3 +85,50 @@ TEST_F(HudLayoutTest, ALockedButtonIsDimmedAndAHeldOneDarker) {
 }
 
 }  // namespace
+
+// The level's top bar as laid out on a phone-shaped and a desktop window:
+// the information line's bulbs sit beside its text, clear of the buttons.
+TEST(GamePlayHud, TheTopBarsWidgetsDoNotOverlap) {
+  app::register_all_components();
+  support::WorldFixture f([](runtime::WorldConfig& c) { c.content_dir = HAUNTED_CONTENT_DIR; });
+  ASSERT_TRUE(f.world().open_scene("GamePlay"));
+  const char* bar[] = {"HUD/InfoLine/Bulb0", "HUD/InfoLine/Bulb1", "HUD/SkipButton", "HUD/PauseButton", "HUD/Timer"};
+  for (const Vec2 window : {Vec2(1280, 720), Vec2(2340, 1080)}) {
+    for (std::size_t i = 0; i < std::size(bar); ++i) {
+      for (std::size_t j = i + 1; j < std::size(bar); ++j) {
+        const auto a = platform::screen_rect(*f.world().find(bar[i]), window);
+        const auto b = platform::screen_rect(*f.world().find(bar[j]), window);
+        ASSERT_TRUE(a && b);
+        const bool overlap = a->min.x < b->max.x && b->min.x < a->max.x && a->min.y < b->max.y && b->min.y < a->max.y;
+        EXPECT_FALSE(overlap) << bar[i] << " and " << bar[j] << " at " << window.x << "x" << window.y;
+      }
+    }
+  }
+}
+
+// A picture drawn as shapes lies inside its widget's plate, the right way up, tinted as the plate is.
+TEST(HudLayoutPictures, ABulbsGlassIsAboveItsBaseInsideItsRectangle) {
+  support::WorldFixture f;
+  f.open(R"({"format": 1, "objects": [{"name": "HUD", "components": [{"class": "Canvas"}], "children": [
+    {"name": "Bulb", "components": [
+      {"class": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "size": [100, 200]}},
+      {"class": "Image", "fields": {"sprite": "ui/bulb_on", "color": [1, 1, 1, 0.5]}}]}]}]})");
+  f.world().step();
+  client::SceneSnapshot snapshot;
+  snapshot.take(f.world());
+  client::HudLayout layout;
+  layout.build(snapshot.canvases, {1280, 720}, nullptr);
+  ASSERT_EQ(layout.items().size(), 2u) << "the glass and the base";
+  const HudItem& glass = layout.items()[0];
+  const HudItem& base = layout.items()[1];
+  EXPECT_EQ(glass.kind, HudItem::Kind::disc);
+  EXPECT_EQ(base.kind, HudItem::Kind::rect);
+  EXPECT_GT(glass.rect.min.y, base.rect.min.y) << "the glass is above the base";
+  for (const HudItem* item : {&glass, &base}) {
+    EXPECT_GE(item->rect.min.x, 0);
+    EXPECT_GE(item->rect.min.y, 0);
+    EXPECT_LE(item->rect.max.x, 100);
+    EXPECT_LE(item->rect.max.y, 200);
+    EXPECT_FLOAT_EQ(item->color.a, 0.5f) << "tinted by the Image's colour";
+  }
+}

@@ -4,6 +4,9 @@
 
 #include "client/scene/scene_snapshot.h"
 #include "platform/audio_source.h"
+#include "platform/game_object.h"
+#include "platform/registry.h"
+#include "runtime/world.h"
 
 namespace client {
 
@@ -11,6 +14,33 @@ const Sound& AudioDirector::sound_for(const std::string& name, float length) {
   auto it = sounds_.find(name);
   if (it == sounds_.end()) it = sounds_.emplace(name, synthesize(name, length)).first;
   return it->second;
+}
+
+void AudioDirector::prepare(const runtime::World& world) {
+  const auto make = [this](const nlohmann::json& clip) {
+    if (!clip.is_object() || !clip.contains("name")) return;
+    const std::string name = clip["name"].get<std::string>();
+    sound_for(name, clip.value("length", 0.0f));
+    started_.try_emplace(name, 0);
+  };
+  std::size_t sources = 0;
+  world.for_each_object([&](platform::GameObject& object) {
+    for (const auto& component : object.components()) {
+      if (dynamic_cast<const platform::AudioSource*>(component.get()) != nullptr) ++sources;
+      const platform::ClassInfo* info = component->class_info();
+      if (info == nullptr) continue;
+      for (const platform::FieldInfo& field : info->fields()) {
+        if (field.is_static || field.type.find("audio clip") == std::string::npos) continue;
+        const nlohmann::json value = field.write(*component);
+        if (value.is_array()) {
+          for (const nlohmann::json& clip : value) make(clip);
+        } else {
+          make(value);
+        }
+      }
+    }
+  });
+  tracked_.reserve(sources);
 }
 
 void AudioDirector::forget_all() {

@@ -6,8 +6,9 @@
 // source's times the master volume; the mixer is paused while the game's time
 // stands still (the pause panel, the objectives) or the window has no focus.
 //
-// A clip's sound is made the first time a source holding it is seen, so a
-// steady frame allocates nothing.
+// Every clip a scene's components hold (a source's own, a list a manager
+// plays from) has its sound made when the scene opens, so no frame of play
+// allocates for one.
 
 #include <cstdint>
 #include <map>
@@ -20,6 +21,9 @@
 
 namespace platform {
 class AudioSource;
+}
+namespace runtime {
+class World;
 }
 
 namespace client {
@@ -39,12 +43,17 @@ class AudioDirector {
  public:
   AudioDirector(VoiceMixer& mixer, AudioOutput& output) : mixer_(mixer), output_(output) {}
 
+  /// Makes the sound of every clip held by a component of `world`, and room to
+  /// count its starts and to track its sources. Once a scene, before its first update.
+  void prepare(const runtime::World& world);
   /// After a frame: `scene_changes` tells a new scene (whose sources are all new).
   void update(const SceneSnapshot& snapshot, std::uint64_t scene_changes, float master_volume, bool paused);
 
+  /// Whether clip `name` has its sound made.
+  bool ready(std::string_view name) const { return sounds_.find(name) != sounds_.end(); }
   /// How many times the mixer was told to start clip `name`.
   std::uint64_t starts(std::string_view name) const;
-  /// Every clip name started at least once, with its count.
+  /// Every clip name made ready or started, with how many times it was started.
   const std::map<std::string, std::uint64_t, std::less<>>& started() const { return started_; }
 
  private:

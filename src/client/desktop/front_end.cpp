@@ -34,6 +34,10 @@ void FrontEnd::present(const runtime::World& world, const runtime::PointerRouter
   int width = 0, height = 0;
   window_.drawable_size(&width, &height);
   snapshot_.take(world);
+  if (world.scene_changes() != prepared_scene_) {
+    director_.prepare(world);
+    prepared_scene_ = world.scene_changes();
+  }
   // The game's own clock and mixer: paused when its time stands still.
   const platform::Services& services = platform::services();
   const bool stopped = frozen || (services.clock != nullptr && services.clock->time_scale() <= 0.0f);

@@ -76,6 +76,7 @@ class FrontEnd {
   /// The sound device; nullptr when sound was not asked for.
   const SdlAudio* audio_device() const { return audio_.get(); }
   Window& window() { return window_; }
+  const DebugOverlay& overlay() const { return overlay_; }
 
  private:
   Window window_;
@@ -90,6 +91,7 @@ class FrontEnd {
   SceneSnapshot snapshot_;
   HudLayout hud_layout_;
   FrameTimes times_;
+  std::uint64_t prepared_scene_ = ~std::uint64_t{0};  // the scene change the audio was last prepared for
   std::uint64_t (*count_allocations_)() = nullptr;
   std::uint64_t own_allocations_ = 0;
   std::uint64_t drawing_allocations_ = 0;

@@ -98,6 +98,12 @@ void HudLayout::add_widget(const GameObject& object, const ScreenRect& rect, flo
       at.max -= Vec2(frame);
     }
     if (fill.a > 0) items_.push_back({kind, at, fill, {}, 0, &object, true});
+    const Vec2 size = at.size();
+    for (const SpriteMark& mark : style.marks) {
+      const ScreenRect r{at.min + mark.min * size, at.min + mark.max * size};
+      const Color c = shade(mark.color * image->color, state);
+      items_.push_back({mark.disc ? HudItem::Kind::disc : HudItem::Kind::rect, r, c, {}, 0, &object, false});
+    }
     if (!style.label.empty())
       items_.push_back({HudItem::Kind::text,
                         at,

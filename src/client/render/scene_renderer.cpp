@@ -5,79 +5,22 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/mat3x3.hpp>
 
+#include "client/scene/draw_bounds.h"
+
 namespace client {
 
 namespace {
 
-constexpr const char* kVertex = R"(
-layout(location = 0) in vec3 a_position;
-layout(location = 1) in vec3 a_normal;
-uniform mat4 u_model;
-uniform mat4 u_view_projection;
-uniform mat3 u_normal_matrix;
-out vec3 v_world;
-out vec3 v_normal;
-void main() {
-  vec4 world = u_model * vec4(a_position, 1.0);
-  v_world = world.xyz;
-  v_normal = u_normal_matrix * a_normal;
-  gl_Position = u_view_projection * world;
+// Beyond the farthest thing drawn, so depth keeps what precision it has for the scene at its own size.
+float far_plane_for(const SceneSnapshot& snapshot) {
+  const platform::Vec3 eye = snapshot.camera.position;
+  float far = 1.0f;
+  for (const MeshItem& mesh : snapshot.meshes)
+    far = std::max(far, glm::length(mesh.position - eye) + bounding_radius(mesh));
+  for (const SpriteItem& sprite : snapshot.sprites)
+    far = std::max(far, glm::length(sprite.position - eye) + glm::length(sprite.size));
+  return far * 1.01f;
 }
-)";
-
-constexpr const char* kFragment = R"(
-precision highp float;
-#define MAX_LIGHTS 8
-in vec3 v_world;
-in vec3 v_normal;
-uniform vec4 u_color;
-uniform vec3 u_emission;
-uniform int u_lit;
-uniform vec3 u_ambient;
-uniform vec3 u_eye;
-uniform int u_fog;
-uniform vec3 u_fog_color;
-uniform vec2 u_fog_range;
-uniform int u_light_count;
-uniform vec4 u_light_position[MAX_LIGHTS];  // w: 0 directional, 1 from a point
-uniform vec3 u_light_direction[MAX_LIGHTS];
-uniform vec3 u_light_color[MAX_LIGHTS];
-uniform vec2 u_light_params[MAX_LIGHTS];  // range, cosine of the cone's half angle (-1: no cone)
-layout(location = 0) out vec4 o_color;
-void main() {
-  vec3 to_eye = u_eye - v_world;
-  vec3 n = normalize(v_normal);
-  // Seen from both sides: the normal faces the eye.
-  if (dot(n, to_eye) < 0.0) n = -n;
-  vec3 rgb = u_color.rgb;
-  if (u_lit == 1) {
-    vec3 light = u_ambient;
-    for (int i = 0; i < MAX_LIGHTS; ++i) {
-      if (i >= u_light_count) break;
-      vec3 l;
-      float fade = 1.0;
-      if (u_light_position[i].w == 0.0) {
-        l = -u_light_direction[i];
-      } else {
-        vec3 d = u_light_position[i].xyz - v_world;
-        float dist = length(d);
-        l = d / max(dist, 1e-4);
-        fade = clamp(1.0 - dist / u_light_params[i].x, 0.0, 1.0);
-        fade *= fade;
-        float cone = u_light_params[i].y;
-        if (cone > -1.0) fade *= smoothstep(cone, mix(cone, 1.0, 0.25), dot(-l, u_light_direction[i]));
-      }
-      light += u_light_color[i] * fade * max(dot(n, l), 0.0);
-    }
-    rgb *= light;
-  }
-  if (u_fog == 1) {
-    float f = clamp((length(to_eye) - u_fog_range.x) / (u_fog_range.y - u_fog_range.x), 0.0, 1.0);
-    rgb = mix(rgb, u_fog_color, f);
-  }
-  o_color = vec4(rgb + u_emission, u_color.a);
-}
-)";
 
 glm::mat4 pose(platform::Vec3 position, platform::Quat rotation, platform::Vec3 scale) {
   return glm::scale(glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(rotation), scale);
@@ -86,25 +29,6 @@ glm::mat4 pose(platform::Vec3 position, platform::Quat rotation, platform::Vec3 
 }  // namespace
 
 SceneRenderer::SceneRenderer() : geometry_(make_primitive_geometry()) {
-  program_ = std::make_unique<ShaderProgram>(kVertex, kFragment);
-  const GLuint p = program_->id();
-  const auto at = [p](const char* name) { return glGetUniformLocation(p, name); };
-  u_ = {at("u_model"),
-        at("u_view_projection"),
-        at("u_normal_matrix"),
-        at("u_color"),
-        at("u_emission"),
-        at("u_lit"),
-        at("u_ambient"),
-        at("u_eye"),
-        at("u_fog"),
-        at("u_fog_color"),
-        at("u_fog_range"),
-        at("u_light_count"),
-        at("u_light_position"),
-        at("u_light_direction"),
-        at("u_light_color"),
-        at("u_light_params")};
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
   glGenBuffers(1, &vbo_);
@@ -116,6 +40,7 @@ SceneRenderer::SceneRenderer() : geometry_(make_primitive_geometry()) {
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
   glBindVertexArray(0);
+  prepared_in_frame_.assign((kMaxSpots + 1) * (kMaxLights + 1), -1);
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -123,51 +48,84 @@ SceneRenderer::~SceneRenderer() {
   glDeleteVertexArrays(1, &vao_);
 }
 
-void SceneRenderer::use_lights(const SceneSnapshot& snapshot) {
-  lights_.assign(snapshot.lights.begin(), snapshot.lights.end());
-  // Directional lights first, then by how near the eye the light's reach comes.
-  const auto score = [this](const LightItem& l) {
-    return l.type == platform::LightType::directional ? -1e9f : glm::length(l.position - eye_) - l.range;
+void SceneRenderer::use_program(const LitProgram& program) {
+  if (&program == current_) return;
+  current_ = &program;
+  glUseProgram(program.program->id());
+  int& prepared = prepared_in_frame_[static_cast<std::size_t>(&program - &programs_.get(0, 0))];
+  if (prepared == frame_number_) return;
+  prepared = frame_number_;
+  const LitUniforms& u = program.u;
+  glUniformMatrix4fv(u.view_projection, 1, GL_FALSE, glm::value_ptr(frame_.view_projection));
+  glUniform3f(u.eye, frame_.eye.x, frame_.eye.y, frame_.eye.z);
+  glUniform3f(u.ambient, frame_.ambient.x, frame_.ambient.y, frame_.ambient.z);
+  glUniform1i(u.fog, frame_.fog);
+  glUniform3f(u.fog_color, frame_.fog_color.x, frame_.fog_color.y, frame_.fog_color.z);
+  glUniform2f(u.fog_range, frame_.fog_start, frame_.fog_end);
+}
+
+void SceneRenderer::use_lights(const SceneSnapshot& snapshot, const MeshItem* mesh) {
+  int nearest[kMaxLights];
+  const int n = mesh != nullptr ? pick_lights(snapshot.lights, *mesh, nearest) : 0;
+  // Spots first, as the programs take them, and no more of them than they take.
+  int chosen[kMaxLights];
+  int spots = 0, count = 0;
+  const auto is_spot = [&](int i) {
+    return snapshot.lights[static_cast<std::size_t>(i)].type == platform::LightType::spot;
   };
-  const std::size_t n = std::min<std::size_t>(lights_.size(), kMaxLights);
-  std::partial_sort(lights_.begin(), lights_.begin() + static_cast<std::ptrdiff_t>(n), lights_.end(),
-                    [&](const LightItem& a, const LightItem& b) { return score(a) < score(b); });
+  for (int i = 0; i < n; ++i)
+    if (is_spot(nearest[i]) && spots < kMaxSpots) chosen[spots++] = nearest[i];
+  count = spots;
+  for (int i = 0; i < n; ++i)
+    if (!is_spot(nearest[i])) chosen[count++] = nearest[i];
+  const LitProgram& program = programs_.get(spots, count - spots);
+  // Neighbours in the draw order are often lit by the same lights.
+  if (&program == current_ && count == light_count_in_use_ && std::equal(chosen, chosen + count, lights_in_use_))
+    return;
+  use_program(program);
+  light_count_in_use_ = count;
+  std::copy(chosen, chosen + count, lights_in_use_);
+  if (count == 0) return;
   float position[kMaxLights * 4] = {}, direction[kMaxLights * 3] = {}, color[kMaxLights * 3] = {},
-                              params[kMaxLights * 2] = {};
-  for (std::size_t i = 0; i < n; ++i) {
-    const LightItem& l = lights_[i];
+                              params[kMaxLights * 3] = {};
+  for (int i = 0; i < count; ++i) {
+    const LightItem& l = snapshot.lights[static_cast<std::size_t>(chosen[i])];
     const bool directional = l.type == platform::LightType::directional;
-    position[4 * i] = l.position.x;
-    position[4 * i + 1] = l.position.y;
-    position[4 * i + 2] = l.position.z;
-    position[4 * i + 3] = directional ? 0.0f : 1.0f;
+    // A directional light shines from far along the way against its direction, unfaded.
+    const platform::Vec3 from = directional ? -l.direction : l.position;
     for (int k = 0; k < 3; ++k) {
+      position[4 * i + k] = from[k];
       direction[3 * i + k] = l.direction[k];
       color[3 * i + k] = l.color[k];
     }
-    params[2 * i] = std::max(l.range, 1e-3f);
-    params[2 * i + 1] = l.spot_cos;
+    position[4 * i + 3] = directional ? 0.0f : 1.0f;
+    params[3 * i] = directional ? 0.0f : 1.0f / std::max(l.range, 1e-3f);
+    // The cone's edge: from its cosine to a quarter of the way to straight ahead.
+    params[3 * i + 1] = l.spot_cos;
+    params[3 * i + 2] = 1.0f / std::max((1.0f - l.spot_cos) * 0.25f, 1e-4f);
   }
-  glUniform1i(u_.light_count, static_cast<GLint>(n));
-  glUniform4fv(u_.light_position, kMaxLights, position);
-  glUniform3fv(u_.light_direction, kMaxLights, direction);
-  glUniform3fv(u_.light_color, kMaxLights, color);
-  glUniform2fv(u_.light_params, kMaxLights, params);
+  const LitUniforms& u = program.u;
+  glUniform4fv(u.light_position, count, position);
+  glUniform3fv(u.light_direction, count, direction);
+  glUniform3fv(u.light_color, count, color);
+  glUniform3fv(u.light_params, count, params);
 }
 
 void SceneRenderer::draw_shape(const ShapeRange& range, const glm::mat4& model, const platform::Color& color,
                                const platform::Color& emission, bool lit) {
   const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-  glUniformMatrix4fv(u_.model, 1, GL_FALSE, glm::value_ptr(model));
-  glUniformMatrix3fv(u_.normal_matrix, 1, GL_FALSE, glm::value_ptr(normal));
-  glUniform4f(u_.color, color.r, color.g, color.b, color.a);
-  glUniform3f(u_.emission, emission.r, emission.g, emission.b);
-  glUniform1i(u_.lit, lit ? 1 : 0);
+  const LitUniforms& u = current_->u;
+  glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(model));
+  glUniformMatrix3fv(u.normal_matrix, 1, GL_FALSE, glm::value_ptr(normal));
+  glUniform4f(u.color, color.r, color.g, color.b, color.a);
+  glUniform3f(u.emission, emission.r, emission.g, emission.b);
+  glUniform1i(u.lit, lit ? 1 : 0);
   glDrawArrays(GL_TRIANGLES, static_cast<GLint>(range.first), static_cast<GLsizei>(range.count));
   ++draw_calls_;
 }
 
-void SceneRenderer::draw_mesh(const MeshItem& mesh) {
+void SceneRenderer::draw_mesh(const SceneSnapshot& snapshot, const MeshItem& mesh) {
+  use_lights(snapshot, &mesh);
   // A degenerate scale would make the normal matrix singular.
   const platform::Vec3 size = glm::max(mesh.size, platform::Vec3(1e-4f));
   const platform::Material& m = *mesh.material;
@@ -203,6 +161,24 @@ void SceneRenderer::draw_sprite(const SpriteItem& sprite, const platform::Quat& 
              sprite.color, {0, 0, 0, 1}, false);
 }
 
+void SceneRenderer::gather(const SceneSnapshot& snapshot, const glm::mat4& view_projection) {
+  const ViewFrustum frustum(view_projection);
+  opaque_.clear();
+  translucent_.clear();
+  for (const MeshItem& mesh : snapshot.meshes) {
+    if (!frustum.sees(mesh.position, bounding_radius(mesh))) continue;
+    if (mesh.material->color.a < 0.999f) {
+      translucent_.push_back({&mesh, glm::length(mesh.position - eye_)});
+    } else {
+      opaque_.push_back({&mesh, distance_to(mesh, eye_)});
+    }
+  }
+  std::sort(opaque_.begin(), opaque_.end(), [](const Draw& a, const Draw& b) { return a.distance < b.distance; });
+  // Far to near, over what is solid, without hiding each other.
+  std::sort(translucent_.begin(), translucent_.end(),
+            [](const Draw& a, const Draw& b) { return a.distance > b.distance; });
+}
+
 void SceneRenderer::draw(const SceneSnapshot& snapshot, int width, int height) {
   draw_calls_ = 0;
   const platform::SceneLighting& lighting = snapshot.lighting;
@@ -216,47 +192,40 @@ void SceneRenderer::draw(const SceneSnapshot& snapshot, int width, int height) {
   const CameraView& cam = snapshot.camera;
   eye_ = cam.position;
   const glm::mat4 view_projection =
-      client::view_projection(cam, static_cast<float>(width) / static_cast<float>(height));
+      client::view_projection(cam, static_cast<float>(width) / static_cast<float>(height), far_plane_for(snapshot));
+  gather(snapshot, view_projection);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
-  glUseProgram(program_->id());
   glBindVertexArray(vao_);
-  glUniformMatrix4fv(u_.view_projection, 1, GL_FALSE, glm::value_ptr(view_projection));
-  glUniform3f(u_.eye, eye_.x, eye_.y, eye_.z);
-  glUniform3f(u_.ambient, lighting.ambient.r, lighting.ambient.g, lighting.ambient.b);
-  glUniform1i(u_.fog, lighting.fog ? 1 : 0);
-  glUniform3f(u_.fog_color, lighting.fogColor.r, lighting.fogColor.g, lighting.fogColor.b);
-  glUniform2f(u_.fog_range, lighting.fogStart, lighting.fogEnd);
-  use_lights(snapshot);
+  frame_ = {view_projection,
+            eye_,
+            {lighting.ambient.r, lighting.ambient.g, lighting.ambient.b},
+            {lighting.fogColor.r, lighting.fogColor.g, lighting.fogColor.b},
+            lighting.fog ? 1 : 0,
+            lighting.fogStart,
+            lighting.fogEnd};
+  ++frame_number_;
+  current_ = nullptr;
 
-  translucent_.clear();
-  for (const MeshItem& mesh : snapshot.meshes) {
-    if (mesh.material->color.a < 0.999f) {
-      translucent_.push_back(&mesh);
-      continue;
-    }
-    draw_mesh(mesh);
-  }
-  // Far to near, over what is solid, without hiding each other.
-  std::sort(translucent_.begin(), translucent_.end(), [this](const MeshItem* a, const MeshItem* b) {
-    return glm::length(a->position - eye_) > glm::length(b->position - eye_);
-  });
+  for (const Draw& d : opaque_) draw_mesh(snapshot, *d.mesh);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  for (const MeshItem* mesh : translucent_) draw_mesh(*mesh);
+  for (const Draw& d : translucent_) draw_mesh(snapshot, *d.mesh);
   // Sprites lie on floors and walls: pulled toward the eye so they do not flicker into them.
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(-1.0f, -4.0f);
+  use_lights(snapshot, nullptr);
   for (const SpriteItem& sprite : snapshot.sprites) draw_sprite(sprite, cam.rotation);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glDisable(GL_DEPTH_TEST);
   glBindVertexArray(0);
+  glUseProgram(0);
 }
 
 }  // namespace client

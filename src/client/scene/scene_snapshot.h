@@ -62,29 +62,19 @@ struct SceneSnapshot {
   std::vector<LightItem> lights;
   std::vector<const platform::GameObject*> canvases;  // in draw order
   std::vector<const platform::AudioSource*> audio_sources;
-  CameraView camera;  // the frame's, chosen from `cameras` (frame_camera's rule)
-  struct Candidates {
-    CameraView player;                            // under a running first-person controller
-    CameraView moved;                             // with a running component of its own besides the camera
-    CameraView last;                              // the last running one
-    const platform::GameObject* flown = nullptr;  // what a running camera path flies
-  } cameras;
+  CameraView camera;  // the frame's (frame_camera's rule)
   platform::SceneLighting lighting;
   /// Gathers `world`'s running scene into this, replacing what it held.
   void take(const runtime::World& world);
 };
 
-/// The camera's view and projection for a viewport of `aspect` (width / height):
-/// the engine's space is left-handed (Z forward), and so are both.
-glm::mat4 view_projection(const CameraView& camera, float aspect);
 inline constexpr float kNearPlane = 0.05f;
-inline constexpr float kFarPlane = 200.0f;
+/// The camera's view and projection for a viewport of `aspect` (width / height),
+/// out to `far_plane`: the engine's space is left-handed (Z forward), and so are both.
+glm::mat4 view_projection(const CameraView& camera, float aspect, float far_plane = 1000.0f);
 
-/// The camera of a frame, of the running ones: the one a running camera path
-/// flies (a level's opening); else one its own component moves (the death
-/// camera, whose mover the game switches on when the player is caught); else
-/// the player's, below the first-person controller; else the last in scene
-/// order (a menu's).
+/// The camera of a frame: of the running ones, the one of highest `priority`;
+/// of those that tie, the last in scene order.
 CameraView frame_camera(const runtime::World& world);
 
 }  // namespace client
