@@ -1,10 +1,21 @@
 # Entry points. `make run` and `make test` install what is missing first.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build run play bench-client test test-fuzz test-release test-sanitize bench fuzz classes-doc format clean
+.PHONY: deps deps-web web serve-web build run play bench-client test test-fuzz test-release test-sanitize bench fuzz classes-doc format clean
 
 deps:
 	@bash scripts/install-deps.sh
+
+deps-web:
+	@bash scripts/install-deps.sh --web
+
+# The game for phones' browsers in build/web (Emscripten, WebGL2): the
+# libraries from their Debian sources, cached in build/web-deps, and the
+# build in build/web-cmake, so a second run rebuilds only what changed.
+web: deps-web
+	@bash scripts/fetch-web-sources.sh build/web-deps
+	@cmake --preset web >/dev/null
+	@cmake --build --preset web -j $(JOBS)
 
 build: deps
 	@cmake --preset release >/dev/null
@@ -37,7 +48,7 @@ test-sanitize: deps
 # short run of new inputs, the same every time), then every test under
 # AddressSanitizer and UndefinedBehaviorSanitizer, then every test again
 # optimised; the last lines are ctest's summary.
-test: test-fuzz test-sanitize test-release
+test: test-fuzz web test-sanitize test-release
 
 test-fuzz: deps
 	@JOBS=$(JOBS) bash scripts/fuzz.sh --ci
