@@ -21,7 +21,7 @@ include_directories(BEFORE SYSTEM ${PROJECT_SOURCE_DIR}/src/compat)
 
 set(header_links "${PROJECT_BINARY_DIR}/machine-headers")
 file(MAKE_DIRECTORY "${header_links}")
-foreach(dir nlohmann glm CLI)
+foreach(dir nlohmann glm CLI stb)
   if(NOT EXISTS "${header_links}/${dir}")
     file(CREATE_LINK "/usr/include/${dir}" "${header_links}/${dir}" SYMBOLIC)
   endif()
