@@ -17,6 +17,13 @@ web: deps-web
 	@cmake --preset web >/dev/null
 	@cmake --build --preset web -j $(JOBS)
 
+# Serves build/web on 127.0.0.1:8080; WEB_ADDRESS=0.0.0.0 (or this machine's
+# address) lets a phone on the same network open it (README, "on a phone").
+WEB_ADDRESS ?= 127.0.0.1
+WEB_PORT ?= 8080
+serve-web: web
+	@python3 scripts/serve_web.py --bind $(WEB_ADDRESS) --port $(WEB_PORT) build/web
+
 build: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)

@@ -25,6 +25,7 @@ class AudioSource;
 namespace client {
 
 struct SceneSnapshot;
+class Captions;
 
 /// Where the mixer's voices are played: the lock keeps the audio thread out
 /// while they change. The default has no thread to keep out.
@@ -41,6 +42,9 @@ class AudioDirector {
 
   /// After a frame: `scene_changes` tells a new scene (whose sources are all new).
   void update(const SceneSnapshot& snapshot, std::uint64_t scene_changes, float master_volume, bool paused);
+
+  /// Told of every clip started from now on (captions, vibration); not owned, may be null.
+  void set_captions(Captions* captions) { captions_ = captions; }
 
   /// How many times the mixer was told to start clip `name`.
   std::uint64_t starts(std::string_view name) const;
@@ -63,6 +67,7 @@ class AudioDirector {
   std::map<std::string, std::uint64_t, std::less<>> started_;
   std::vector<Tracked> tracked_;
   std::uint64_t scene_changes_ = 0;
+  Captions* captions_ = nullptr;
 };
 
 }  // namespace client

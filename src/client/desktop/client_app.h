@@ -15,6 +15,7 @@
 
 #include "client/desktop/front_end.h"
 #include "client/input/input_layer.h"
+#include "client/prefs/client_settings.h"
 #include "runtime/settings_file.h"
 
 namespace runtime {
@@ -35,6 +36,8 @@ struct ClientOptions {
   /// Written to the store before the first scene opens (a test's starting progress).
   std::vector<std::pair<std::string, int>> initial_preferences;
   runtime::SettingsFile settings;
+  /// The client's settings to keep in the store (else what the store holds).
+  std::optional<bool> stick_on_right, captions;
 };
 
 class ClientApp {
@@ -57,6 +60,8 @@ class ClientApp {
   std::unique_ptr<runtime::World> world_;
   std::unique_ptr<FrontEnd> front_end_;
   std::unique_ptr<InputLayer> input_;
+  ClientSettings client_settings_;
+  SceneSettingsApplier apply_settings_;
   std::chrono::steady_clock::time_point last_frame_;
   bool closed_ = false;
 };

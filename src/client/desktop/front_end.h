@@ -12,6 +12,7 @@
 #include <string>
 
 #include "client/audio/audio_director.h"
+#include "client/audio/captions.h"
 #include "client/audio/voice_mixer.h"
 #include "client/desktop/debug_overlay.h"
 #include "client/desktop/sdl_audio.h"
@@ -76,6 +77,9 @@ class FrontEnd {
   /// The sound device; nullptr when sound was not asked for.
   const SdlAudio* audio_device() const { return audio_.get(); }
   Window& window() { return window_; }
+  /// The sounds' captions, shown at the bottom while `show_captions`.
+  Captions& captions() { return captions_; }
+  void set_show_captions(bool show) { show_captions_ = show; }
 
  private:
   Window window_;
@@ -87,6 +91,8 @@ class FrontEnd {
   std::unique_ptr<SdlAudio> audio_;
   AudioOutput silent_;
   AudioDirector director_;
+  Captions captions_;
+  bool show_captions_ = true;
   SceneSnapshot snapshot_;
   HudLayout hud_layout_;
   FrameTimes times_;

@@ -26,6 +26,11 @@ int main(int argc, char** argv) {
   cli.add_option("--height", options.window.height, "window height in pixels")->check(CLI::Range(120, 4320));
   cli.add_flag("--fullscreen", options.window.fullscreen, "start full screen (F11 toggles)");
   cli.add_flag("--silent", silent, "no sound");
+  std::optional<std::string> stick;
+  cli.add_option("--stick", stick, "the on-screen stick under the left or right thumb (kept with the preferences)")
+      ->check(CLI::IsMember({"left", "right"}));
+  std::optional<bool> captions;
+  cli.add_option("--captions", captions, "captions for the sounds, 1 or 0 (kept with the preferences)");
   cli.add_option("--max-fps", options.max_fps, "frames per second at most; 0 for no limit")->check(CLI::Range(0, 1000));
   try {
     cli.parse(argc, argv);
@@ -34,6 +39,8 @@ int main(int argc, char** argv) {
   }
   options.content_dir = content;
   options.level = level;
+  if (stick) options.stick_on_right = *stick == "right";
+  options.captions = captions;
   options.window.audio = !silent;
   options.prefs_path = prefs.value_or(runtime::SqlitePreferenceStore::default_path());
   std::string error;

@@ -15,9 +15,9 @@ std::optional<Key> key_of(const char* code) {
     Key key;
   };
   static constexpr Entry kKeys[] = {
-      {"KeyW", Key::w},        {"KeyA", Key::a},          {"KeyS", Key::s},          {"KeyD", Key::d},
-      {"ArrowUp", Key::up},    {"ArrowDown", Key::down},  {"ArrowLeft", Key::left},  {"ArrowRight", Key::right},
-      {"Space", Key::space},   {"KeyE", Key::e},          {"Escape", Key::escape},   {"F1", Key::f1},
+      {"KeyW", Key::w},      {"KeyA", Key::a},         {"KeyS", Key::s},         {"KeyD", Key::d},
+      {"ArrowUp", Key::up},  {"ArrowDown", Key::down}, {"ArrowLeft", Key::left}, {"ArrowRight", Key::right},
+      {"Space", Key::space}, {"KeyE", Key::e},         {"Escape", Key::escape},  {"F1", Key::f1},
   };
   for (const Entry& e : kKeys) {
     if (std::strcmp(e.code, code) == 0) return e.key;
@@ -98,9 +98,7 @@ Html5Input::Html5Input(const char* target) : target_(target) {
   emscripten_set_visibilitychange_callback(this, EM_TRUE, &on_visibility);
 }
 
-Html5Input::~Html5Input() {
-  emscripten_html5_remove_all_event_listeners();
-}
+Html5Input::~Html5Input() { emscripten_html5_remove_all_event_listeners(); }
 
 void Html5Input::push(const InputEvent& event) {
   // Bounded: a page that stopped drawing (hidden) must not grow this forever.

@@ -9,9 +9,11 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "client/web/browser.h"
+#include "client/web/page_hooks.h"
 #include "client/web/web_app.h"
 #include "runtime/world.h"
 
@@ -19,9 +21,8 @@ namespace {
 
 std::unique_ptr<client::WebApp> g_app;
 
-EM_JS(void, js_publish, (const char* scene, long frames, double game_ms), {
-  Module.haunted = {scene : UTF8ToString(scene), frames : frames, gameMs : game_ms};
-});
+EM_JS(void, js_publish, (const char* scene, long frames, double game_ms),
+      { Module.haunted = {scene : UTF8ToString(scene), frames : frames, gameMs : game_ms}; });
 
 EM_JS(void, js_show_failure, (const char* message), {
   var box = document.getElementById("failure");
@@ -63,8 +64,19 @@ int main() {
   if (const std::string scene = client::browser::url_parameter("scene"); !scene.empty()) options.scene = scene;
   if (const std::string dt = client::browser::url_parameter("frame_time"); !dt.empty())
     options.fixed_frame_time = std::atof(dt.c_str());
+  options.lockstep = client::browser::url_parameter("lockstep") == "1";
+  const auto flag = [](const char* name, const char* on, const char* off) -> std::optional<bool> {
+    const std::string value = client::browser::url_parameter(name);
+    if (value == on) return true;
+    if (value == off) return false;
+    return std::nullopt;
+  };
+  options.stick_on_right = flag("stick", "right", "left");
+  options.captions = flag("captions", "1", "0");
+  options.vibration = flag("vibration", "1", "0");
   try {
     g_app = std::make_unique<client::WebApp>(options);
+    client::set_page_hooks_app(g_app.get());
   } catch (const std::exception& e) {
     std::cerr << "haunted: " << e.what() << '\n';
     js_show_failure(e.what());

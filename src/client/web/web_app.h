@@ -7,12 +7,15 @@
 // size at the device's pixel ratio.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "client/audio/audio_director.h"
+#include "client/audio/captions.h"
 #include "client/audio/voice_mixer.h"
 #include "client/hud/hud_layout.h"
 #include "client/input/input_layer.h"
+#include "client/prefs/client_settings.h"
 #include "client/render/hud_renderer.h"
 #include "client/render/scene_renderer.h"
 #include "client/scene/scene_snapshot.h"
@@ -29,6 +32,9 @@ namespace client {
 struct WebOptions {
   std::string scene = "Splash";
   double fixed_frame_time = 0;  // > 0: each frame advances the game by this (tests), else by real time
+  bool lockstep = false;        // the game runs only the frames allow_frames() gives it (a driver's steps)
+  /// Settings the page's URL gives (?stick=right, ?captions=0, ?vibration=0), kept in the store.
+  std::optional<bool> stick_on_right, captions, vibration;
 };
 
 class WebApp {
@@ -43,6 +49,8 @@ class WebApp {
   /// The game's own cost (the world's step) of the frames so far, for the page's figures.
   double game_ms_total() const { return game_ms_total_; }
   long frames() const { return frames_; }
+  double pixel_ratio() const { return ratio_; }
+  void allow_frames(int frames) { allowed_frames_ += frames; }
 
  private:
   void fit_canvas();
@@ -57,8 +65,13 @@ class WebApp {
   VoiceMixer mixer_;
   WebAudio audio_;
   AudioDirector director_;
+  Captions captions_;
+  ClientSettings settings_;
+  SceneSettingsApplier apply_settings_;
   SceneSnapshot snapshot_;
   HudLayout hud_layout_;
+  double ratio_ = 1;
+  long allowed_frames_ = 0;
   int width_ = 0;
   int height_ = 0;
   double last_ms_ = -1;

@@ -44,7 +44,7 @@ EM_JS(int, js_open_audio, (int rate), {
   node.connect(context.destination);
   Module.hauntedAudio = context;
   var resume = function() { context.resume(); };
-  ["touchend", "mousedown", "keydown"].forEach(function(t) { window.addEventListener(t, resume); });
+  [ "touchend", "mousedown", "keydown" ].forEach(function(t) { window.addEventListener(t, resume); });
   return 1;
 });
 
