@@ -236,14 +236,14 @@ const char* haunted_pilot_next() {
   const platform::ScreenRect inner{p.field.min + p.field.size() * 0.1f, p.field.max - p.field.size() * 0.1f};
   g_answer = "{\"state\":\"moving\",\"error\":\"\",\"touches\":[";
   if (!inner.contains(next) || g_app->world().pointers().widget_at(next) != p.steering->field()) {
-    // A finger at the edge lifts and comes down again where it began.
-    const bool thumb_down = p.thumb;
-    g_answer += "[";
-    if (thumb_down) add_point(g_answer, 0, thumb);
-    g_answer += "]";
+    // A finger at the edge lifts and comes down again where it began. The
+    // protocol's touch end lifts every finger, so the thumb lifts too and
+    // comes down again on the stick's centre, where the routing gives it
+    // to the stick, before it pushes on.
+    g_answer += "[]";
     ++p.look_id;
     p.look_at = p.anchor;
-    add_touches(g_answer, p, thumb);
+    add_touches(g_answer, p, p.stick_centre);
     p.look_at += delta;
   } else {
     p.look_at = next;
