@@ -1,10 +1,28 @@
 # Entry points. `make run` and `make test` install what is missing first.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build run play bench-client test test-fuzz test-release test-sanitize bench fuzz classes-doc recordings soak format clean
+.PHONY: deps deps-web web serve-web build run play bench-client test test-fuzz test-release test-sanitize bench fuzz classes-doc recordings soak format clean
 
 deps:
 	@bash scripts/install-deps.sh
+
+deps-web:
+	@bash scripts/install-deps.sh --web
+
+# The game for phones' browsers in build/web (Emscripten, WebGL2): the
+# libraries from their Debian sources, cached in build/web-deps, and the
+# build in build/web-cmake, so a second run rebuilds only what changed.
+web: deps-web
+	@bash scripts/fetch-web-sources.sh build/web-deps
+	@cmake --preset web >/dev/null
+	@cmake --build --preset web -j $(JOBS)
+
+# Serves build/web on 127.0.0.1:8080; WEB_ADDRESS=0.0.0.0 (or this machine's
+# address) lets a phone on the same network open it (README, "on a phone").
+WEB_ADDRESS ?= 127.0.0.1
+WEB_PORT ?= 8080
+serve-web: web
+	@python3 scripts/serve_web.py --bind $(WEB_ADDRESS) --port $(WEB_PORT) build/web
 
 build: deps
 	@cmake --preset release >/dev/null
@@ -37,7 +55,7 @@ test-sanitize: deps
 # short run of new inputs, the same every time), then every test under
 # AddressSanitizer and UndefinedBehaviorSanitizer, then every test again
 # optimised; the last lines are ctest's summary.
-test: test-fuzz test-sanitize test-release
+test: test-fuzz web test-sanitize test-release
 
 # The fuzz build is the clang build (its preset inherits "clang"): its haunted
 # replays the recordings, as g++'s release and sanitizer builds do in ctest.

@@ -18,6 +18,14 @@ packages=(
   xvfb xauth xdotool
 )
 
+# --web: also what the web build (make web) and its tests need: Debian's
+# Emscripten, node (which runs the web build's tour), Chromium and the
+# DevTools client the browser test drives it with. The libraries themselves
+# are compiled from their Debian sources (scripts/fetch-web-sources.sh).
+if [ "${1:-}" = "--web" ]; then
+  packages+=(emscripten nodejs chromium python3-websocket dpkg-dev xz-utils tcl)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -63,10 +63,11 @@ struct Response {
     if (degrees_per_pixel == 0.0f) return std::clamp(error, -8.0f, 8.0f);
     return std::clamp(0.8f * error / degrees_per_pixel, -kMaxDrag, kMaxDrag);
   }
-  void learn(float pixels, float turned) {
-    if (std::abs(pixels) >= 1.0f && std::abs(turned) > 1e-3f) degrees_per_pixel = turned / pixels;
-  }
 };
+
+float learnt(float pixels, float turned, float before) {
+  return std::abs(pixels) >= 1.0f && std::abs(turned) > 1e-3f ? turned / pixels : before;
+}
 
 // The body that walks under the view: the first rigid body at or above it,
 // with the capsule that gives its width (held weakly: the game may destroy it).
@@ -197,26 +198,18 @@ class QueuedFingers final : public MoveFingers {
   Vec2 thumb_{0, 0};
 };
 
-// Where the fingers are during a move; they go up when it ends, however it ends.
+// The fingers go down as a move begins and up when it ends, however it ends.
 class Hands {
  public:
-  Hands(MoveFingers& fingers, platform::GameObject& field, platform::GameObject* stick)
-      : fingers_(fingers), look_(kLookStart), thumb_(kStickRest), walking_(stick != nullptr) {
-    fingers_.down(field, stick, look_, walking_ ? std::optional<Vec2>(thumb_) : std::nullopt);
+  Hands(MoveFingers& fingers, platform::GameObject& field, platform::GameObject* stick) : fingers_(fingers) {
+    fingers_.down(field, stick, kLookStart, stick != nullptr ? std::optional<Vec2>(kStickRest) : std::nullopt);
   }
   Hands(const Hands&) = delete;
   Hands& operator=(const Hands&) = delete;
   ~Hands() { fingers_.up(); }
 
-  void drag(Vec2 by) { look_ += by; }
-  void push(float forward) { thumb_ = kStickRest + Vec2(0, forward * kFullStick); }
-  void publish() { fingers_.move(look_, walking_ ? std::optional<Vec2>(thumb_) : std::nullopt); }
-
  private:
   MoveFingers& fingers_;
-  Vec2 look_;
-  Vec2 thumb_;
-  bool walking_;
 };
 
 }  // namespace
@@ -230,63 +223,95 @@ bool perform_move(runtime::World& world, const Step& step, std::string& error) {
   return perform_move(world, step, fingers, error);
 }
 
-bool perform_move(runtime::World& world, const Step& step, MoveFingers& driver, std::string& error) {
-  const bool walking = step.is("walk_to");
-  const bool upward = step.is("look_up");  // a pitch, no target
-  platform::GameObject* target = upward ? nullptr : resolve(world, *step.object, error);
-  platform::GameObject* view = (target != nullptr || upward) ? resolve(world, step.view, error) : nullptr;
-  platform::GameObject* field = view != nullptr ? resolve(world, step.touch_field, error) : nullptr;
-  platform::GameObject* stick = nullptr;
-  if (field != nullptr && walking) stick = resolve(world, step.stick, error);
-  if (field == nullptr || (walking && stick == nullptr)) return false;
-
+MoveSteering::MoveSteering(runtime::World& world, const Step& step)
+    : world_(world),
+      step_(step),
+      walking_(step.is("walk_to")),
+      upward_(step.is("look_up")),
+      look_(kLookStart),
+      thumb_(kStickRest) {
+  platform::GameObject* target = upward_ ? nullptr : resolve(world, *step.object, error_);
+  view_ = (target != nullptr || upward_) ? resolve(world, step.view, error_) : nullptr;
+  field_ = view_ != nullptr ? resolve(world, step.touch_field, error_) : nullptr;
+  if (field_ != nullptr && walking_) stick_ = resolve(world, step.stick, error_);
+  if (field_ == nullptr || (walking_ && stick_ == nullptr)) {
+    field_ = nullptr;
+    return;
+  }
   // References: the game may destroy what the step looks at.
-  const platform::Ref<platform::GameObject> target_ref(target);
-  const platform::Ref<platform::GameObject> view_ref(view);
-  const Walker walker(*view);
-  Hands fingers(driver, *field, stick);
+  target_ = platform::Ref<platform::GameObject>(target);
+  view_ref_ = platform::Ref<platform::GameObject>(view_);
+  end_ = world.clock().unscaled_time() + step.seconds;
+}
+
+MoveSteering::State MoveSteering::next() {
+  if (field_ == nullptr) return State::failed;
+  if ((!upward_ && !target_) || !view_ref_) {
+    error_ = "the target or the view is gone";
+    return State::failed;
+  }
+  const platform::Transform& eye = view_ref_->transform();
+  const Angles have = angles_of(eye.forward());
+  // What the last move's drag turned the view by, now that it has surely happened.
+  if (moved_) {
+    yaw_degrees_per_pixel_ = learnt(last_drag_.x, wrap180(have.yaw - last_.x), yaw_degrees_per_pixel_);
+    pitch_degrees_per_pixel_ = learnt(last_drag_.y, have.pitch - last_.y, pitch_degrees_per_pixel_);
+  }
+  const Vec3 to = upward_ ? eye.forward() : target_->transform().position() - eye.position();
+  Angles want = upward_ ? Angles{have.yaw, step_.pitch} : angles_of(to);
+  const float away = std::hypot(to.x, to.z);
+  const Walker walker(*view_ref_);
+  if (walking_ && walker.known() && away > step_.radius) want.yaw = WayAhead(world_, walker, *target_).heading();
+  const float yaw_error = wrap180(want.yaw - have.yaw);
+  const float pitch_error = want.pitch - have.pitch;
+  const bool there = walking_ ? away <= step_.radius
+                              : std::abs(yaw_error) <= step_.tolerance && std::abs(pitch_error) <= step_.tolerance;
+  if (there) return State::done;
+  if (world_.clock().unscaled_time() >= end_ - 1e-9) {
+    char buffer[160];
+    std::snprintf(buffer, sizeof buffer,
+                  "not reached within %g s: %.2f units away, %.1f degrees off to the side, %.1f up or down",
+                  step_.seconds, away, yaw_error, pitch_error);
+    error_ = buffer;
+    return State::failed;
+  }
+  const float dx = Response{yaw_degrees_per_pixel_}.pixels_for(yaw_error);
+  // Walking looks at the horizon; looking aims the pitch as well.
+  const float dy = Response{pitch_degrees_per_pixel_}.pixels_for(walking_ ? -have.pitch : pitch_error);
+  look_ += Vec2(dx, dy);
+  if (walking_) thumb_ = kStickRest + Vec2(0, (std::abs(yaw_error) < kWalkWhileOff ? 1.0f : 0.0f) * kFullStick);
+  moved_ = true;
+  last_drag_ = {dx, dy};
+  last_ = {have.yaw, have.pitch};
+  return State::moving;
+}
+
+int MoveSteering::frames_per_move() { return kFramesPerMove; }
+
+bool perform_move(runtime::World& world, const Step& step, MoveFingers& driver, std::string& error) {
+  MoveSteering steering(world, step);
+  if (!steering.ready()) {
+    error = steering.error();
+    return false;
+  }
+  Hands fingers(driver, *steering.field(), steering.stick());
   driver.step();  // the pointers go down
-  Response yaw_response;
-  Response pitch_response;
-  const double end = world.clock().unscaled_time() + step.seconds;
   while (true) {
-    if ((!upward && !target_ref) || !view_ref) {
-      error = "the target or the view is gone";
-      return false;
+    switch (steering.next()) {
+      case MoveSteering::State::done:
+        return true;
+      case MoveSteering::State::failed:
+        error = steering.error();
+        return false;
+      case MoveSteering::State::moving:
+        break;
     }
-    const platform::Transform& eye = view_ref->transform();
-    const Angles have = angles_of(eye.forward());
-    const Vec3 to = upward ? eye.forward() : target_ref->transform().position() - eye.position();
-    Angles want = upward ? Angles{have.yaw, step.pitch} : angles_of(to);
-    const float away = std::hypot(to.x, to.z);
-    if (walking && walker.known() && away > step.radius) want.yaw = WayAhead(world, walker, *target_ref).heading();
-    const float yaw_error = wrap180(want.yaw - have.yaw);
-    const float pitch_error = want.pitch - have.pitch;
-    const bool there = walking ? away <= step.radius
-                               : std::abs(yaw_error) <= step.tolerance && std::abs(pitch_error) <= step.tolerance;
-    if (there) return true;
-    if (world.clock().unscaled_time() >= end - 1e-9) {
-      char buffer[160];
-      std::snprintf(buffer, sizeof buffer,
-                    "not reached within %g s: %.2f units away, %.1f degrees off to the side, %.1f up or down",
-                    step.seconds, away, yaw_error, pitch_error);
-      error = buffer;
-      return false;
-    }
-    const float dx = yaw_response.pixels_for(yaw_error);
-    // Walking looks at the horizon; looking aims the pitch as well.
-    const float dy = pitch_response.pixels_for(walking ? -have.pitch : pitch_error);
-    fingers.drag({dx, dy});
-    if (walking) fingers.push(std::abs(yaw_error) < kWalkWhileOff ? 1.0f : 0.0f);
-    fingers.publish();
+    driver.move(steering.look(), steering.walking() ? std::optional<Vec2>(steering.thumb()) : std::nullopt);
     // Three frames per move, the finger still after the first: the touch
     // field, the bridge and the look run in the scene's order, so the look
     // may take the delta up to two frames late; the turn is measured once it
     // has surely happened.
     for (int frame = 0; frame < kFramesPerMove; ++frame) driver.step();
-    const Angles after = angles_of(view_ref ? view_ref->transform().forward() : eye.forward());
-    yaw_response.learn(dx, wrap180(after.yaw - have.yaw));
-    pitch_response.learn(dy, after.pitch - have.pitch);
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/scenario_model.h"
 #include "platform/math.h"
+#include "platform/ref.h"
 
 namespace runtime {
 class World;
@@ -38,6 +39,48 @@ class MoveFingers {
 platform::Vec2 look_start();
 platform::Vec2 thumb_rest();
 float full_push();
+
+/// A look_at, look_up or walk_to step as a series of moves, each the fingers'
+/// next positions from the view as it is (perform_move plays them, and so
+/// can a driver whose frames run elsewhere, as in a browser): after each
+/// move the world runs frames_per_move() frames, then next() again.
+class MoveSteering {
+ public:
+  enum class State { moving, done, failed };
+  MoveSteering(runtime::World& world, const Step& step);
+
+  /// False, with error(), when the step's objects cannot be resolved.
+  bool ready() const { return field_ != nullptr; }
+  platform::GameObject* field() const { return field_; }
+  platform::GameObject* stick() const { return stick_; }
+  bool walking() const { return walking_; }
+  /// The next move: moving (fingers at look() and thumb()), or the end.
+  State next();
+  platform::Vec2 look() const { return look_; }
+  platform::Vec2 thumb() const { return thumb_; }
+  const std::string& error() const { return error_; }
+  static int frames_per_move();
+
+ private:
+  runtime::World& world_;
+  const Step& step_;
+  bool walking_;
+  bool upward_;
+  platform::GameObject* view_ = nullptr;
+  platform::GameObject* field_ = nullptr;
+  platform::GameObject* stick_ = nullptr;
+  platform::Ref<platform::GameObject> target_;
+  platform::Ref<platform::GameObject> view_ref_;
+  double end_ = 0;
+  platform::Vec2 look_;
+  platform::Vec2 thumb_;
+  bool moved_ = false;
+  platform::Vec2 last_drag_{0, 0};
+  platform::Vec2 last_{0, 0};  // the view's yaw and pitch before the last move
+  float yaw_degrees_per_pixel_ = 0;
+  float pitch_degrees_per_pixel_ = 0;
+  std::string error_;
+};
 
 /// Carries out a look_at or walk_to step, frame by frame, until the view faces
 /// the target (look_at) or stands within the radius of it (walk_to). False

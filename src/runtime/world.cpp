@@ -26,7 +26,7 @@ class World::Load final : public platform::BackgroundLoad {
   bool failed_ = false;
   int frames_advanced_ = 0;
   std::string name_;                      // as requested
-  std::future<SceneLoadResult> reading_;  // read and built off the main thread
+  std::future<SceneLoadResult> reading_;  // read and built off the main thread, or deferred to the due frame
 };
 
 World::World(WorldConfig config)
@@ -34,6 +34,7 @@ World::World(WorldConfig config)
       seed_(config.seed),
       frame_time_(config.frame_time > 0 ? config.frame_time : 0.02),
       background_load_frames_(std::max(1, config.background_load_frames)),
+      background_reading_(config.background_reading),
       random_(config.seed),
       preferences_(std::move(config.preferences)),
       device_(config.application_identifier),
@@ -115,10 +116,12 @@ std::shared_ptr<platform::BackgroundLoad> World::load_in_background(std::string_
   }
   supersede_requests(std::string(scene_name));
   load->name_ = std::string(scene_name);
-  // The file is read, parsed and built into objects on a thread of its own;
-  // the main thread only takes the result when the load is due to be done.
-  load->reading_ =
-      std::async(std::launch::async, [dir = content_dir_, name = load->name_] { return load_scene(dir, name); });
+  // The file is read, parsed and built into objects on a thread of its own
+  // (or, without threads, by the frame that takes the result); the main
+  // thread only takes the result when the load is due to be done.
+  const auto policy =
+      background_reading_ == BackgroundReading::on_a_thread ? std::launch::async : std::launch::deferred;
+  load->reading_ = std::async(policy, [dir = content_dir_, name = load->name_] { return load_scene(dir, name); });
   background_ = load;
   return load;
 }
@@ -135,7 +138,9 @@ void World::supersede_requests(const std::string& by) {
   if (background_) {
     log_.write("background load of '" + background_->name_ + "' dropped for '" + by + "'");
     // Its reader may still be at work: it is left to finish, not waited for.
-    abandoned_reads_.push_back(std::move(background_->reading_));
+    // A read left to the frame loop has not begun, and never will.
+    if (background_reading_ == BackgroundReading::on_a_thread)
+      abandoned_reads_.push_back(std::move(background_->reading_));
     background_->failed_ = true;
     background_->done_ = true;
     background_.reset();

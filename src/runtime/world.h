@@ -34,6 +34,19 @@
 
 namespace runtime {
 
+/// Where a background load reads and builds its scene: on a thread of its
+/// own, or, where there are no threads (a browser page that is no secure
+/// context has no shared memory), in the frame loop, within the frame the
+/// load is due to be done. The frames a load takes and what it gives are the
+/// same either way.
+enum class BackgroundReading { on_a_thread, in_the_frame_loop };
+
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+inline constexpr BackgroundReading kDefaultBackgroundReading = BackgroundReading::in_the_frame_loop;
+#else
+inline constexpr BackgroundReading kDefaultBackgroundReading = BackgroundReading::on_a_thread;
+#endif
+
 struct WorldConfig {
   std::filesystem::path content_dir = "content";
   /// The store to use; an in-memory one when none is given.
@@ -41,6 +54,7 @@ struct WorldConfig {
   std::uint64_t seed = 1;
   double frame_time = 0.02;        // unscaled seconds per frame [Limit: > 0]
   int background_load_frames = 3;  // frames for a background load to reach 0.9
+  BackgroundReading background_reading = kDefaultBackgroundReading;
   std::string application_identifier = "com.hauntedhouse.game";
   bool echo_log = false;                                   // copy log lines to stderr
   std::size_t log_capacity = MemoryLog::default_capacity;  // lines kept; older ones are dropped and counted
@@ -185,6 +199,7 @@ class World final : public platform::ObjectHost, public platform::SceneManager {
   std::uint64_t seed_;
   double frame_time_;
   int background_load_frames_;
+  BackgroundReading background_reading_;
 
   GameClock clock_;
   MemoryLog log_;

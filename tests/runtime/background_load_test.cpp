@@ -13,9 +13,13 @@ namespace {
 constexpr const char* first_scene = R"({"format": 1, "objects": [{"name": "F"}]})";
 constexpr const char* second_scene = R"({"format": 1, "objects": [{"name": "S"}]})";
 
-class BackgroundReadTest : public ::testing::Test {
+class BackgroundReadTest : public ::testing::TestWithParam<runtime::BackgroundReading> {
  protected:
-  BackgroundReadTest() : f([](runtime::WorldConfig& c) { c.background_load_frames = 3; }) {}
+  BackgroundReadTest()
+      : f([](runtime::WorldConfig& c) {
+          c.background_load_frames = 3;
+          c.background_reading = GetParam();
+        }) {}
   void SetUp() override {
     f.write_scene("first", first_scene);
     f.write_scene("second", second_scene);
@@ -28,7 +32,7 @@ class BackgroundReadTest : public ::testing::Test {
 // A file that is there but refused when read: the progress runs as usual,
 // the load ends done and failed in the frame it would have been done,
 // logged with the file's problem, and the scene stays.
-TEST_F(BackgroundReadTest, FileRefusedWhenReadEndsTheLoadFailedAtItsDoneFrame) {
+TEST_P(BackgroundReadTest, FileRefusedWhenReadEndsTheLoadFailedAtItsDoneFrame) {
   struct Case {
     const char* name;
     const char* text;
@@ -55,7 +59,7 @@ TEST_F(BackgroundReadTest, FileRefusedWhenReadEndsTheLoadFailedAtItsDoneFrame) {
 
 // Requests that replace a background load while its reader may still run:
 // the one that wins is the scene shown, the dropped one never shows.
-TEST_F(BackgroundReadTest, ReplacedWhileReadingTheLastRequestWins) {
+TEST_P(BackgroundReadTest, ReplacedWhileReadingTheLastRequestWins) {
   struct Case {
     const char* name;
     bool second_at_once;
@@ -79,5 +83,12 @@ TEST_F(BackgroundReadTest, ReplacedWhileReadingTheLastRequestWins) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Reading, BackgroundReadTest,
+                         ::testing::Values(runtime::BackgroundReading::on_a_thread,
+                                           runtime::BackgroundReading::in_the_frame_loop),
+                         [](const ::testing::TestParamInfo<runtime::BackgroundReading>& p) {
+                           return p.param == runtime::BackgroundReading::on_a_thread ? "OnAThread" : "InTheFrameLoop";
+                         });
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "client/audio/captions.h"
 #include "client/scene/scene_snapshot.h"
 #include "platform/audio_source.h"
 #include "platform/game_object.h"
@@ -78,6 +79,7 @@ void AudioDirector::update(const SceneSnapshot& snapshot, std::uint64_t scene_ch
       if (!clip.is_none() && playing) {
         mixer_.play(sound_for(clip.name, clip.length), source->volume, source->loop, source);
         ++started_.try_emplace(clip.name, 0).first->second;
+        if (captions_ != nullptr) captions_->started(clip.name, clip.length);
         t.sounding = true;
       }
     } else if (t.sounding && !playing) {

@@ -29,6 +29,7 @@ class World;
 namespace client {
 
 struct SceneSnapshot;
+class Captions;
 
 /// Where the mixer's voices are played: the lock keeps the audio thread out
 /// while they change. The default has no thread to keep out.
@@ -51,6 +52,9 @@ class AudioDirector {
 
   /// Whether clip `name` has its sound made.
   bool ready(std::string_view name) const { return sounds_.find(name) != sounds_.end(); }
+  /// Told of every clip started from now on (captions, vibration); not owned, may be null.
+  void set_captions(Captions* captions) { captions_ = captions; }
+
   /// How many times the mixer was told to start clip `name`.
   std::uint64_t starts(std::string_view name) const;
   /// Every clip name made ready or started, with how many times it was started.
@@ -72,6 +76,7 @@ class AudioDirector {
   std::map<std::string, std::uint64_t, std::less<>> started_;
   std::vector<Tracked> tracked_;
   std::uint64_t scene_changes_ = 0;
+  Captions* captions_ = nullptr;
 };
 
 }  // namespace client

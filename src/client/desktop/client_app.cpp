@@ -47,6 +47,13 @@ ClientApp::ClientApp(ClientOptions options) : options_(std::move(options)) {
   front_end_->drawable_size(&width, &height);
   world_->pointers().set_screen_size({static_cast<float>(width), static_cast<float>(height)});
   for (const auto& [key, value] : options_.initial_preferences) world_->preferences().set_int(key, value);
+  client_settings_ = ClientSettings::read(world_->preferences());
+  if (options_.stick_on_right) client_settings_.stick_on_right = *options_.stick_on_right;
+  if (options_.captions) client_settings_.captions = *options_.captions;
+  client_settings_.write(world_->preferences());
+  front_end_->set_show_captions(client_settings_.captions);
+  if (std::string error; !front_end_->captions().load(options_.content_dir / "captions.json", &error))
+    std::cerr << error << " (no captions)\n";
   std::string scene = options_.scene;
   if (options_.level) {
     world_->preferences().set_int("CurrentLevel", *options_.level);
@@ -110,6 +117,7 @@ bool ClientApp::frame(Screenshot* shot) {
     world_->step();
     times.game_ms = ms_since(step_start);
     input_->after_step();
+    apply_settings_.after_frame(*world_, client_settings_);
   }
   front_end_->present(*world_, &world_->pointers(), times, !input_->focused(), shot);
   hold_to(start, options_.max_fps);

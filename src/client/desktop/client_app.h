@@ -15,6 +15,7 @@
 
 #include "client/desktop/front_end.h"
 #include "client/input/input_layer.h"
+#include "client/prefs/client_settings.h"
 #include "runtime/settings_file.h"
 
 namespace runtime {
@@ -41,6 +42,8 @@ struct ClientOptions {
   /// The run is recorded from the start (app/run_recorder.h); F9 writes it so
   /// far beside the store, and the window's close writes it here when given.
   std::string record_path;
+  /// The client's settings to keep in the store (else what the store holds).
+  std::optional<bool> stick_on_right, captions;
 };
 
 class ClientApp {
@@ -68,6 +71,8 @@ class ClientApp {
   std::unique_ptr<FrontEnd> front_end_;
   std::unique_ptr<InputLayer> input_;
   std::unique_ptr<app::RunRecorder> recorder_;
+  ClientSettings client_settings_;
+  SceneSettingsApplier apply_settings_;
   std::chrono::steady_clock::time_point last_frame_;
   bool closed_ = false;
 };

@@ -24,7 +24,9 @@ FrontEnd::FrontEnd(const WindowOptions& options)
       hud_renderer_(load_font()),
       overlay_(window_.sdl(), window_.context()),
       audio_(options.audio ? std::make_unique<SdlAudio>(mixer_) : nullptr),
-      director_(mixer_, audio_ ? static_cast<AudioOutput&>(*audio_) : silent_) {}
+      director_(mixer_, audio_ ? static_cast<AudioOutput&>(*audio_) : silent_) {
+  director_.set_captions(&captions_);
+}
 
 void FrontEnd::present(const runtime::World& world, const runtime::PointerRouter* pointers, FrameTimes times,
                        bool frozen, Screenshot* shot) {
@@ -44,6 +46,9 @@ void FrontEnd::present(const runtime::World& world, const runtime::PointerRouter
   director_.update(snapshot_, world.scene_changes(), services.mixer != nullptr ? services.mixer->master_volume() : 1.0f,
                    stopped);
   hud_layout_.build(snapshot_.canvases, {static_cast<float>(width), static_cast<float>(height)}, pointers);
+  if (!stopped) captions_.advance(times.frame_ms / 1000.0);
+  if (show_captions_)
+    hud_layout_.add_caption(captions_.current(), {static_cast<float>(width), static_cast<float>(height)});
   const std::uint64_t prepared = allocations();
   scene_renderer_.draw(snapshot_, width, height);
   hud_renderer_.draw(hud_layout_, width, height);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "client/audio/audio_director.h"
+#include "client/audio/captions.h"
 #include "client/audio/voice_mixer.h"
 #include "client/desktop/debug_overlay.h"
 #include "client/desktop/sdl_audio.h"
@@ -77,6 +78,9 @@ class FrontEnd {
   const SdlAudio* audio_device() const { return audio_.get(); }
   Window& window() { return window_; }
   const DebugOverlay& overlay() const { return overlay_; }
+  /// The sounds' captions, shown at the bottom while `show_captions`.
+  Captions& captions() { return captions_; }
+  void set_show_captions(bool show) { show_captions_ = show; }
 
  private:
   Window window_;
@@ -88,6 +92,8 @@ class FrontEnd {
   std::unique_ptr<SdlAudio> audio_;
   AudioOutput silent_;
   AudioDirector director_;
+  Captions captions_;
+  bool show_captions_ = true;
   SceneSnapshot snapshot_;
   HudLayout hud_layout_;
   FrameTimes times_;

@@ -28,6 +28,11 @@ int main(int argc, char** argv) {
   cli.add_flag("--silent", silent, "no sound");
   cli.add_option("--record", options.record_path,
                  "write the run's recording here when the window closes (F9 writes one beside the store)");
+  std::optional<std::string> stick;
+  cli.add_option("--stick", stick, "the on-screen stick under the left or right thumb (kept with the preferences)")
+      ->check(CLI::IsMember({"left", "right"}));
+  std::optional<bool> captions;
+  cli.add_option("--captions", captions, "captions for the sounds, 1 or 0 (kept with the preferences)");
   cli.add_option("--max-fps", options.max_fps, "frames per second at most; 0 for no limit")->check(CLI::Range(0, 1000));
   try {
     cli.parse(argc, argv);
@@ -36,6 +41,8 @@ int main(int argc, char** argv) {
   }
   options.content_dir = content;
   options.level = level;
+  if (stick) options.stick_on_right = *stick == "right";
+  options.captions = captions;
   options.window.audio = !silent;
   options.prefs_path = prefs.value_or(runtime::SqlitePreferenceStore::default_path());
   std::string error;

@@ -52,6 +52,16 @@ void HudLayout::build(const std::vector<const GameObject*>& canvases, Vec2 windo
   }
 }
 
+void HudLayout::add_caption(std::string_view text, Vec2 window) {
+  if (text.empty()) return;
+  // Above the stick and the buttons' row, clear of the thumbs: a band of a
+  // sixteenth of the screen's height, 60% of its width.
+  const float h = window.y / 16.0f;
+  const ScreenRect band{{window.x * 0.2f, window.y * 0.27f}, {window.x * 0.8f, window.y * 0.27f + h}};
+  items_.push_back({HudItem::Kind::rect, band, {0.0f, 0.0f, 0.0f, 0.7f}, {}, 0, nullptr, false});
+  items_.push_back({HudItem::Kind::text, band, {1.0f, 1.0f, 0.85f, 1.0f}, text, h * 0.6f, nullptr, false});
+}
+
 void HudLayout::walk(const GameObject& object, const ScreenRect& parent, float scale) {
   if (!object.active_self()) return;
   const auto* layout = object.get_component<platform::RectTransform>();
