@@ -106,6 +106,49 @@ TEST(GamePlayHud, TheTopBarsWidgetsDoNotOverlap) {
   }
 }
 
+// A sound's caption is read while the game goes on: laid out over the level's
+// HUD as it opens and with each of its panels shown in turn (the win panel's
+// row, the story slides' Continue), it covers no shown button, stick or held
+// button.
+TEST(GamePlayHud, TheCaptionCoversNothingAFingerPresses) {
+  app::register_all_components();
+  support::WorldFixture f([](runtime::WorldConfig& c) { c.content_dir = HAUNTED_CONTENT_DIR; });
+  ASSERT_TRUE(f.world().open_scene("GamePlay"));
+  f.world().step();
+  platform::GameObject& hud = *f.world().find("HUD");
+  std::vector<platform::GameObject*> panels{nullptr};
+  for (std::size_t i = 0; i < hud.child_count(); ++i) panels.push_back(&hud.child(static_cast<std::ptrdiff_t>(i)));
+  int checked = 0;
+  for (platform::GameObject* panel : panels) {
+    const bool was_active = panel != nullptr && panel->active_self();
+    if (panel != nullptr) panel->set_active(true);
+    client::SceneSnapshot snapshot;
+    snapshot.take(f.world());
+    for (const Vec2 window : {Vec2(844, 390), Vec2(1280, 720), Vec2(2340, 1080)}) {
+      client::HudLayout layout;
+      layout.build(snapshot.canvases, window, nullptr);
+      const std::vector<HudItem> widgets = layout.items();
+      layout.add_caption("[a scream]", window);
+      const auto band = layout.items()[widgets.size()].rect;
+      for (const HudItem& item : widgets) {
+        if (!item.body || item.widget == nullptr) continue;
+        const auto* w = item.widget;
+        if (w->get_component<platform::Button>() == nullptr && w->get_component<platform::OnScreenStick>() == nullptr &&
+            w->get_component<platform::OnScreenButton>() == nullptr)
+          continue;
+        ++checked;
+        const auto& r = item.rect;
+        const bool overlap =
+            band.min.x < r.max.x && r.min.x < band.max.x && band.min.y < r.max.y && r.min.y < band.max.y;
+        EXPECT_FALSE(overlap) << w->name() << " with " << (panel ? panel->name() : "the HUD as it opens") << " at "
+                              << window.x << "x" << window.y;
+      }
+    }
+    if (panel != nullptr) panel->set_active(was_active);
+  }
+  EXPECT_GT(checked, 0) << "the HUD shows buttons";
+}
+
 // A picture drawn as shapes lies inside its widget's plate, the right way up, tinted as the plate is.
 TEST(HudLayoutPictures, ABulbsGlassIsAboveItsBaseInsideItsRectangle) {
   support::WorldFixture f;

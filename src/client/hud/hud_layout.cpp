@@ -24,6 +24,12 @@ const T* running(const GameObject& object) {
   return c != nullptr && c->runs() ? c : nullptr;
 }
 
+// What a finger presses: a button, the stick or a held button.
+bool pressable(const GameObject& object) {
+  return running<platform::Button>(object) != nullptr || running<platform::OnScreenStick>(object) != nullptr ||
+         running<platform::OnScreenButton>(object) != nullptr;
+}
+
 Color shade(Color c, float by) { return {c.r * by, c.g * by, c.b * by, c.a}; }
 
 // The pointers a person can have down at once: the mouse, ten fingers, and
@@ -54,10 +60,23 @@ void HudLayout::build(const std::vector<const GameObject*>& canvases, Vec2 windo
 
 void HudLayout::add_caption(std::string_view text, Vec2 window) {
   if (text.empty()) return;
-  // Above the stick and the buttons' row, clear of the thumbs: a band of a
-  // sixteenth of the screen's height, 60% of its width.
+  // At the bottom between the thumbs, a band of a sixteenth of the screen's
+  // height and 60% of its width, raised above any shown button, stick or held
+  // button it would cover (a story slide's Continue, a panel's row).
   const float h = window.y / 16.0f;
-  const ScreenRect band{{window.x * 0.2f, window.y * 0.27f}, {window.x * 0.8f, window.y * 0.27f + h}};
+  ScreenRect band{{window.x * 0.2f, window.y * 0.02f}, {window.x * 0.8f, window.y * 0.02f + h}};
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (const HudItem& item : items_) {
+      if (!item.body || item.widget == nullptr || !pressable(*item.widget)) continue;
+      const ScreenRect& r = item.rect;
+      if (band.min.x < r.max.x && r.min.x < band.max.x && band.min.y < r.max.y && r.min.y < band.max.y) {
+        band.min.y = r.max.y + h * 0.25f;
+        band.max.y = band.min.y + h;
+        moved = true;
+      }
+    }
+  }
   items_.push_back({HudItem::Kind::rect, band, {0.0f, 0.0f, 0.0f, 0.7f}, {}, 0, nullptr, false});
   items_.push_back({HudItem::Kind::text, band, {1.0f, 1.0f, 0.85f, 1.0f}, text, h * 0.6f, nullptr, false});
 }

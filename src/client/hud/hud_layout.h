@@ -43,8 +43,9 @@ class HudLayout {
   void build(const std::vector<const platform::GameObject*>& canvases, platform::Vec2 window,
              const runtime::PointerRouter* pointers);
   const std::vector<HudItem>& items() const { return items_; }
-  /// A sound's caption over everything, on a dark band at the bottom centre
-  /// (`text` must outlive the frame). Nothing for an empty text.
+  /// A sound's caption over everything, on a dark band at the bottom centre,
+  /// above any shown button laid out before it (`text` must outlive the
+  /// frame). Nothing for an empty text.
   void add_caption(std::string_view text, platform::Vec2 window);
 
  private:
