@@ -13,6 +13,7 @@
 #include "platform/game_object.h"
 #include "runtime/strict_json.h"  // line_of_pointer, the depth limit
 #include "platform/rendering.h"
+#include "runtime/scene_physics.h"
 
 namespace runtime {
 
@@ -28,6 +29,7 @@ struct SceneData {
   std::string name;
   std::vector<std::unique_ptr<platform::GameObject>> roots;
   platform::SceneLighting lighting;  // the file's "lighting", else the default
+  ScenePhysics physics;              // the file's "physics", else the default
 };
 
 /// A refused scene file: where and what.

@@ -77,8 +77,9 @@ struct SceneSnapshot {
 /// The camera's view and projection for a viewport of `aspect` (width / height):
 /// the engine's space is left-handed (Z forward), and so are both.
 glm::mat4 view_projection(const CameraView& camera, float aspect);
-inline constexpr float kNearPlane = 0.05f;
-inline constexpr float kFarPlane = 200.0f;
+// Units of 0.2 m: the hands ride 2.5 ahead of the eye, the house is under 200 across.
+inline constexpr float kNearPlane = 0.25f;
+inline constexpr float kFarPlane = 1000.0f;
 
 /// The camera of a frame, of the running ones: the one a running camera path
 /// flies (a level's opening); else one its own component moves (the death
