@@ -1194,14 +1194,17 @@ def add_enemy_and_dolls():
 
     # The hammer: held up, its handle along its forward axis pointing at the
     # sky, so the head (a trigger volume at the handle's far end) rides above
-    # anyone's reach; "hammerHit" swings it down to the level of the eyes and
-    # holds it there, and only then can it touch the enemy, from beyond his
-    # attack range (the head reaches 2.7 m ahead of the view).
+    # anyone's reach; "hammerHit" swings it down to the level of the chest and
+    # holds it there, and only then can it touch the enemy: from the closest
+    # the two bodies come (2 units) to beyond his attack range (the head
+    # reaches 4.75 units ahead of the view). It is held close to the eye, not
+    # at the hands' reach, so that raised it passes in front of nobody.
     hammer = scene_object(HAND + "Hammer")
+    hammer["position"] = [0, 0, units(-2)]
     hammer["rotation"] = [-90, 0, 0]
     component_of(hammer, "Animator")["fields"]["controller"] = "Hammer"
-    hammer["children"] = [obj("Head", layer="IgnoreRaycast", pos=(0, 0, 1.55), components=[
-        comp("BoxCollider", isTrigger=True, size=[0.8, 0.5, 1.3]), comp("hammerHit")])]
+    hammer["children"] = [obj("Head", layer="IgnoreRaycast", pos=(0, 0, units(2.75)), components=[
+        comp("BoxCollider", isTrigger=True, size=[units(3), units(0.8), units(3)]), comp("hammerHit")])]
 
     # Level 7's spray lies in the study, where the player starts.
     spray7 = pickup("Spray", (3, 0.9, -10.5))

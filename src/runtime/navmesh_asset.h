@@ -33,18 +33,17 @@ inline constexpr std::uintmax_t max_navmesh_file_size = 64u << 20;
 /// Bytes before the mesh data: magic, version, sizes, hashes.
 inline constexpr std::size_t navmesh_header_size = 32;
 
-/// How the walkable surface is found; part of the hash. Sized for the game's
-/// units of 0.2 m, a person about nine tall (docs/scene-format.md).
+/// How the walkable surface is found; part of the hash.
 struct NavBakeSettings {
-  float cell_size = 0.5f;         // horizontal voxel size, units
-  float cell_height = 0.25f;      // vertical voxel size, units
-  float agent_height = 9.0f;      // headroom an agent needs, units
-  float agent_radius = 1.0f;      // the walkable area keeps this far from walls, units
-  float agent_max_climb = 2.0f;   // highest step walked up, units
+  float cell_size = 0.1f;         // horizontal voxel size, units
+  float cell_height = 0.05f;      // vertical voxel size, units
+  float agent_height = 2.0f;      // headroom an agent needs, units
+  float agent_radius = 0.4f;      // the walkable area keeps this far from walls, units
+  float agent_max_climb = 0.4f;   // highest step walked up, units
   float agent_max_slope = 45.0f;  // steepest walkable slope, degrees
   float region_min_size = 8.0f;   // smallest island kept, cells across
   float region_merge_size = 20.0f;
-  float edge_max_length = 60.0f;         // units
+  float edge_max_length = 12.0f;         // units
   float edge_max_error = 1.3f;           // cells
   float detail_sample_distance = 6.0f;   // cells
   float detail_sample_max_error = 1.0f;  // cell heights

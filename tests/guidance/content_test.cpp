@@ -38,6 +38,8 @@ class LevelWorld : public support::ShippedLevel {
   explicit LevelWorld(int level) : ShippedLevel(level) {
     GameObject& body = object("Player").create_child("TestBody");
     body.set_tag("Player");
+    // Off the floor: the player's origin is at its feet.
+    body.transform().set_local_position({0, 4.5f, 0});
     body_ = &body.add_component<platform::BoxCollider>();
   }
   platform::Collider& body() { return *body_; }
