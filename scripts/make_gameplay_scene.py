@@ -630,6 +630,12 @@ def physics_content():
         x0, x1, z0, z1 = ROOM_EXTENTS[room["name"]]
         add_physics(room, comp("BoxCollider", center=[0, -0.1, 0], size=[x1 - x0, 0.2, z1 - z0]))
     environment["children"].append(house_walls())
+    # Furniture: a cupboard taller than the player (it hides one who stands
+    # behind it from the enemy's eye) in the jail's corner, off the line of
+    # its doorway, where a player can wait behind the jail's wall.
+    environment["children"].append(obj("Furniture", children=[
+        obj("JailCupboard", pos=(-3, 0, 15), components=[comp("BoxCollider", center=[0, 1.1, 0], size=[0.8, 2.2, 0.5])]),
+    ]))
     for doorway in find(environment, "Doorways")["children"]:
         x, _, z = doorway["position"]
         add_physics(doorway, doorway_trigger(x, z), layer="IgnoreRaycast")
@@ -1459,6 +1465,8 @@ def look_of(path, o):
         return LOOKS["floor"]
     if path.startswith("Environment/Walls/"):
         return LOOKS["wall"]
+    if path.startswith("Environment/Furniture/"):
+        return LOOKS["crate"]
     if tag in DOOR_TAGS:
         return LOOKS["door"]
     if tag == "JailDoor":

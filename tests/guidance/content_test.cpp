@@ -21,6 +21,7 @@
 #include "platform/camera_path.h"
 #include "platform/colliders.h"
 #include "platform/widgets.h"
+#include "player/playerControls.h"
 #include "runtime/world.h"
 #include "support/shipped_level.h"
 #include "support/world_fixture.h"
@@ -92,6 +93,9 @@ TEST_P(GuidedLevel, ItsInformationZoneTypesItsLine) {
   EXPECT_LT(std::abs(offset.x), volume->size.x / 2);
   EXPECT_LT(std::abs(offset.z), volume->size.z / 2);
 
+  // The gaze clears the line on every frame it meets nothing within its
+  // reach, and a start need not face anything that near: only the zone speaks here.
+  GameManager::instance->mainCamera->need_component<game::playerControls>().set_enabled(false);
   zone.on_trigger_enter(w.body());
   w.advance(2.0);
   EXPECT_EQ(gm.infoText->text, gm.sentence.at(static_cast<std::size_t>(level)));
