@@ -49,9 +49,9 @@ struct Room {
   float x, z, half_x, half_z;
 };
 constexpr Room rooms[] = {
-    {"Hall", 0, 0, 20, 20},        {"Kitchen", 40, 0, 20, 20},   {"LivingRoom", -40, 0, 20, 20},
-    {"Corridor", 0, 50, 10, 30},   {"Bedroom", 30, 60, 20, 20},  {"Jail", -30, 60, 20, 20},
-    {"Cellar", 0, 100, 20, 20},    {"Study", 0, -40, 20, 20},    {"DiningRoom", 40, -40, 20, 20},
+    {"Hall", 0, 0, 20, 20},        {"Kitchen", 40, 0, 20, 20},  {"LivingRoom", -40, 0, 20, 20},
+    {"Corridor", 0, 50, 10, 30},   {"Bedroom", 30, 60, 20, 20}, {"Jail", -30, 60, 20, 20},
+    {"Cellar", 0, 100, 20, 20},    {"Study", 0, -40, 20, 20},   {"DiningRoom", 40, -40, 20, 20},
     {"Nursery", -40, -40, 20, 20},
 };
 constexpr float eye = 8.0f;  // the player's view above the feet
