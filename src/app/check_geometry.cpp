@@ -100,12 +100,18 @@ House House::of(const runtime::SceneData& data) {
   for (const auto& root : data.roots) {
     each_below(*root, [&](const platform::GameObject& o) {
       if (!runtime::is_fixed_structure(o)) return;
+      Wall wall{&o, {}, {}};
       each_collider(o, [&](const platform::Collider& c) {
         if (c.isTrigger) return;
         const Piece piece{&o, &c, collider_bounds(c)};
-        if (piece.bounds.is_slab()) house.floors.push_back(piece);
-        if (piece.bounds.stands()) house.walls.push_back(piece);
+        if (piece.bounds.is_slab()) {
+          house.floors.push_back(piece);
+        } else {
+          wall.all = wall.boxes.empty() ? piece.bounds : wall.all.merged(piece.bounds);
+          wall.boxes.push_back(piece.bounds);
+        }
       });
+      if (!wall.boxes.empty() && wall.all.stands()) house.walls.push_back(std::move(wall));
     });
   }
   return house;
@@ -122,7 +128,7 @@ const Piece* House::floor_under(Vec3 p) const {
 
 std::optional<float> House::walls_top() const {
   std::optional<float> top;
-  for (const Piece& w : walls) top = std::max(top.value_or(w.bounds.max.y), w.bounds.max.y);
+  for (const Wall& w : walls) top = std::max(top.value_or(w.all.max.y), w.all.max.y);
   return top;
 }
 

@@ -56,11 +56,19 @@ std::vector<Piece> body_pieces(const platform::GameObject& root);
 /// The box around `pieces`; none for no pieces.
 std::optional<Bounds> merged_bounds(const std::vector<Piece>& pieces);
 
-/// The house: every solid collider that is fixed structure (as the
-/// navigation bake takes it), split into floors (slabs) and walls.
+/// An object's solid boxes together: a wall may be built of several.
+struct Wall {
+  const platform::GameObject* object = nullptr;
+  std::vector<Bounds> boxes;
+  Bounds all;
+};
+
+/// The house: the solid colliders that are fixed structure (as the
+/// navigation bake takes them): its floors (each a slab) and its walls
+/// (objects whose boxes together stand).
 struct House {
   std::vector<Piece> floors;
-  std::vector<Piece> walls;
+  std::vector<Wall> walls;
 
   static House of(const runtime::SceneData& data);
   /// The highest floor under `p` whose top is not above it, if any.

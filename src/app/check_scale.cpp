@@ -1,5 +1,6 @@
 #include "app/check_scale.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -23,6 +24,8 @@ using platform::Vec3;
 using scenario_detail::format_number;
 
 constexpr float kEye = game::EnemySightNew::eyeHeight;
+// Boxes of one wall meeting within this much are one solid wall.
+constexpr float kGap = 0.05f;
 constexpr std::string_view door_tags[] = {"Door", "JailDoor", "LeftDoor", "RightDoor"};
 
 // Adding zero turns a -0 (an origin at the feet, less the feet) into 0.
@@ -49,7 +52,7 @@ struct Body {
   Bounds bounds;
   float origin_above_feet = 0;  // how high the object's origin sits above its feet
   float radius = 0;             // the farthest its colliders reach across from its origin
-  float full_width_to = 0;      // above the feet: below this a level ray meets the body's full width
+  float full_width_to = 0;      // above the feet: up to here its widest collider is full width
 
   static std::optional<Body> of(const GameObject& o) {
     const std::vector<Piece> pieces = body_pieces(o);
@@ -58,14 +61,16 @@ struct Body {
     Body body{&o, *b, 0, 0, 0};
     const Vec3 at = o.transform().position();
     body.origin_above_feet = at.y - b->min.y;
+    for (const Piece& p : pieces) body.radius = std::max(body.radius, reach_across(p.bounds, at));
+    // Only the widest part counts: a slim rod up the middle is no body a ray meets.
     for (const Piece& p : pieces) {
+      if (reach_across(p.bounds, at) < body.radius - kGap) continue;
       body.full_width_to = std::max(body.full_width_to, app::full_width_top(*p.collider) - b->min.y);
-      for (const float across :
-           {p.bounds.max.x - at.x, at.x - p.bounds.min.x, p.bounds.max.z - at.z, at.z - p.bounds.min.z}) {
-        body.radius = std::max(body.radius, across);
-      }
     }
     return body;
+  }
+  static float reach_across(const Bounds& b, Vec3 at) {
+    return std::max({b.max.x - at.x, at.x - b.min.x, b.max.z - at.z, at.z - b.min.z});
   }
   // Heights above the object's origin.
   float low() const { return -origin_above_feet; }
@@ -135,7 +140,7 @@ class ScaleChecker {
   void check_player(const Body& player) {
     if (player.full_width_to < kEye) {
       report(player.object, "the player's body is full width only up to " + num(player.full_width_to) +
-                                " above its feet (height less radius), below " + eye_text +
+                                " above its feet (its widest collider's height less radius), below " + eye_text +
                                 ": a level sight ray passes over it");
     }
   }
@@ -155,27 +160,29 @@ class ScaleChecker {
     }
   }
 
-  // A wall stands on the floor; what counts is how high above that floor it reaches.
-  float height_above_floor(const Bounds& b) const {
-    const Vec3 foot{(b.min.x + b.max.x) * 0.5f, b.min.y, (b.min.z + b.max.z) * 0.5f};
-    const Piece* floor = house_.floor_under(foot);
-    return b.max.y - (floor != nullptr ? floor->bounds.max.y : b.min.y);
+  // What hides the player is solid from the floor up past the eye: a
+  // strip hung at the eye's height with a gap below it is no wall.
+  float solid_height(std::vector<Bounds> boxes) const {
+    std::sort(boxes.begin(), boxes.end(), [](const Bounds& a, const Bounds& b) { return a.min.y < b.min.y; });
+    Bounds all = boxes.front();
+    for (const Bounds& b : boxes) all = all.merged(b);
+    const Piece* floor =
+        house_.floor_under({(all.min.x + all.max.x) * 0.5f, all.min.y, (all.min.z + all.max.z) * 0.5f});
+    const float base = floor != nullptr ? floor->bounds.max.y : all.min.y;
+    float top = base;
+    for (const Bounds& b : boxes) {
+      if (b.min.y > top + kGap) break;
+      top = std::max(top, b.max.y);
+    }
+    return top - base;
   }
 
   void check_walls() {
-    // An object's boxes together: a wall may be built of several.
-    std::vector<std::pair<const GameObject*, Bounds>> walls;
-    for (const Piece& w : house_.walls) {
-      if (!walls.empty() && walls.back().first == w.object) {
-        walls.back().second = walls.back().second.merged(w.bounds);
-      } else {
-        walls.emplace_back(w.object, w.bounds);
-      }
-    }
-    for (const auto& [object, bounds] : walls) {
-      const float height = height_above_floor(bounds);
+    for (const Wall& wall : house_.walls) {
+      const float height = solid_height(wall.boxes);
       if (height <= kEye) {
-        report(object, "a wall " + num(height) + " high, not above " + eye_text + ": the enemy sees over it");
+        report(wall.object, "a wall solid only up to " + num(height) + " above its floor, not above " + eye_text +
+                                ": the enemy sees over it");
       }
     }
   }
@@ -185,11 +192,14 @@ class ScaleChecker {
       each_object(*root, [&](const GameObject& o) {
         const bool door = std::any_of(std::begin(door_tags), std::end(door_tags),
                                       [&](std::string_view tag) { return o.compare_tag(tag); });
-        const std::optional<Bounds> b = door ? merged_bounds(body_pieces(o)) : std::nullopt;
-        if (!b) return;
-        const float height = height_above_floor(*b);
+        if (!door) return;
+        std::vector<Bounds> boxes;
+        for (const Piece& p : body_pieces(o)) boxes.push_back(p.bounds);
+        if (boxes.empty()) return;
+        const float height = solid_height(boxes);
         if (height <= kEye) {
-          report(&o, "a door " + num(height) + " high, not above " + eye_text + ": the enemy sees over it shut");
+          report(&o, "a door solid only up to " + num(height) + " above its floor, not above " + eye_text +
+                         ": the enemy sees over it shut");
         }
       });
     }

@@ -168,20 +168,37 @@ const Broken broken[] = {
      [](json& s) {
        set_capsule(s, "Player", {0, 4, 0}, 1, 8);
      },
-     "GamePlay: Player: the player's body is full width only up to 7 above its feet (height less radius), below "
-     "the enemy's eye point (7.51 above its origin)"},
+     "GamePlay: Player: the player's body is full width only up to 7 above its feet (its widest collider's height "
+     "less radius), below the enemy's eye point (7.51 above its origin)"},
+    {"a short player with a slim rod up to the eye point",
+     [](json& s) {
+       set_capsule(s, "Player", {0, 1, 0}, 1, 2);
+       named(s, "Player")["children"].push_back(
+           with_component(at(object("Rod"), {0, 5, 0}), "CapsuleCollider", capsule({0, 0, 0}, 0.3f, 6)));
+     },
+     "GamePlay: Player: the player's body is full width only up to 1 above its feet"},
     {"a wall no higher than the eye point",
      [](json& s) {
        json& wall = named(s, "House/WallEast");
        wall["position"] = {30, 3.5, 0};
        component_of(wall, "BoxCollider")["fields"]["size"] = {1, 7, 60};
      },
-     "GamePlay: House/WallEast: a wall 7 high, not above the enemy's eye point (7.51 above its origin)"},
+     "GamePlay: House/WallEast: a wall solid only up to 7 above its floor, not above the enemy's eye point (7.51 above "
+     "its origin)"},
+    {"a low wall with a strip at the eye's height above a gap",
+     [](json& s) {
+       json& wall = named(s, "House/WallEast");
+       wall["position"] = {30, 1.5, 0};
+       component_of(wall, "BoxCollider")["fields"]["size"] = {1, 3, 60};
+       wall = with_component(wall, "BoxCollider", {{"center", {0, 6.2, 0}}, {"size", {1, 1.8, 60}}});
+     },
+     "GamePlay: House/WallEast: a wall solid only up to 3 above its floor"},
     {"a door no higher than the eye point",
      [](json& s) {
        component_of(named(s, "Door"), "BoxCollider")["fields"] = {{"center", {0, 3, 0}}, {"size", {10, 6, 0.75}}};
      },
-     "GamePlay: Door: a door 6 high, not above the enemy's eye point (7.51 above its origin)"},
+     "GamePlay: Door: a door solid only up to 6 above its floor, not above the enemy's eye point (7.51 above its "
+     "origin)"},
     {"a waypoint within the reach of the one before",
      [](json& s) {
        set_position(s, "Patrols/Route/Waypoint1", {-15, 0, -7});
