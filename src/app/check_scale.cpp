@@ -117,7 +117,9 @@ class ScaleChecker {
       });
     }
     for (const GameObject* e : enemies_) enemy_bodies_.push_back(Body::of(*e));
-    if (players.size() == 1) player_ = Body::of(*players.front());
+    if (players.size() != 1) return;
+    player_ = Body::of(*players.front());
+    if (!player_) report(players.front(), "the player has no solid collider: no sight ray meets it");
   }
 
   std::optional<Body> body_of_enemy(const GameObject& e) const {

@@ -170,6 +170,9 @@ const Broken broken[] = {
      },
      "GamePlay: Player: the player's body is full width only up to 7 above its feet (its widest collider's height "
      "less radius), below the enemy's eye point (7.51 above its origin)"},
+    {"a player with no solid body",
+     [](json& s) { component_of(named(s, "Player"), "CapsuleCollider")["fields"]["isTrigger"] = true; },
+     "GamePlay: Player: the player has no solid collider"},
     {"a short player with a slim rod up to the eye point",
      [](json& s) {
        set_capsule(s, "Player", {0, 1, 0}, 1, 2);
