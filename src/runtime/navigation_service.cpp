@@ -24,11 +24,6 @@ using platform::Vec3;
 
 namespace {
 
-// How far from the mesh a destination or an agent's position may lie and
-// still count as on it: the mesh keeps an agent's radius from walls and a
-// target often stands on or against one (x and z), and positions are taken
-// at feet or at a body's middle (y).
-constexpr Vec3 on_mesh_extents{2.0f, 4.0f, 2.0f};
 // An agent this close to its destination (horizontally) has arrived.
 constexpr float arrival_distance = 0.05f;
 // The object moved this far since the update placed it: a teleport (a

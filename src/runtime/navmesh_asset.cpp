@@ -51,6 +51,8 @@ bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::is
 
 }  // namespace
 
+bool is_fixed_structure(const GameObject& object) { return !moves(object); }
+
 NavGeometryBuilder::NavGeometryBuilder(const NavBakeSettings& settings) {
   geometry_.hash = fnv_offset;
   hash_value(navmesh_format_version);

@@ -79,6 +79,11 @@ class NavGeometryBuilder {
   NavGeometry geometry_;
 };
 
+/// Whether the object's own colliders are the level's fixed structure (what
+/// a bake reads when they are solid): it carries nothing but shapes and their
+/// looks, and no body or animator on it or above it moves them.
+bool is_fixed_structure(const platform::GameObject& object);
+
 /// The geometry of the objects under `roots`.
 NavGeometry collect_nav_geometry(const std::vector<std::unique_ptr<platform::GameObject>>& roots,
                                  const NavBakeSettings& settings = {});
