@@ -155,7 +155,7 @@ levels = obj("Levels", children=[
     # 2, Bedroom: the book in the study, handed in beside the sleeping enemy.
     obj("Level2", active=False, children=[
         pickup("Book", (-3, 1.0, -11)),
-        obj("DropZone", pos=(8, 0, 11)),
+        obj("DropZone", pos=(7, 0, 11.5)),
     ]),
     # 3, Living room: throw the book into the fireplace; the fire and the escape door appear.
     obj("Level3", active=False, children=[
@@ -245,7 +245,7 @@ enemy_spawns = obj("EnemySpawnPoints", children=[
 CAMERA_PATHS = [
     ([(-3.5, 2.5, -3.5), (3.5, 2.5, -3.5), (3.5, 2.0, 1.5)], (3, 0, 3), 6),
     ([(4.5, 2.2, 2), (7, 2.2, 2), (10, 2.0, 0)], (11, 0.9, 3), 6),
-    ([(0, 2.2, 12), (3, 2.2, 12), (5, 2.0, 10)], (8, 0.5, 13), 6),
+    ([(0, 2.2, 12), (3, 2.2, 12), (5, 2.0, 10)], (7, 0.5, 11.5), 6),
     ([(0, 2.2, 15), (0, 2.2, 6), (-6, 2.2, 1)], (-11.5, 0.5, 0), 8),
     ([(1, 2.2, 6), (1, 2.2, 11), (0, 2.0, 13)], (-2, 1, 12), 6),
     ([(5, 2.4, -5), (11, 2.4, -5), (11, 2.0, -9)], (11, 0, -11), 6),
@@ -633,8 +633,13 @@ def physics_content():
     # Furniture: a cupboard taller than the player (it hides one who stands
     # behind it from the enemy's eye) in the jail's corner, off the line of
     # its doorway, where a player can wait behind the jail's wall.
+    # A wardrobe along the bedroom's east wall screens the strip behind it,
+    # where level 2's sleeper paces: no ray of its eye leaves the strip for
+    # the room or the doorway.
     environment["children"].append(obj("Furniture", children=[
         obj("JailCupboard", pos=(-3, 0, 15), components=[comp("BoxCollider", center=[0, 1.1, 0], size=[0.8, 2.2, 0.5])]),
+        obj("BedroomWardrobe", pos=(8.7, 0, 11.3),
+            components=[comp("BoxCollider", center=[0, 1.1, 0], size=[0.6, 2.2, 6.4])]),
     ]))
     for doorway in find(environment, "Doorways")["children"]:
         x, _, z = doorway["position"]
@@ -1102,16 +1107,19 @@ add_cat_content()
 BEDROOM_TO_CELLAR = [(8, 0, 14), (0, 0, 22), (8, 0, 10)]
 KITCHEN_TO_DINING = [(10, 0, 2), (6, 0, -10), (6, 0, 2)]
 ENEMY_PATROLS = [
-    [(-2.5, 0, 16.9), (-2.5, 0, 17.4), (-2.0, 0, 16.9)],  # 0 no quarry here: stands inside the cellar door
+    [(-2.5, 0, 16.9), (-2.5, 0, 22), (2.5, 0, 22)],  # 0 no quarry here: walks the cellar from inside its door
     BEDROOM_TO_CELLAR,                          # 1
-    [(9.2, 0, 15), (9.2, 0, 14.5), (8.7, 0, 15)],  # 2 asleep in the bedroom corner, facing the wall
+    [(9.45, 0, 9), (9.45, 0, 12), (9.45, 0, 15)],  # 2 asleep, pacing behind the bedroom's wardrobe
     KITCHEN_TO_DINING,                          # 3
     KITCHEN_TO_DINING,                          # 4
     BEDROOM_TO_CELLAR,                          # 5
     [(3, 0, 22), (-3, 0, 22), (0, 0, 18)],      # 6 switched off at the handover
     BEDROOM_TO_CELLAR,                          # 7 hunts the north of the house
     BEDROOM_TO_CELLAR,                          # 8
-    [(0, 0, 23), (-1, 0, 23), (1, 0, 23)],      # 9 waits at the cellar's far wall for the hammer
+    # 9 the cellar's far wall and its west half: from there neither the
+    # player's start (beyond its sight) nor the corridor's west corner under
+    # the cellar's wall (off the doorway's line) is in view
+    [(0, 0, 23), (-3.2, 0, 20.8), (-3.2, 0, 23.5)],
 ]
 ENEMY_WAYPOINT_SLOTS = 3
 SPRAY_EFFECT = HAND + "SprayCan/SprayEffect"
