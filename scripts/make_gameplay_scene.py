@@ -43,6 +43,12 @@ def units(n):
 PLAYER_RADIUS, PLAYER_HEIGHT, PLAYER_EYE = units(1.0), units(9), units(8)  # origin at the feet
 ENEMY_RADIUS, ENEMY_HEIGHT = units(1.0), units(8.5)  # the eye (7.51) and its aim point (8) in the head
 GRAVITY = -9.81  # m/s²
+# The navigation bake, for the enemy's agent: its walkable area keeps the
+# agent's radius from the walls and has its height of headroom. Lengths in
+# metres; the slope in degrees; the region and error sizes in cells.
+NAVIGATION = {"cellSize": 0.1, "cellHeight": 0.01, "agentHeight": ENEMY_HEIGHT, "agentRadius": ENEMY_RADIUS,
+              "agentMaxClimb": 0.4, "agentMaxSlope": 45, "edgeMaxLength": 12}
+NAVIGATION_LENGTHS = ("cellSize", "cellHeight", "agentHeight", "agentRadius", "agentMaxClimb", "edgeMaxLength")
 
 # --- building blocks ---------------------------------------------------------------
 
@@ -1613,6 +1619,7 @@ def add_renderers():
     objects = scene.pop("objects")  # the scene-wide settings read before the objects
     scene["lighting"] = LIGHTING
     scene["physics"] = {"gravity": [0, GRAVITY, 0]}
+    scene["navigation"] = dict(NAVIGATION)
     scene["objects"] = objects
     for root in scene["objects"]:
         if root["name"] != HUD:
@@ -1683,6 +1690,8 @@ def scene_in_units():
     for key in ("fogStart", "fogEnd"):
         scene["lighting"][key] = scaled(scene["lighting"][key])
     scene["physics"]["gravity"] = scaled(scene["physics"]["gravity"])
+    for key in NAVIGATION_LENGTHS:
+        scene["navigation"][key] = scaled(scene["navigation"][key])
 
 
 scene_in_units()
