@@ -4,8 +4,11 @@ description below. The JSON file is what the game reads; edit this script and
 run it again (python3 scripts/make_gameplay_scene.py) rather than editing the
 JSON by hand.
 
-The house is one floor at y = 0 (metres; x east, z north, y up). Rooms and
-their extents:
+The house is one floor at y = 0 (x east, z north, y up), drawn below in
+metres and written in game units of 0.2 m (to_units, the last step): the
+scale at which the game's fixed numbers hold, a person about nine units tall
+(docs/scene-format.md lists the characters' sizes). Rooms and their extents,
+in metres:
 
     Cellar       x -4..4    z 16..24   (end of the corridor)
     Jail         x -10..-2  z 8..16    Corridor x -2..2 z 4..16    Bedroom x 2..10 z 8..16
@@ -22,6 +25,30 @@ import pathlib
 import sys
 
 SCENE_PATH = pathlib.Path(__file__).resolve().parent.parent / "content" / "scenes" / "GamePlay.json"
+
+# --- the scale ---------------------------------------------------------------------
+# The game measures in units of 0.2 m: the enemy's eye 7.51 above its feet,
+# a sighting within 2.5 an attack, a waypoint within 10 reached, the gaze 15
+# long, the death camera aiming 8 above its target. Lengths below are metres,
+# multiplied by UNITS_PER_METRE as the scene is written; the characters,
+# whose sizes those numbers are measured against, are given in units.
+UNITS_PER_METRE = 5
+
+
+def units(n):
+    """A length of n game units, in the metres this script is written in."""
+    return n / UNITS_PER_METRE
+
+
+PLAYER_RADIUS, PLAYER_HEIGHT, PLAYER_EYE = units(1.0), units(9), units(8)  # origin at the feet
+ENEMY_RADIUS, ENEMY_HEIGHT = units(1.0), units(8.5)  # the eye (7.51) and its aim point (8) in the head
+GRAVITY = -9.81  # m/s²
+# The navigation bake, for the enemy's agent: its walkable area keeps the
+# agent's radius from the walls and has its height of headroom. Lengths in
+# metres; the slope in degrees; the region and error sizes in cells.
+NAVIGATION = {"cellSize": 0.1, "cellHeight": 0.01, "agentHeight": ENEMY_HEIGHT, "agentRadius": ENEMY_RADIUS,
+              "agentMaxClimb": 0.4, "agentMaxSlope": 45, "edgeMaxLength": 12}
+NAVIGATION_LENGTHS = ("cellSize", "cellHeight", "agentHeight", "agentRadius", "agentMaxClimb", "edgeMaxLength")
 
 # --- building blocks ---------------------------------------------------------------
 
@@ -124,10 +151,11 @@ def pickup(name, pos):
 
 
 levels = obj("Levels", children=[
-    # 0, Hall: the cat eats at its food spot; it runs off toward the corridor.
+    # 0, Hall: the cat eats at its food spot; it runs off toward the corridor
+    # door, near enough to get there in the 2 s before the win.
     obj("Level0", active=False, children=[
         obj("CatFood", pos=(3, 0, 3)),
-        obj("CatGoal", pos=(0, 0, 14)),
+        obj("CatGoal", pos=(0, 0, 3)),
     ]),
     # 1, Kitchen: a key on the counter, the locked back door.
     obj("Level1", active=False, children=[
@@ -137,7 +165,7 @@ levels = obj("Levels", children=[
     # 2, Bedroom: the book in the study, handed in beside the sleeping enemy.
     obj("Level2", active=False, children=[
         pickup("Book", (-3, 1.0, -11)),
-        obj("DropZone", pos=(8, 0, 11)),
+        obj("DropZone", pos=(7, 0, 11.5)),
     ]),
     # 3, Living room: throw the book into the fireplace; the fire and the escape door appear.
     obj("Level3", active=False, children=[
@@ -190,18 +218,18 @@ levels = obj("Levels", children=[
     ]),
 ])
 
-# Player start per level: position (capsule centre 1 m up) and heading.
+# Player start per level: position (the feet, on the floor) and heading.
 PLAYER_SPAWNS = [
-    ((0, 1, -3), 27),     # 0 hall, facing the cat food (the gaze meets the hall's north wall)
-    ((-2, 1, 0), 90),     # 1 hall, facing the kitchen
-    ((0, 1, 6), 170),     # 2 corridor, facing the hall (the gaze meets its south wall, by the study door)
-    ((0, 1, 15), 190),    # 3 corridor by the cellar, facing the hazards
-    ((1, 1, 2), 200),     # 4 hall, facing the study
-    ((8, 1, 2), 170),     # 5 kitchen, facing the dining room
-    ((-6, 1, 2), 120),    # 6 living room
-    ((2, 1, -6), 270),    # 7 study, facing the nursery
-    ((-1, 1, 8), 160),    # 8 corridor, facing the study
-    ((0, 1, 8), 0),       # 9 corridor, facing the cellar, beyond the skulls' reach
+    ((0, 0, -3), 27),     # 0 hall, facing the cat food (the gaze meets the hall's north wall)
+    ((-2, 0, 0), 90),     # 1 hall, facing the kitchen
+    ((0, 0, 6), 170),     # 2 corridor, facing the hall (the gaze meets its south wall, by the study door)
+    ((0, 0, 15), 190),    # 3 corridor by the cellar, facing the hazards
+    ((1, 0, 2), 200),     # 4 hall, facing the study
+    ((8, 0, 2), 170),     # 5 kitchen, facing the dining room
+    ((-6, 0, 2), 120),    # 6 living room
+    ((2, 0, -6), 270),    # 7 study, facing the nursery
+    ((-1, 0, 8), 160),    # 8 corridor, facing the study
+    ((0, 0, 8), 0),       # 9 corridor, facing the cellar, beyond the skulls' reach
 ]
 player_spawns = obj("PlayerSpawnPoints", children=[
     obj("Spawn%d" % i, pos=pos, rot=(0, heading, 0)) for i, (pos, heading) in enumerate(PLAYER_SPAWNS)])
@@ -227,7 +255,7 @@ enemy_spawns = obj("EnemySpawnPoints", children=[
 CAMERA_PATHS = [
     ([(-3.5, 2.5, -3.5), (3.5, 2.5, -3.5), (3.5, 2.0, 1.5)], (3, 0, 3), 6),
     ([(4.5, 2.2, 2), (7, 2.2, 2), (10, 2.0, 0)], (11, 0.9, 3), 6),
-    ([(0, 2.2, 12), (3, 2.2, 12), (5, 2.0, 10)], (8, 0.5, 13), 6),
+    ([(0, 2.2, 12), (3, 2.2, 12), (5, 2.0, 10)], (7, 0.5, 11.5), 6),
     ([(0, 2.2, 15), (0, 2.2, 6), (-6, 2.2, 1)], (-11.5, 0.5, 0), 8),
     ([(1, 2.2, 6), (1, 2.2, 11), (0, 2.0, 13)], (-2, 1, 12), 6),
     ([(5, 2.4, -5), (11, 2.4, -5), (11, 2.0, -9)], (11, 0, -11), 6),
@@ -259,11 +287,11 @@ HAND_OBJECTS = [HAND + n for n in ("EmptyHands", "SprayCan", "Book", "Book", "Ja
                                    "SprayCan", "SprayCan", "BoxKeyModel", "Hammer")]
 
 player = obj("Player", active=False, tag="Player", pos=PLAYER_SPAWNS[0][0], children=[
-    obj("MainCamera", pos=(0, 0.6, 0), components=[comp("Camera")], children=[
+    obj("MainCamera", pos=(0, PLAYER_EYE, 0), components=[comp("Camera")], children=[
         hands,
         obj("GuideArrow", pos=(0, 0.35, 1.2), components=[comp("Look_At_Target", levels="Levels")]),
     ]),
-    obj("Head", pos=(0, 0.6, 0)),
+    obj("Head", pos=(0, PLAYER_EYE, 0)),
 ])
 
 butcher = obj("Butcher", active=False, tag="Enemy", pos=(0, 0, 22), rot=(0, 180, 0), components=[
@@ -413,7 +441,7 @@ game_manager = obj(GM, components=[comp(
     dummyplayer=None, playerSpawnPoints="PlayerSpawnPoints", AICompanion=None,
     HandObjects=HAND_OBJECTS, setTarget="Player/MainCamera/GuideArrow", story=HUD + "/StorySlides",
     jailDOOR="Levels/Level4/JailDoor", AICompanionSpawnPoints=[], arrow="Player/MainCamera/GuideArrow",
-    deadCamera="DeathCamera",
+    deadCamera="Butcher/DeathCamera",
     horrorsounds=[clip("horror/silence", 0.5), clip("horror/door_creak", 2.4), clip("horror/whisper", 3.1),
                   clip("horror/footsteps", 4.0), clip("horror/scream", 1.8), clip("horror/chains", 2.7)],
     horrorSoundsPlay="AmbientSounds", mytimer=HUD + "/Timer", head="Player/Head",
@@ -614,6 +642,17 @@ def physics_content():
         x0, x1, z0, z1 = ROOM_EXTENTS[room["name"]]
         add_physics(room, comp("BoxCollider", center=[0, -0.1, 0], size=[x1 - x0, 0.2, z1 - z0]))
     environment["children"].append(house_walls())
+    # Furniture: a cupboard taller than the player (it hides one who stands
+    # behind it from the enemy's eye) in the jail's corner, off the line of
+    # its doorway, where a player can wait behind the jail's wall.
+    # A wardrobe along the bedroom's east wall screens the strip behind it,
+    # where level 2's sleeper paces: no ray of its eye leaves the strip for
+    # the room or the doorway.
+    environment["children"].append(obj("Furniture", children=[
+        obj("JailCupboard", pos=(-3, 0, 15), components=[comp("BoxCollider", center=[0, 1.1, 0], size=[0.8, 2.2, 0.5])]),
+        obj("BedroomWardrobe", pos=(8.7, 0, 11.3),
+            components=[comp("BoxCollider", center=[0, 1.1, 0], size=[0.6, 2.2, 6.4])]),
+    ]))
     for doorway in find(environment, "Doorways")["children"]:
         x, _, z = doorway["position"]
         add_physics(doorway, doorway_trigger(x, z), layer="IgnoreRaycast")
@@ -656,7 +695,7 @@ def physics_content():
     # The player: a capsule body that only turns by its look. The controller,
     # its MouseLook and the touch field's bridge come with the player's side below.
     add_physics(player, comp("Rigidbody", mass=70, freezeRotation=True),
-                comp("CapsuleCollider", radius=0.4, height=2))
+                comp("CapsuleCollider", center=[0, PLAYER_HEIGHT / 2, 0], radius=PLAYER_RADIUS, height=PLAYER_HEIGHT))
     # The enemy: a kinematic body (the navigation agent moves it) owning its
     # solid capsule on a child, and the sphere that sends it investigating. The
     # sphere sits on the enemy's own object, so that object is on "IgnoreRaycast"
@@ -665,7 +704,8 @@ def physics_content():
     add_physics(butcher, comp("Rigidbody", isKinematic=True, useGravity=False),
                 comp("SphereCollider", isTrigger=True, center=[0, 1, 0], radius=4), layer="IgnoreRaycast")
     butcher.setdefault("children", []).append(
-        obj("Body", components=[comp("CapsuleCollider", center=[0, 1, 0], radius=0.5, height=2)]))
+        obj("Body", components=[comp("CapsuleCollider", center=[0, ENEMY_HEIGHT / 2, 0], radius=ENEMY_RADIUS,
+                                     height=ENEMY_HEIGHT)]))
 
 
 physics_content()
@@ -677,7 +717,7 @@ def add_navigation():
     """The enemy's navigation agent and character mover (the enemy's behaviour
     steers them). Its spawn points and waypoints must lie on the mesh; a test
     checks them against the baked GamePlay.navmesh."""
-    butcher["components"] += [comp("NavigationAgent", radius=0.5, height=2.0),
+    butcher["components"] += [comp("NavigationAgent", radius=ENEMY_RADIUS, height=ENEMY_HEIGHT, acceleration=8),
                               comp("CharacterMover")]
     # The mover writes how much of the enemy's motion lies ahead: the walk and run blend.
     for c in butcher["components"]:
@@ -703,9 +743,8 @@ scene = {
         obj("HideParticles", active=False, pos=(-8, 0.5, -8)),
         # Its eyes see on where the player fell when no death camera turns (a hazard's death).
         obj("PlayerRagdoll", active=False, children=[obj("Eyes", pos=(0, 0.6, 0), components=[comp("Camera")])]),
-        # Above the player's camera: the opening flight, and over both the death camera (off until its mover runs).
+        # Above the player's camera: the opening flight (the enemy's death camera is above both).
         obj("PathCamera", pos=CAMERA_PATHS[0][0][0], components=[comp("Camera", fieldOfView=60, priority=1)]),
-        obj("DeathCamera", active=False, components=[comp("Camera", enabled=False, fieldOfView=70, priority=2)]),
         camera_paths,
         obj("AmbientSounds", components=[comp("AudioSource", volume=0.8)]),
         hud,
@@ -832,7 +871,7 @@ def hazards_content():
     # The fireplace: solid for the gaze; standing in front of it raises the
     # throw button, which burns the book.
     fireplace = find(levels, "Level3/Fireplace")
-    fireplace["components"] = [comp("BoxCollider", center=[0, 0.6, 0], size=[0.8, 1.2, 1.6])]
+    fireplace["components"] = [comp("BoxCollider", center=[0, 0.5, 0], size=[0.8, 1.0, 1.6])]
     fireplace["children"] = [obj("Hearth", layer="IgnoreRaycast", pos=(1.4, 0, 0), components=[
         comp("PlayerEvents", OnEnterEvent=[bind(HUD, "UIManager", "PopUp", HUD + "/Controls/ButtonBar/Throw")],
              OnExitEvent=[]),
@@ -950,7 +989,7 @@ def add_player_side():
     player_obj["components"] += [
         comp("MyScript", touchField=HUD + "/Controls/TouchField"),
         comp("FirstPersonController", cam="Player/MainCamera", forwardSpeed=4, backwardSpeed=2, strafeSpeed=2,
-             jumpSpeed=4),
+             jumpSpeed=4, groundCheckDistance=0.1),
         comp("MouseLook", XSensitivity=LOOK_SENSITIVITY, YSensitivity=LOOK_SENSITIVITY, MinimumX=-80, MaximumX=80),
         comp("rotateplayer"),
     ]
@@ -1016,13 +1055,19 @@ def add_player_side():
     cat_zone["components"].append(comp("keys"))
     set_fields(cat_zone, "PlayerEvents", OnEnterEvent=[bind("Levels/Level0/CatZone", "keys", "catRun")])
 
-    # The damage death turns the death camera to the enemy: it sits on the enemy.
-    scene_object("Butcher")["children"].append(obj("Grip", pos=(0, 1, 0), components=[
+    # The damage death turns the death camera to the enemy: it sits at the
+    # enemy's feet, so that the camera, aiming 8 above it, looks at the head.
+    scene_object("Butcher")["children"].append(obj("Grip", components=[
         comp("PlayerDamage"), comp("AudioSource", clip=clip("player/hit", 0.6))]))
-    # Switched on, with its turning off until a death or an attack.
-    death_camera = scene_object("DeathCamera")
-    death_camera.pop("active", None)
-    death_camera["components"].append(comp("cameraMove", enabled=False, trasitionSpeed=2.0))
+    # The death camera rides with the enemy, above the gap between it and the
+    # player it has caught (its attack faces the player, two units ahead): so
+    # it is inside the house, above the floor, wherever the catch happens,
+    # and the enemy's head is in front of it. Its camera and its turning are
+    # off until a death or an attack (the turning switches the camera).
+    death_camera = obj("DeathCamera", pos=(0, units(10.5), units(2.5)),
+                       components=[comp("Camera", enabled=False, fieldOfView=70, priority=2),
+                                   comp("cameraMove", enabled=False, trasitionSpeed=2.0)])
+    scene_object("Butcher")["children"].append(death_camera)
 
 
 add_player_side()
@@ -1062,32 +1107,34 @@ def add_cat_content():
         bind("Levels/Level0/Cat", "CatMovement", "moveCat"))
 
     ghost = scene_object("Levels/Level7/FollowerGhost")
-    ghost.setdefault("components", []).extend([animator(run=False, Idle=True), comp("AICompanion", ThePlayer="Player")])
+    # It follows the head: its ray then meets the player's body, not the floor at the feet.
+    ghost.setdefault("components", []).extend([animator(run=False, Idle=True),
+                                               comp("AICompanion", ThePlayer="Player/Head")])
 
 
 add_cat_content()
 # --- the enemy and the dolls ---------------------------------------------------------------
-# The enemy's eye sits 7.51 above its feet, whatever the scene says, and a
-# waypoint counts as reached within 10: the house is built at a smaller scale
-# than those numbers. So the walls carry a band at the eye's height (it blocks sight), the
-# player carries a slim column up to that height (the sight rays meet it; it
-# is untagged, so trigger volumes that look for the player ignore it), and
-# consecutive waypoints lie more than 10 apart where the enemy patrols.
-
-SIGHT_BAND = (6.8, 8.6)  # heights the enemy's rays pass through near the player's column
+# The enemy's eye sits 7.51 units above its feet, inside the player's height:
+# walls, closed doors and tall furniture stand in the way of its level rays,
+# low furniture does not. A waypoint counts as reached within 10 units, so
+# consecutive waypoints lie farther apart than that, along the path, where
+# the enemy patrols.
 BEDROOM_TO_CELLAR = [(8, 0, 14), (0, 0, 22), (8, 0, 10)]
-KITCHEN_TO_DINING = [(10, 0, 2), (6, 0, -10), (8, 0, 3)]
+KITCHEN_TO_DINING = [(10, 0, 2), (6, 0, -10), (6, 0, 2)]
 ENEMY_PATROLS = [
-    [(-2.5, 0, 16.9), (-2.5, 0, 17.4), (-2.0, 0, 16.9)],  # 0 no quarry here: stands inside the cellar door
+    [(-2.5, 0, 16.9), (-2.5, 0, 22), (2.5, 0, 22)],  # 0 no quarry here: walks the cellar from inside its door
     BEDROOM_TO_CELLAR,                          # 1
-    [(9.2, 0, 15), (9.2, 0, 14.5), (8.7, 0, 15)],  # 2 asleep in the bedroom corner, facing the wall
+    [(9.45, 0, 9), (9.45, 0, 12), (9.45, 0, 15)],  # 2 asleep, pacing behind the bedroom's wardrobe
     KITCHEN_TO_DINING,                          # 3
     KITCHEN_TO_DINING,                          # 4
     BEDROOM_TO_CELLAR,                          # 5
-    [(2, 0, 22), (-2, 0, 22), (0, 0, 23)],      # 6 switched off at the handover
+    [(3, 0, 22), (-3, 0, 22), (0, 0, 18)],      # 6 switched off at the handover
     BEDROOM_TO_CELLAR,                          # 7 hunts the north of the house
     BEDROOM_TO_CELLAR,                          # 8
-    [(0, 0, 23), (-1, 0, 23), (1, 0, 23)],      # 9 waits at the cellar's far wall for the hammer
+    # 9 the cellar's far wall and its west half: from there neither the
+    # player's start (beyond its sight) nor the corridor's west corner under
+    # the cellar's wall (off the doorway's line) is in view
+    [(0, 0, 23), (-3.2, 0, 20.8), (-3.2, 0, 23.5)],
 ]
 ENEMY_WAYPOINT_SLOTS = 3
 SPRAY_EFFECT = HAND + "SprayCan/SprayEffect"
@@ -1109,17 +1156,6 @@ def find_component_under(o, cls, path):
 
 
 def add_enemy_and_dolls():
-    # Each wall carries a band at the enemy's eye height, so that walls block
-    # its sight; only a band, so that a player looking up still sees open sky.
-    for wall in find(environment, "Walls")["children"]:
-        box = components_of(wall, "BoxCollider")[0]["fields"]
-        band = dict(box, size=[box["size"][0], SIGHT_BAND[1] - SIGHT_BAND[0], box["size"][2]],
-                    center=[0, (SIGHT_BAND[0] + SIGHT_BAND[1]) / 2 - wall["position"][1], 0])
-        wall["components"].append(comp("BoxCollider", **band))
-    # The player's sight column, from above the door leaves to above the eye.
-    scene_object("Player")["children"].append(obj("SightColumn", pos=(0, 5, 0), components=[
-        comp("CapsuleCollider", radius=0.3, height=6)]))
-
     # Patrols: every level's entry holds as many waypoints as the enemy has slots.
     for entry, route in zip(enemy_spawns["children"], ENEMY_PATROLS):
         entry["children"] = [obj("Waypoint%d" % k, pos=p) for k, p in enumerate(route)]
@@ -1141,14 +1177,10 @@ def add_enemy_and_dolls():
     # The attack's blow reaches the player's damage death through a binding.
     grip = find_component_under(enemy, "PlayerDamage", "Butcher")
     if grip is None:
-        enemy["children"].append(obj("Grip", pos=(0, 1, 0), components=[
+        enemy["children"].append(obj("Grip", components=[
             comp("PlayerDamage"), comp("AudioSource", clip=clip("player/hit", 0.6))]))
         grip = "Butcher/Grip"
     enemy["components"].append(comp("EnemyAttackHit", onAttackHit=[bind(grip, "PlayerDamage", "playerDie")]))
-    death_camera = scene_object("DeathCamera")
-    if not components_of(death_camera, "cameraMove"):
-        death_camera.pop("active", None)
-        death_camera["components"].append(comp("cameraMove", enabled=False, trasitionSpeed=2.0))
 
     # Dolls: marked by a switched-off EnemySightNew (its AIDeath), shown in the
     # doll levels only (the opening of levels 6 and 7 shows them), one at a time.
@@ -1191,14 +1223,17 @@ def add_enemy_and_dolls():
 
     # The hammer: held up, its handle along its forward axis pointing at the
     # sky, so the head (a trigger volume at the handle's far end) rides above
-    # anyone's reach; "hammerHit" swings it down to the level of the eyes and
-    # holds it there, and only then can it touch the enemy, from beyond his
-    # attack range (the head reaches 2.7 m ahead of the view).
+    # anyone's reach; "hammerHit" swings it down to the level of the chest and
+    # holds it there, and only then can it touch the enemy: from the closest
+    # the two bodies come (2 units) to beyond his attack range (the head
+    # reaches 4.75 units ahead of the view). It is held close to the eye, not
+    # at the hands' reach, so that raised it passes in front of nobody.
     hammer = scene_object(HAND + "Hammer")
+    hammer["position"] = [0, 0, units(-2)]
     hammer["rotation"] = [-90, 0, 0]
     component_of(hammer, "Animator")["fields"]["controller"] = "Hammer"
-    hammer["children"] = [obj("Head", layer="IgnoreRaycast", pos=(0, 0, 1.55), components=[
-        comp("BoxCollider", isTrigger=True, size=[0.8, 0.5, 1.3]), comp("hammerHit")])]
+    hammer["children"] = [obj("Head", layer="IgnoreRaycast", pos=(0, 0, units(2.75)), components=[
+        comp("BoxCollider", isTrigger=True, size=[units(3), units(0.8), units(3)]), comp("hammerHit")])]
 
     # Level 7's spray lies in the study, where the player starts.
     spray7 = pickup("Spray", (3, 0.9, -10.5))
@@ -1456,6 +1491,8 @@ def look_of(path, o):
         return LOOKS["floor"]
     if path.startswith("Environment/Walls/"):
         return LOOKS["wall"]
+    if path.startswith("Environment/Furniture/"):
+        return LOOKS["crate"]
     if tag in DOOR_TAGS:
         return LOOKS["door"]
     if tag == "JailDoor":
@@ -1479,9 +1516,8 @@ def look_of(path, o):
     return LOOKS["default"]
 
 
-# Solid colliders that are no visible thing: the first-person player's own
-# body and the column the enemy's gaze looks for.
-UNDRAWN = {"Player", "Player/SightColumn"}
+# Solid colliders that are no visible thing: the first-person player's own body.
+UNDRAWN = {"Player"}
 
 
 def drawn_triggers(path):
@@ -1594,6 +1630,8 @@ def add_level_renderers():
 def add_renderers():
     objects = scene.pop("objects")  # the scene-wide settings read before the objects
     scene["lighting"] = LIGHTING
+    scene["physics"] = {"gravity": [0, GRAVITY, 0]}
+    scene["navigation"] = dict(NAVIGATION)
     scene["objects"] = objects
     for root in scene["objects"]:
         if root["name"] != HUD:
@@ -1601,7 +1639,7 @@ def add_renderers():
     add_room_dressing()
     add_hand_renderers()
     add_level_renderers()
-    add_figure(find(butcher, "Body"), 2.0, LOOKS["enemy"], 0.4)
+    add_figure(find(butcher, "Body"), ENEMY_HEIGHT, LOOKS["enemy"], 0.4)
     for doll in dolls["children"]:
         add_figure(doll, 1.0, LOOKS["doll"], 0.25)
     camera = find(player, "MainCamera")
@@ -1616,6 +1654,59 @@ def add_renderers():
 
 
 add_renderers()
+
+
+# --- into game units --------------------------------------------------------------------
+# Every length of the scene, metres above, becomes units; the HUD is laid out
+# in canvas units and keeps them. Fields not named here are no lengths
+# (angles, times, rates, masses, colours).
+
+LENGTH_FIELDS = {
+    "BoxCollider": ("center", "size"),
+    "SphereCollider": ("center", "radius"),
+    "CapsuleCollider": ("center", "radius", "height"),
+    "MeshRenderer": ("center", "size"),
+    "SpriteRenderer": ("size",),
+    "Light": ("range",),
+    "ParticleSystem": ("speed",),
+    "CameraPathAnimator": ("points", "lookAt"),
+    "NavigationAgent": ("radius", "height", "speed", "acceleration", "stoppingDistance"),
+    "FirstPersonController": ("forwardSpeed", "backwardSpeed", "strafeSpeed", "jumpSpeed", "groundCheckDistance"),
+    "EnemySightNew": ("patrolSpeed", "chaseSpeed"),
+    "Bullet": ("moveSpeed",),
+}
+
+
+def scaled(value):
+    if isinstance(value, list):
+        return [scaled(v) for v in value]
+    return round(value * UNITS_PER_METRE, 4)
+
+
+def to_units(o):
+    if "position" in o:
+        o["position"] = scaled(o["position"])
+    for c in o.get("components", []):
+        fields = c.get("fields", {})
+        for name in LENGTH_FIELDS.get(c["class"], ()):
+            if name in fields:
+                fields[name] = scaled(fields[name])
+    for child in o.get("children", []):
+        to_units(child)
+
+
+def scene_in_units():
+    for root in scene["objects"]:
+        if root["name"] != HUD:
+            to_units(root)
+    for key in ("fogStart", "fogEnd"):
+        scene["lighting"][key] = scaled(scene["lighting"][key])
+    scene["physics"]["gravity"] = scaled(scene["physics"]["gravity"])
+    for key in NAVIGATION_LENGTHS:
+        scene["navigation"][key] = scaled(scene["navigation"][key])
+
+
+scene_in_units()
 
 
 def main():

@@ -110,7 +110,7 @@ int run_bake(const std::filesystem::path& content_dir, const BakeOptions& option
       status = std::max(status, 1);
       continue;
     }
-    const runtime::NavBakeSettings settings;
+    const runtime::NavBakeSettings& settings = loaded.scene->navigation;
     const runtime::NavGeometry geometry = runtime::collect_nav_geometry(loaded.scene->roots, settings);
     runtime::NavMeshBake bake;
     if (!runtime::bake_navmesh(geometry, settings, bake, error) ||

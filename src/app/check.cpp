@@ -11,6 +11,7 @@
 
 #include "app/bake.h"
 #include "app/check_layout.h"
+#include "app/check_scale.h"
 #include "enemy/EnemySightNew.h"
 #include "flow/GameManager.h"
 #include "flow/LevelChanger.h"
@@ -531,6 +532,7 @@ std::vector<CheckProblem> check_content(const std::filesystem::path& content_dir
     }
     SceneChecker(name, *loaded.scene, problems).run();
     check_layout(name, *loaded.scene, problems);
+    check_scale(content_dir, name, *loaded.scene, problems);
   }
   // Through the reader the game loads meshes with: what it refuses is refused here.
   for (const auto& name : scenes_with_navigation(content_dir)) {

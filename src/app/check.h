@@ -4,8 +4,9 @@
 // its code relies on but the content lacks: the scenes it loads by name,
 // components behind tags, references the game needs, each level's spawn
 // points, waypoints, opening path, hand-held object and way to win, the
-// animator parameters the code sets, open spots away from locked doors, and
-// current navigation meshes.
+// animator parameters the code sets, open spots away from locked doors,
+// current navigation meshes, and a house built to the scale of the numbers
+// the code fixes (check_scale.h).
 
 #include <filesystem>
 #include <iosfwd>

@@ -32,11 +32,11 @@ constexpr float kFullStick = 1000.0f;   // past any stick's rim: full deflection
 constexpr float kMaxDrag = 120.0f;      // pixels a finger moves in one frame at most
 constexpr float kWalkWhileOff = 25.0f;  // degrees off the target beyond which the walker stops to turn
 constexpr int kFramesPerMove = 3;
-constexpr float kLookAhead = 2.5f;   // metres of the way ahead the walker keeps clear
+constexpr float kLookAhead = 12.5f;  // units of the way ahead the walker keeps clear
 constexpr float kSweepWidth = 0.9f;  // of the body's radius: a sweep that does not start in a wall it touches
 constexpr float kSideStep = 10.0f;   // degrees between the headings it tries around an obstacle
 constexpr int kSideSteps = 8;        // on each side: up to 80 degrees off the target
-constexpr float kDetourLegs[] = {0.5f, 1.0f, 1.5f, 2.0f};  // metres off to the side before heading for the target
+constexpr float kDetourLegs[] = {2.5f, 5.0f, 7.5f, 10.0f};  // units off to the side before heading for the target
 
 float wrap180(float degrees) {
   degrees = std::fmod(degrees + 180.0f, 360.0f);

@@ -42,7 +42,7 @@ constexpr std::size_t kMaxEvents = 1u << 16;
 
 // Below this vertical extent a box is a floor (seen from above it is the
 // room), above it a wall.
-constexpr float kFloorThickness = 0.5f;
+constexpr float kFloorThickness = 2.5f;  // units: floors are 1 thick, walls 15 high
 
 bool is_door(PlanShape::Kind kind) { return kind == PlanShape::Kind::door || kind == PlanShape::Kind::door_opened; }
 

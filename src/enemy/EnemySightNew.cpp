@@ -11,8 +11,6 @@
 namespace game {
 
 namespace {
-constexpr float kEyeHeight = 7.51f;
-constexpr float kWaypointReached = 10.0f;
 constexpr float kAttackCreepSpeed = 0.1f;
 constexpr double kStartDelay = 5.0;
 const platform::Vec3 kStand{0, 0, 0};
@@ -37,7 +35,7 @@ void EnemySightNew::on_enable() {
     platform::GameObject& entry = *platform::at(butcherSpawnPoints, level);
     for (std::size_t i = 0; i < waypoints.size(); ++i) waypoints[i] = &entry.child(static_cast<std::ptrdiff_t>(i));
   }
-  heightMultiplier = kEyeHeight;
+  heightMultiplier = eyeHeight;
   take_parts();
   agent->updatePosition = true;
   agent->updateRotation = false;  // the character mover turns the enemy
@@ -84,7 +82,7 @@ void EnemySightNew::onPatrol() {
   agent->speed = patrolSpeed;
   if (target) return;  // seen before and not lost through the sphere: no new orders
   const platform::Vec3 goal = platform::at(waypoints, wayPointInd)->transform().position();
-  if (platform::distance(transform().position(), goal) > kWaypointReached) {
+  if (platform::distance(transform().position(), goal) > waypointReach) {
     agent->set_destination(goal);
     character->move(agent->desiredVelocity, false, false);
     return;

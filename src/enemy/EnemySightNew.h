@@ -22,6 +22,13 @@ class EnemySightNew : public platform::Component {
  public:
   enum states { PATROL = 0, CHASE = 1, ATTACK = 2, INVESTIGATE = 3 };
 
+  /// The eye point's height above the origin, set at every activation
+  /// whatever the scene says: the house is built so that this height meets
+  /// the player's body and walls and doors stand above it.
+  static constexpr float eyeHeight = 7.51f;
+  /// A patrol moves on to the next waypoint once this close to the current one.
+  static constexpr float waypointReach = 10.0f;
+
   float fieldOfView = 360.0f;                         // inert
   bool playerInSight = false;                         // cleared when the player leaves the sphere; nothing reads it
   platform::Ref<platform::NavigationAgent> agent;     // its own, taken at activation
@@ -49,7 +56,7 @@ class EnemySightNew : public platform::Component {
   platform::Vec3 investigateSpot{0, 0, 0};               // where the player stood on entering the sphere
   float timer = 0.0f;                                    // scaled seconds investigated since the last completed one
   float investigateWait = 10.0f;                         // seconds an investigation lasts
-  float heightMultiplier = 7.51f;                        // eye height above the origin; reset at every activation
+  float heightMultiplier = eyeHeight;                    // eye height above the origin; reset at every activation
   float sightDistance = 60.0f;                           // length of each sight ray
   platform::Ref<platform::GameObject> hideParticles;     // inert
   platform::Ref<platform::GameObject> destroyParticles;  // switched on by the hammer's defeat

@@ -49,7 +49,7 @@ platform::Routine UIManager::CloseObjectives() {
   controls->set_active(true);
   if (gm.currentLevel == 3) at(gm.HandObjects, 2)->set_active(true);
   // Switching the enemy on and off again runs its own activation steps.
-  if (gm.currentLevel == 6) gm.butcher->set_active(false);
+  if (gm.currentLevel == enemyOffLevel) gm.butcher->set_active(false);
   if (gm.currentLevel == 9) {
     at(gm.HandObjects, 9)->set_active(true);
     attackBtn->set_active(true);

@@ -13,6 +13,9 @@ namespace game {
 class UIManager : public platform::Component {
  public:
   static platform::Ref<UIManager> instance;  // the live HUD manager, set at scene start
+  /// The level whose handover switches the enemy off again, right after
+  /// switching it on: it never patrols there.
+  static constexpr int enemyOffLevel = 6;
 
   platform::Ref<platform::GameObject> GameOverPanel;
   platform::Ref<platform::GameObject> winPanel;  // child 0 / child 0: the next-level button

@@ -7,10 +7,6 @@
 
 namespace game {
 
-namespace {
-const platform::Vec3 kAboveTarget{0, 8, 0};
-}
-
 void cameraMove::on_enable() {
   if (auto* camera = game_object().get_component<platform::Camera>()) camera->set_enabled(true);
 }
@@ -24,7 +20,7 @@ void cameraMove::on_physics_step() {
   // handover of a restarted routine) cannot give the dead player the view.
   GameManager::instance->player->need_component<platform::FirstPersonController>().set_enabled(false);
   platform::Transform& self = transform();
-  const platform::Vec3 d = currentview->transform().position() - self.position() + kAboveTarget;
+  const platform::Vec3 d = currentview->transform().position() - self.position() + platform::axis::up * aimAboveTarget;
   const platform::Quat target = platform::look_rotation(d, platform::axis::up, self.rotation());
   const float t = trasitionSpeed * platform::clock().fixed_delta_time();
   self.set_rotation(platform::slerp(self.rotation(), target, t));

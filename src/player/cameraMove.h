@@ -10,6 +10,9 @@ namespace game {
 
 class cameraMove : public platform::Component {
  public:
+  /// The camera faces this far above its view target, along world up.
+  static constexpr float aimAboveTarget = 8.0f;
+
   float trasitionSpeed = 0.0f;                      // interpolation factor per second
   platform::Ref<platform::GameObject> currentview;  // the view target (its transform)
 

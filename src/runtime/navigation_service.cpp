@@ -24,11 +24,6 @@ using platform::Vec3;
 
 namespace {
 
-// How far from the mesh a destination or an agent's position may lie and
-// still count as on it: the mesh keeps an agent's radius from walls and a
-// target often stands on or against one (x and z), and positions are taken
-// at feet or at a body's middle (y).
-constexpr Vec3 on_mesh_extents{2.0f, 4.0f, 2.0f};
 // An agent this close to its destination (horizontally) has arrived.
 constexpr float arrival_distance = 0.05f;
 // The object moved this far since the update placed it: a teleport (a
@@ -106,10 +101,11 @@ void NavigationService::load_mesh() {
     world_.log().write("navigation mesh refused: " + error + remedy);
     return;
   }
-  NavGeometryBuilder builder;
+  NavGeometryBuilder builder(world_.navigation_settings());
   world_.for_each_object([&](platform::GameObject& o) { builder.add_object(o); });
   if (builder.finish().hash != bake.geometry_hash) {
-    world_.log().write("navigation mesh refused: " + path.string() + ": stale, the scene's geometry changed since it was baked" + remedy);
+    world_.log().write("navigation mesh refused: " + path.string() +
+                       ": stale, the scene's geometry or navigation settings changed since it was baked" + remedy);
     return;
   }
 
@@ -123,7 +119,8 @@ void NavigationService::load_mesh() {
   std::memcpy(data, bake.data.data(), bake.data.size());
   if (dtStatusFailed(mesh->init(data, static_cast<int>(bake.data.size()), DT_TILE_FREE_DATA))) {
     dtFree(data);  // the mesh takes the data only when it accepts it
-    world_.log().write("navigation mesh refused: " + path.string() + ": damaged (Detour does not accept the data)" + remedy);
+    world_.log().write("navigation mesh refused: " + path.string() + ": damaged (Detour does not accept the data)" +
+                       remedy);
     return;
   }
   std::unique_ptr<dtNavMeshQuery, void (*)(dtNavMeshQuery*)> query(dtAllocNavMeshQuery(), dtFreeNavMeshQuery);
@@ -216,7 +213,8 @@ bool NavigationService::place(NavigationAgent& agent, Vec3 position) {
   fill_parameters(agent, params);
   const int slot = crowd_->addAgent(&nearest.x, &params);
   if (slot < 0) {
-    world_.log().write("NavigationAgent on '" + agent.game_object().path() + "': the crowd has no room; it does not move");
+    world_.log().write("NavigationAgent on '" + agent.game_object().path() +
+                       "': the crowd has no room; it does not move");
     return false;
   }
   e.slot = slot;
@@ -309,8 +307,8 @@ bool NavigationService::warp(NavigationAgent& agent, Vec3 position) {
 
 void NavigationService::sync_parameters(NavigationAgent& agent) {
   auto& e = agent.engine;
-  if (agent.speed == e.applied_speed && agent.acceleration == e.applied_acceleration && agent.radius == e.applied_radius &&
-      agent.height == e.applied_height) {
+  if (agent.speed == e.applied_speed && agent.acceleration == e.applied_acceleration &&
+      agent.radius == e.applied_radius && agent.height == e.applied_height) {
     return;
   }
   if (!e.warned_bad_value && !(std::isfinite(agent.speed) && std::isfinite(agent.acceleration) &&
@@ -351,8 +349,7 @@ void NavigationService::update(float dt) {
     auto& e = agent->engine;
     const Vec3 position = agent->transform().position();
     const Vec3 shift = position - e.written_position;
-    const bool moved =
-        std::hypot(shift.x, shift.z) >= teleport_horizontal || std::abs(shift.y) >= teleport_vertical;
+    const bool moved = std::hypot(shift.x, shift.z) >= teleport_horizontal || std::abs(shift.y) >= teleport_vertical;
     if (e.slot < 0) {
       // Off the mesh: try again only once something has moved it.
       if (glm::length(shift) <= 1e-3f || !place(*agent, position)) continue;

@@ -33,6 +33,11 @@ class NavigationService final : public platform::Navigation {
   static constexpr int max_agents = 64;
   /// The largest agent radius the crowd plans for, units.
   static constexpr float max_agent_radius = 2.0f;
+  /// How far from the mesh a destination or an agent's position may lie and
+  /// still count as on it: the mesh keeps an agent's radius from walls and a
+  /// target often stands on or against one (x and z), and positions are taken
+  /// at feet or at a body's middle (y).
+  static constexpr platform::Vec3 on_mesh_extents{2.0f, 4.0f, 2.0f};
 
   explicit NavigationService(World& world);
   ~NavigationService() override;

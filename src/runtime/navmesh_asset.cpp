@@ -51,6 +51,8 @@ bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::is
 
 }  // namespace
 
+bool is_fixed_structure(const GameObject& object) { return !moves(object); }
+
 NavGeometryBuilder::NavGeometryBuilder(const NavBakeSettings& settings) {
   geometry_.hash = fnv_offset;
   hash_value(navmesh_format_version);
@@ -303,8 +305,7 @@ std::uint64_t navmesh_checksum(std::span<const unsigned char> data) { return fnv
 
 namespace runtime {
 
-bool navmesh_is_current(const std::filesystem::path& content_dir, std::string_view scene, std::string& error,
-                        const NavBakeSettings& settings) {
+bool navmesh_is_current(const std::filesystem::path& content_dir, std::string_view scene, std::string& error) {
   const std::string remedy = " (run: haunted bake " + std::string(scene) + ")";
   SceneLoadResult loaded = load_scene(content_dir, scene);
   if (!loaded.ok()) {
@@ -316,9 +317,9 @@ bool navmesh_is_current(const std::filesystem::path& content_dir, std::string_vi
     error += remedy;
     return false;
   }
-  if (collect_nav_geometry(loaded.scene->roots, settings).hash != bake.geometry_hash) {
-    error =
-        navmesh_file(content_dir, scene).string() + ": stale, the scene's geometry changed since it was baked" + remedy;
+  if (collect_nav_geometry(loaded.scene->roots, loaded.scene->navigation).hash != bake.geometry_hash) {
+    error = navmesh_file(content_dir, scene).string() +
+            ": stale, the scene's geometry or navigation settings changed since it was baked" + remedy;
     return false;
   }
   return true;

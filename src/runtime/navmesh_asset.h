@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/game_object.h"
+#include "runtime/scene_navigation.h"
 
 namespace runtime {
 
@@ -32,22 +33,6 @@ inline constexpr std::uint32_t navmesh_format_version = 1;
 inline constexpr std::uintmax_t max_navmesh_file_size = 64u << 20;
 /// Bytes before the mesh data: magic, version, sizes, hashes.
 inline constexpr std::size_t navmesh_header_size = 32;
-
-/// How the walkable surface is found; part of the hash.
-struct NavBakeSettings {
-  float cell_size = 0.1f;         // horizontal voxel size, units
-  float cell_height = 0.05f;      // vertical voxel size, units
-  float agent_height = 2.0f;      // headroom an agent needs, units
-  float agent_radius = 0.4f;      // the walkable area keeps this far from walls, units
-  float agent_max_climb = 0.4f;   // highest step walked up, units
-  float agent_max_slope = 45.0f;  // steepest walkable slope, degrees
-  float region_min_size = 8.0f;   // smallest island kept, cells across
-  float region_merge_size = 20.0f;
-  float edge_max_length = 12.0f;         // units
-  float edge_max_error = 1.3f;           // cells
-  float detail_sample_distance = 6.0f;   // cells
-  float detail_sample_max_error = 1.0f;  // cell heights
-};
 
 /// The triangles the bake reads, with the hash of everything that shapes them.
 struct NavGeometry {
@@ -78,6 +63,11 @@ class NavGeometryBuilder {
 
   NavGeometry geometry_;
 };
+
+/// Whether the object's own colliders are the level's fixed structure (what
+/// a bake reads when they are solid): it carries nothing but shapes and their
+/// looks, and no body or animator on it or above it moves them.
+bool is_fixed_structure(const platform::GameObject& object);
 
 /// The geometry of the objects under `roots`.
 NavGeometry collect_nav_geometry(const std::vector<std::unique_ptr<platform::GameObject>>& roots,
@@ -121,10 +111,9 @@ inline constexpr std::size_t navmesh_checksum_offset = 24;
 namespace runtime {
 
 /// Whether content/scenes/<scene>.navmesh reads and was baked from the
-/// scene's present geometry and settings. False, with the problem and the
-/// command that fixes it in `error`. The scene's component classes must be
-/// registered.
-bool navmesh_is_current(const std::filesystem::path& content_dir, std::string_view scene, std::string& error,
-                        const NavBakeSettings& settings = {});
+/// scene's present geometry and its own bake settings (its "navigation").
+/// False, with the problem and the command that fixes it in `error`. The
+/// scene's component classes must be registered.
+bool navmesh_is_current(const std::filesystem::path& content_dir, std::string_view scene, std::string& error);
 
 }  // namespace runtime

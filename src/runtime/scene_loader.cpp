@@ -15,8 +15,9 @@
 #include "platform/registry.h"
 #include "runtime/animator_controller_files.h"
 #include "runtime/file_reader.h"
-#include "runtime/strict_json.h"
 #include "runtime/scene_lighting.h"
+#include "runtime/scene_physics.h"
+#include "runtime/strict_json.h"
 
 namespace runtime {
 
@@ -229,10 +230,11 @@ SceneLoadResult parse_scene(std::string_view text, std::string_view file_label,
   }
   if (!doc.is_object()) return fail("", "a scene file holds a JSON object");
   for (const auto& [key, value] : doc.items()) {
-    if (key != "format" && key != "name" && key != "objects" && key != "lighting" && key != "$schema") {
-      return fail(
-          "/" + escape_pointer_token(key),
-          "unknown scene key '" + key + "'" + key_hint(key, {"format", "name", "objects", "lighting", "$schema"}));
+    if (key != "format" && key != "name" && key != "objects" && key != "lighting" && key != "physics" &&
+        key != "navigation" && key != "$schema") {
+      return fail("/" + escape_pointer_token(key),
+                  "unknown scene key '" + key + "'" +
+                      key_hint(key, {"format", "name", "objects", "lighting", "physics", "navigation", "$schema"}));
     }
   }
   if (!doc.contains("format") || !doc["format"].is_number_integer()) {
@@ -254,6 +256,20 @@ SceneLoadResult parse_scene(std::string_view text, std::string_view file_label,
       read_scene_lighting(doc["lighting"], scene->lighting);
     } catch (const platform::FieldError& e) {
       return fail("/lighting" + e.pointer, e.what());
+    }
+  }
+  if (doc.contains("physics")) {
+    try {
+      read_scene_physics(doc["physics"], scene->physics);
+    } catch (const platform::FieldError& e) {
+      return fail("/physics" + e.pointer, e.what());
+    }
+  }
+  if (doc.contains("navigation")) {
+    try {
+      read_scene_navigation(doc["navigation"], scene->navigation);
+    } catch (const platform::FieldError& e) {
+      return fail("/navigation" + e.pointer, e.what());
     }
   }
   Builder builder(*scene, content_dir);

@@ -11,8 +11,10 @@
 
 #include "platform/field_codec.h"
 #include "platform/game_object.h"
-#include "runtime/strict_json.h"  // line_of_pointer, the depth limit
 #include "platform/rendering.h"
+#include "runtime/scene_navigation.h"
+#include "runtime/scene_physics.h"
+#include "runtime/strict_json.h"  // line_of_pointer, the depth limit
 
 namespace runtime {
 
@@ -28,6 +30,8 @@ struct SceneData {
   std::string name;
   std::vector<std::unique_ptr<platform::GameObject>> roots;
   platform::SceneLighting lighting;  // the file's "lighting", else the default
+  ScenePhysics physics;              // the file's "physics", else the default
+  NavBakeSettings navigation;        // the file's "navigation", else the default
 };
 
 /// A refused scene file: where and what.

@@ -154,6 +154,9 @@ void World::replace_scene(std::unique_ptr<SceneData> scene) {
   for (auto& root : old_roots) graveyard_.push_back(std::move(root));
   scene_name_ = scene->name;
   lighting_ = scene->lighting;
+  // Before the new bodies are made: each takes the scene's pull as it is created.
+  physics_.set_gravity(scene->physics.gravity);
+  navigation_settings_ = scene->navigation;
   ++scene_changes_;
   // Between scenes: the store's housekeeping happens here rather than inside
   // some later write.

@@ -93,6 +93,9 @@ class World final : public platform::ObjectHost, public platform::SceneManager {
   std::uint64_t scene_changes() const { return scene_changes_; }
   /// The current scene's ambient light and fog (its file's "lighting").
   const platform::SceneLighting& lighting() const { return lighting_; }
+  /// The running scene's navigation bake settings: its mesh is current only
+  /// when baked with them.
+  const NavBakeSettings& navigation_settings() const { return navigation_settings_; }
 
   // The frame loop ------------------------------------------------------------
   void step();
@@ -220,6 +223,7 @@ class World final : public platform::ObjectHost, public platform::SceneManager {
   std::string scene_name_;
   std::uint64_t scene_changes_ = 0;
   platform::SceneLighting lighting_;
+  NavBakeSettings navigation_settings_;
   PointerRouter pointers_{*this};
   std::vector<std::unique_ptr<platform::GameObject>> kept_roots_;  // survive scene changes
   std::vector<std::unique_ptr<platform::GameObject>> scene_roots_;

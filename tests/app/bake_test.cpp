@@ -62,6 +62,24 @@ TEST_F(BakeCommandTest, BakesNamedScenesAndChecksThemAfterwards) {
   EXPECT_NE(err_.find("stale"), std::string::npos) << err_;
 }
 
+// The bake reads the scene's own settings: changing only them makes the mesh stale.
+TEST_F(BakeCommandTest, BakesWithTheScenesNavigationSettings) {
+  const auto yard = [](const char* radius) {
+    return std::string(R"({"format": 1, "navigation": {"agentRadius": )") + radius +
+           R"(}, "objects": [{"name": "Ground", "position": [0, -0.1, 0],
+      "components": [{"class": "BoxCollider", "fields": {"size": [10, 0.2, 10]}}]}]})";
+  };
+  write("scenes/Yard.json", yard("1"));
+  ASSERT_EQ(cli({"--content", dir_.string(), "bake", "Yard"}), 0) << err_;
+  EXPECT_EQ(cli({"--content", dir_.string(), "bake", "--check", "Yard"}), 0) << err_;
+  write("scenes/Yard.json", yard("0.5"));
+  EXPECT_EQ(cli({"--content", dir_.string(), "bake", "--check", "Yard"}), 1);
+  EXPECT_NE(err_.find("stale"), std::string::npos) << err_;
+  write("scenes/Yard.json", yard("0"));
+  EXPECT_EQ(cli({"--content", dir_.string(), "bake", "Yard"}), 0) << err_;
+  EXPECT_EQ(cli({"--content", dir_.string(), "bake", "--check", "Yard"}), 0) << err_;
+}
+
 TEST_F(BakeCommandTest, RefusesWhatItCannotBake) {
   const struct {
     std::vector<std::string> scenes;

@@ -361,7 +361,7 @@ TEST(Trace, DrawsTheHouseFromTheLiveScene) {
   const auto shut = points_of(*doors[0]);
   double swing = 0;
   for (const Place p : points_of(*opened[0])) swing = std::max(swing, nearest(p, shut));
-  EXPECT_GT(swing, 1.0) << "the leaf is 2 units wide";
+  EXPECT_GT(swing, 5.0) << "the leaf is 10 units wide";
   for (const Element* wall : find(t.root, "polygon", "wall")) {
     const std::string name = wall->attribute("data-name");
     EXPECT_EQ(name.find("Key"), std::string::npos) << name;
@@ -465,7 +465,7 @@ TEST(Trace, MarksTheEventsAndTitlesTheOutcome) {
   ASSERT_EQ(opened.size(), 1u);
   ASSERT_EQ(door.size(), 1u);
   const Place at{number(*opened[0], "cx"), -number(*opened[0], "cy")};
-  EXPECT_LT(nearest(at, points_of(*door[0])), 1.5);
+  EXPECT_LT(nearest(at, points_of(*door[0])), 7.5);
   const std::string labels = all_text(t.root);
   for (const char* label : {"picked KitchenKey", "opened BackDoor", "win", "level 1 starts"}) {
     EXPECT_NE(labels.find(label), std::string::npos) << label;

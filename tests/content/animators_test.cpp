@@ -103,9 +103,9 @@ TEST(ControllerAssets, GamePlayDoorsSwingOutOfTheirDoorwaysAndBoxesLiftTheirLids
   ASSERT_TRUE(shipped.opened());
   runtime::World& world = shipped.world();
   const SwingCase cases[] = {
-      {"Levels/Level1", "Levels/Level1/BackDoor", "doorOpened", {9, 1, -1}, {1, 0, 0}},
-      {"Levels/Level3", "Levels/Level3/EscapeDoor", "left", {-9, 1, -2.5f}, {-1, 0, 0}},
-      {"Levels/Level4", "Levels/Level4/JailDoor", "jailRoomDoor", {0, 1, 12}, {-1, 0, 0}},
+      {"Levels/Level1", "Levels/Level1/BackDoor", "doorOpened", {45, 5, -5}, {1, 0, 0}},
+      {"Levels/Level3", "Levels/Level3/EscapeDoor", "left", {-45, 5, -12.5f}, {-1, 0, 0}},
+      {"Levels/Level4", "Levels/Level4/JailDoor", "jailRoomDoor", {0, 5, 60}, {-1, 0, 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
@@ -116,7 +116,7 @@ TEST(ControllerAssets, GamePlayDoorsSwingOutOfTheirDoorwaysAndBoxesLiftTheirLids
     platform::Physics& physics = world.physics();
     physics.sync_transforms();
     platform::RaycastHit hit;
-    ASSERT_TRUE(physics.raycast(c.origin, c.direction, 12, &hit));
+    ASSERT_TRUE(physics.raycast(c.origin, c.direction, 60, &hit));
     ASSERT_EQ(hit.object, door);
     const float door_distance = hit.distance;
     auto& anim = door->need_component<platform::Animator>();
@@ -124,7 +124,7 @@ TEST(ControllerAssets, GamePlayDoorsSwingOutOfTheirDoorwaysAndBoxesLiftTheirLids
     for (int i = 0; i < 200; ++i) anim.update(0.02f);
     ASSERT_EQ(anim.current_state_name(0), "Open");
     physics.sync_transforms();
-    const bool met = physics.raycast(c.origin, c.direction, 12, &hit);
+    const bool met = physics.raycast(c.origin, c.direction, 60, &hit);
     EXPECT_TRUE(!met || (hit.object != door && hit.distance > door_distance)) << hit.object->path();
     // Swung into the room the ray comes from or goes into, never through the wall it stands in.
     EXPECT_GT(std::abs(door->transform().forward().x), 0.99f);

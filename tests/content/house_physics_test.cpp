@@ -49,10 +49,12 @@ struct Room {
   float x, z, half_x, half_z;
 };
 constexpr Room rooms[] = {
-    {"Hall", 0, 0, 4, 4},        {"Kitchen", 8, 0, 4, 4},   {"LivingRoom", -8, 0, 4, 4}, {"Corridor", 0, 10, 2, 6},
-    {"Bedroom", 6, 12, 4, 4},    {"Jail", -6, 12, 4, 4},    {"Cellar", 0, 20, 4, 4},     {"Study", 0, -8, 4, 4},
-    {"DiningRoom", 8, -8, 4, 4}, {"Nursery", -8, -8, 4, 4},
+    {"Hall", 0, 0, 20, 20},        {"Kitchen", 40, 0, 20, 20},  {"LivingRoom", -40, 0, 20, 20},
+    {"Corridor", 0, 50, 10, 30},   {"Bedroom", 30, 60, 20, 20}, {"Jail", -30, 60, 20, 20},
+    {"Cellar", 0, 100, 20, 20},    {"Study", 0, -40, 20, 20},   {"DiningRoom", 40, -40, 20, 20},
+    {"Nursery", -40, -40, 20, 20},
 };
+constexpr float eye = 8.0f;  // the player's view above the feet
 
 TEST_F(HouseTest, EveryRoomIsClosedByWallsAndItsDoorwaysLetRaysThrough) {
   open(0);
@@ -61,7 +63,7 @@ TEST_F(HouseTest, EveryRoomIsClosedByWallsAndItsDoorwaysLetRaysThrough) {
     // These slants meet no doorway: they end on the room's own walls.
     for (const Vec3 d : {Vec3(1, 0, 2), Vec3(-1, 0, 2), Vec3(1, 0, -2), Vec3(-1, 0, -2)}) {
       platform::RaycastHit hit;
-      ASSERT_TRUE(physics.raycast({r.x, 1.6f, r.z}, d, 60, &hit)) << r.name;
+      ASSERT_TRUE(physics.raycast({r.x, eye, r.z}, d, 300, &hit)) << r.name;
       const Vec3 p = hit.point;
       EXPECT_LE(std::abs(p.x - r.x), r.half_x) << r.name << " leaks at " << p.x << ", " << p.z;
       EXPECT_LE(std::abs(p.z - r.z), r.half_z) << r.name << " leaks at " << p.x << ", " << p.z;
@@ -69,22 +71,21 @@ TEST_F(HouseTest, EveryRoomIsClosedByWallsAndItsDoorwaysLetRaysThrough) {
     }
     // Down: the room's own floor.
     platform::RaycastHit floor;
-    ASSERT_TRUE(physics.raycast({r.x, 1.6f, r.z}, {0, -1, 0}, 5, &floor)) << r.name;
+    ASSERT_TRUE(physics.raycast({r.x, eye, r.z}, {0, -1, 0}, 25, &floor)) << r.name;
     EXPECT_NEAR(floor.point.y, 0.0f, 1e-4f) << r.name;
   }
-  // Across each doorway, from a metre on one side to a metre on the other:
+  // Across each doorway, from five units on one side to five on the other:
   // nothing in the way (its trigger volume is on IgnoreRaycast).
   const auto& doorways = object("Environment/Doorways");
   ASSERT_EQ(doorways.child_count(), 11u);
   for (std::size_t i = 0; i < doorways.child_count(); ++i) {
     const auto& door = doorways.child(static_cast<std::ptrdiff_t>(i));
     const Vec3 at = door.transform().position();
-    const bool wall_along_z =
-        std::abs(at.x - std::round(at.x / 2) * 2) < 1e-4f && (std::abs(at.x) == 4 || std::abs(at.x) == 2);
+    const bool wall_along_z = std::abs(at.x) == 20 || std::abs(at.x) == 10;
     const Vec3 across = wall_along_z ? Vec3(1, 0, 0) : Vec3(0, 0, 1);
-    const Vec3 from = at + Vec3(0, 1.6f, 0) - across;
-    EXPECT_FALSE(physics.raycast(from, across, 2)) << door.name();
-    EXPECT_TRUE(physics.raycast(from, across, 2, nullptr, platform::LayerMask::everything())) << door.name();
+    const Vec3 from = at + Vec3(0, eye, 0) - across * 5.0f;
+    EXPECT_FALSE(physics.raycast(from, across, 10)) << door.name();
+    EXPECT_TRUE(physics.raycast(from, across, 10, nullptr, platform::LayerMask::everything())) << door.name();
   }
 }
 
@@ -93,21 +94,21 @@ TEST_F(HouseTest, ThePlayerStandsAndWalksOnTheFloorAndTheEnemysCapsuleNamesTheEn
   hand_over();
   auto& player = object("Player");
   ASSERT_TRUE(player.active_in_hierarchy());
-  EXPECT_NEAR(player.transform().position().y, 1.0f, 0.05f);
+  EXPECT_NEAR(player.transform().position().y, 0.0f, 0.05f);  // the feet, on the floor
   // The stick walks it along its heading (level 1 starts facing the kitchen, +x).
   world->input().set_axis("Vertical", 1.0f);
   const Vec3 start = player.transform().position();
   world->step_seconds(1.0);
   world->input().set_axis("Vertical", 0.0f);
   const Vec3 moved = player.transform().position() - start;
-  EXPECT_NEAR(moved.x, 4.0f, 0.3f);
-  EXPECT_NEAR(moved.z, 0.0f, 0.1f);
+  EXPECT_NEAR(moved.x, 20.0f, 1.5f);
+  EXPECT_NEAR(moved.z, 0.0f, 0.5f);
   EXPECT_NEAR(moved.y, 0.0f, 0.05f);
   auto& butcher = object("Butcher");
   ASSERT_TRUE(butcher.active_in_hierarchy());
   const Vec3 at = butcher.transform().position();
   platform::RaycastHit hit;
-  ASSERT_TRUE(platform::physics().raycast(at + Vec3(0, 2.5f, 0), {0, -1, 0}, 3, &hit));
+  ASSERT_TRUE(platform::physics().raycast(at + Vec3(0, 12.0f, 0), {0, -1, 0}, 15, &hit));
   EXPECT_EQ(hit.collider->game_object().name(), "Body");
   EXPECT_EQ(hit.object, &butcher);
   EXPECT_EQ(hit.object->tag(), "Enemy");

@@ -22,7 +22,6 @@ using platform::GameObject;
 using platform::Vec3;
 
 const std::filesystem::path content_dir = HAUNTED_CONTENT_DIR;
-constexpr float ceiling_height = 3.0f;  // metres: the rooms' walls end there
 
 runtime::SceneLoadResult load(const char* name) {
   app::register_all_components();
@@ -59,9 +58,8 @@ bool matches(const platform::Collider& c, const platform::MeshRenderer& r, std::
 TEST(ShippedRenderers, EverySolidColliderIsDrawnAtItsShapeAndSize) {
   const auto loaded = load("GamePlay");
   ASSERT_TRUE(loaded.ok()) << loaded.error_text();
-  // The first-person player's own body and the column the enemy's gaze looks
-  // for are no things a person sees.
-  const std::set<std::string> undrawn = {"Player", "Player/SightColumn"};
+  // The first-person player's own body is no thing a person sees.
+  const std::set<std::string> undrawn = {"Player"};
   std::size_t solids = 0;
   for (const auto& root : loaded.scene->roots) {
     each(*root, [&](const GameObject& o) {
@@ -69,9 +67,6 @@ TEST(ShippedRenderers, EverySolidColliderIsDrawnAtItsShapeAndSize) {
       for (const auto& c : o.components()) {
         const auto* collider = dynamic_cast<const platform::Collider*>(c.get());
         if (collider == nullptr || collider->isTrigger) continue;
-        // The walls' sight bands stop the enemy's gaze high above the ceilings, out of anyone's sight.
-        const auto* box = dynamic_cast<const platform::BoxCollider*>(collider);
-        if (box != nullptr && o.transform().position().y + box->center.y - box->size.y / 2 >= ceiling_height) continue;
         ++solids;
         const auto* renderer = o.get_component<platform::MeshRenderer>();
         std::string want;

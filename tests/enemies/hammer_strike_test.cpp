@@ -60,11 +60,11 @@ TEST_P(HammerStrike, DefeatsTheEnemyOnlyWithTheHammerSwungDownWithinItsReach) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HammerStrike,
-                         ::testing::Values(StrikeCase{"raised_against_his_body", 1.2f, false, false},
+                         ::testing::Values(StrikeCase{"raised_against_his_body", 2.0f, false, false},
                                            StrikeCase{"raised_just_outside_his_attack_range", 2.6f, false, false},
-                                           StrikeCase{"struck_against_his_body", 1.2f, true, true},
+                                           StrikeCase{"struck_against_his_body", 2.0f, true, true},
                                            StrikeCase{"struck_just_outside_his_attack_range", 2.6f, true, true},
-                                           StrikeCase{"struck_out_of_reach", 3.8f, true, false}),
+                                           StrikeCase{"struck_out_of_reach", 6.0f, true, false}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

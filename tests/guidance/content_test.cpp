@@ -21,6 +21,7 @@
 #include "platform/camera_path.h"
 #include "platform/colliders.h"
 #include "platform/widgets.h"
+#include "player/playerControls.h"
 #include "runtime/world.h"
 #include "support/shipped_level.h"
 #include "support/world_fixture.h"
@@ -38,6 +39,8 @@ class LevelWorld : public support::ShippedLevel {
   explicit LevelWorld(int level) : ShippedLevel(level) {
     GameObject& body = object("Player").create_child("TestBody");
     body.set_tag("Player");
+    // Off the floor: the player's origin is at its feet.
+    body.transform().set_local_position({0, 4.5f, 0});
     body_ = &body.add_component<platform::BoxCollider>();
   }
   platform::Collider& body() { return *body_; }
@@ -90,6 +93,9 @@ TEST_P(GuidedLevel, ItsInformationZoneTypesItsLine) {
   EXPECT_LT(std::abs(offset.x), volume->size.x / 2);
   EXPECT_LT(std::abs(offset.z), volume->size.z / 2);
 
+  // The gaze clears the line on every frame it meets nothing within its
+  // reach, and a start need not face anything that near: only the zone speaks here.
+  GameManager::instance->mainCamera->need_component<game::playerControls>().set_enabled(false);
   zone.on_trigger_enter(w.body());
   w.advance(2.0);
   EXPECT_EQ(gm.infoText->text, gm.sentence.at(static_cast<std::size_t>(level)));

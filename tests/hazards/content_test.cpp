@@ -51,11 +51,11 @@ constexpr const char* hazards = "Levels/Level3/Hazards/";
 /// start to the doorway into the hall, through every phase of the swings;
 /// stops where the player dies.
 void walk_down_the_corridor(ShippedLevel& l, float x) {
-  for (float z = 14.0f; z > 4.5f && l.player().active_self(); z -= 0.05f) l.hold_player({x, 1.0f, z}, 0.04);
+  for (float z = 70.0f; z > 22.5f && l.player().active_self(); z -= 0.25f) l.hold_player({x, 0.0f, z}, 0.04);
 }
 
 TEST(Level3Corridor, TheLaneDownTheMiddleIsSafeAndTearsTheCobweb) {
-  for (const float x : {-0.25f, 0.0f, 0.25f}) {
+  for (const float x : {-1.25f, 0.0f, 1.25f}) {
     SCOPED_TRACE(x);
     ShippedLevel l(3);
     l.play();
@@ -70,7 +70,7 @@ TEST(Level3Corridor, TheLaneDownTheMiddleIsSafeAndTearsTheCobweb) {
 // The hazards stand on both halves of the corridor: off the middle lane,
 // west or east, a hazard kills a player who walks by, whatever its phase.
 TEST(Level3Corridor, StrayingToEitherSideIsDeath) {
-  for (const float x : {-1.2f, -0.8f, 0.8f, 1.2f}) {
+  for (const float x : {-6.0f, -4.0f, 4.0f, 6.0f}) {
     SCOPED_TRACE(x);
     ShippedLevel l(3);
     l.play();
@@ -88,7 +88,7 @@ TEST_P(Level3Hazard, StandingInItIsTheHazardDeath) {
   const std::string name = GetParam();
   platform::GameObject& h = l.object(std::string(hazards) + "Anchor_" + name + "/" + name);
   platform::Vec3 at = h.parent()->transform().position();
-  at.y = 1.0f;
+  at.y = 0.0f;
   l.hold_player(at, 12.0);  // every hazard comes through its anchor within a round trip
   EXPECT_FALSE(l.player().active_self());
   EXPECT_TRUE(GameManager::instance->playerRagdoll->active_self());
@@ -105,7 +105,7 @@ TEST(Level3Fireplace, StandingAtTheHearthRaisesTheThrowButton) {
   ShippedLevel l(3);
   l.play();
   EXPECT_FALSE(UIManager::instance->throwBtn->active_self());
-  l.hold_player({-10.0f, 1.0f, 0.0f}, 0.2);
+  l.hold_player({-50.0f, 0.0f, 0.0f}, 0.2);
   EXPECT_TRUE(UIManager::instance->throwBtn->active_self());
 }
 
@@ -117,7 +117,7 @@ TEST(Level9Launchers, WidenTheEnemysSphereAndTheThirdSkullKillsAPlayerStandingSt
   l.play();
   // In the corridor's corner under the cellar's wall: the wall hides the
   // player from the enemy, and the skulls fly through walls.
-  l.hold_player({-1.6f, l.player().transform().position().y, 14.5f}, 60.0);
+  l.hold_player({-8.0f, l.player().transform().position().y, 72.5f}, 60.0);
   EXPECT_GE(GameManager::instance->collisionCount, 3);
   EXPECT_TRUE(game::PlayerDamage::instance->Die);
   EXPECT_FALSE(l.player().active_self());

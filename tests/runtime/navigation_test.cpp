@@ -381,6 +381,49 @@ TEST_F(NavigationTest, AMeshThatIsMissingStaleOrDamagedIsRefusedInOneLine) {
   }
 }
 
+// A scene bakes at its own scale: its "navigation" settings shape the mesh
+// and are part of what makes the mesh current. With an agent radius wider
+// than half the 3-unit gaps at the wall's ends, the way round is gone; a
+// mesh baked with the defaults for the same colliders is refused as stale.
+TEST_F(NavigationTest, TheScenesNavigationSettingsShapeItsMeshAndAreCheckedAtRunTime) {
+  std::string wide = walled_room(agent("Walker", {-5, 0, 0}));
+  wide.insert(wide.find('{') + 1, R"("navigation": {"agentRadius": 1.6},)");
+  f.write_scene("Walled", wide);
+  runtime::SceneLoadResult loaded = runtime::load_scene(f.world().content_dir(), "Walled");
+  ASSERT_TRUE(loaded.ok()) << loaded.error_text();
+  EXPECT_EQ(loaded.scene->navigation.agent_radius, 1.6f);
+  EXPECT_EQ(loaded.scene->navigation.cell_size, runtime::NavBakeSettings{}.cell_size);
+  const auto bake_with = [&](const runtime::NavBakeSettings& settings) {
+    runtime::NavMeshBake bake;
+    std::string error;
+    ASSERT_TRUE(
+        runtime::bake_navmesh(runtime::collect_nav_geometry(loaded.scene->roots, settings), settings, bake, error))
+        << error;
+    ASSERT_TRUE(runtime::write_navmesh_file(runtime::navmesh_file(f.world().content_dir(), "Walled"), bake, error))
+        << error;
+  };
+
+  bake_with(loaded.scene->navigation);
+  std::string problem;
+  EXPECT_TRUE(runtime::navmesh_is_current(f.world().content_dir(), "Walled", problem)) << problem;
+  ASSERT_TRUE(f.world().open_scene("Walled"));
+  NavigationAgent& walker = agent_of("Walker");
+  f.world().step();
+  EXPECT_EQ(f.world().navigation().mesh_scene(), "Walled");
+  EXPECT_EQ(f.log_count("navigation mesh refused"), 0u);
+  walker.set_destination({5, 0, 0});
+  f.world().step_frames(400);
+  EXPECT_LT(position_of("Walker").x, -0.5f) << "went round a wall end narrower than the agent's bake radius";
+
+  bake_with({});
+  EXPECT_FALSE(runtime::navmesh_is_current(f.world().content_dir(), "Walled", problem));
+  EXPECT_NE(problem.find("stale"), std::string::npos) << problem;
+  ASSERT_TRUE(f.world().open_scene("Walled"));
+  f.world().step_frames(2);
+  EXPECT_EQ(f.log_count("stale, the scene's geometry or navigation settings changed"), 1u);
+  EXPECT_EQ(f.world().navigation().mesh_scene(), "");
+}
+
 TEST_F(NavigationTest, AShippedMeshLoadsInTheScenesFirstFrameAndAbsentOneIsNoFaultWithoutAgents) {
   f.write_scene("Walled", walled_room(""));
   ASSERT_TRUE(f.world().open_scene("Walled"));

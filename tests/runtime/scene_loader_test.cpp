@@ -155,6 +155,23 @@ TEST_F(SceneLoaderTest, ReadsFieldsOfEveryKind) {
   EXPECT_TRUE(second.sound.is_none());
 }
 
+TEST_F(SceneLoaderTest, TheScenesGravityPullsItsBodiesAndTheNextSceneFallsBackToTheDefault) {
+  support::WorldFixture f;
+  const auto falling_stone = [](const std::string& settings) {
+    return R"({"format": 1, )" + settings + R"( "objects": [
+      {"name": "Stone", "components": [{"class": "Rigidbody"}, {"class": "SphereCollider"}]}]})";
+  };
+  f.open(falling_stone(R"("physics": {"gravity": [0, -49, 0]},)"));
+  EXPECT_EQ(f.world().physics().gravity(), Vec3(0, -49, 0));
+  f.world().step_seconds(0.5);
+  // Half a second of free fall: about 6.1 units at 49 units/s², 1.2 at 9.81.
+  EXPECT_NEAR(f.object("Stone").transform().position().y, -0.5f * 49 * 0.25f, 0.5f);
+  f.open(falling_stone(""));
+  EXPECT_EQ(f.world().physics().gravity(), Vec3(0, -9.81f, 0));
+  f.world().step_seconds(0.5);
+  EXPECT_NEAR(f.object("Stone").transform().position().y, -0.5f * 9.81f * 0.25f, 0.2f);
+}
+
 TEST_F(SceneLoaderTest, ReadsWhatIsDrawnAndTheScenesLighting) {
   support::WorldFixture f;
   f.open(R"({"format": 1,
@@ -285,6 +302,43 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"LightingNotAnObject", R"({"format": 1, "objects": [],
   "lighting": true})",
                   2, "/lighting", "expected an object of lighting settings, found the bool"},
+        ErrorCase{"PhysicsUnknownKey", R"({"format": 1, "objects": [],
+  "physics": {"gravity": [0, -49, 0], "drag": 0.1}})",
+                  2, "/physics/drag", "unknown physics key 'drag'"},
+        ErrorCase{"PhysicsShortGravity", R"({"format": 1, "objects": [],
+  "physics": {"gravity": [0, -49]}})",
+                  2, "/physics/gravity", "expected an array of 3 numbers"},
+        ErrorCase{"PhysicsGravityNotANumber", R"({"format": 1, "objects": [],
+  "physics": {"gravity": [0, "down", 0]}})",
+                  2, "/physics/gravity/1", "expected a number, found the string \"down\""},
+        ErrorCase{"PhysicsGravityOutOfRange", R"({"format": 1, "objects": [],
+  "physics": {"gravity": [0, -1e300, 0]}})",
+                  2, "/physics/gravity/1", "expected a number, found -1e+300, which is out of range"},
+        ErrorCase{"PhysicsNotAnObject", R"({"format": 1, "objects": [],
+  "physics": [0, -49, 0]})",
+                  2, "/physics", "expected an object of physics settings, found an array"},
+        ErrorCase{"NavigationNotAnObject", R"({"format": 1, "objects": [],
+  "navigation": 1})",
+                  2, "/navigation", "expected an object of navigation settings, found the int 1"},
+        ErrorCase{"NavigationUnknownKey", R"({"format": 1, "objects": [],
+  "navigation": {"agentRadius": 1, "agentWidth": 2}})",
+                  2, "/navigation/agentWidth", "unknown navigation key 'agentWidth'"},
+        ErrorCase{"NavigationNotANumber", R"({"format": 1, "objects": [],
+  "navigation": {"agentHeight": "tall"}})",
+                  2, "/navigation/agentHeight", "expected a number, found the string \"tall\""},
+        // A cell of no size would divide every length by zero in the bake.
+        ErrorCase{"NavigationZeroCell", R"({"format": 1, "objects": [],
+  "navigation": {"cellSize": 0}})",
+                  2, "/navigation/cellSize", "cellSize must lie from 0.001 to 10000 units, found 0"},
+        ErrorCase{"NavigationNegativeRadius", R"({"format": 1, "objects": [],
+  "navigation": {"agentRadius": -1}})",
+                  2, "/navigation/agentRadius", "agentRadius must lie from 0 to 10000 units, found -1"},
+        ErrorCase{"NavigationSlopeBeyondUpright", R"({"format": 1, "objects": [],
+  "navigation": {"agentMaxSlope": 91}})",
+                  2, "/navigation/agentMaxSlope", "agentMaxSlope must lie from 0 to 90 degrees, found 91"},
+        ErrorCase{"NavigationHugeLength", R"({"format": 1, "objects": [],
+  "navigation": {"agentHeight": 1e30}})",
+                  2, "/navigation/agentHeight", "agentHeight must lie from 0.001 to 10000 units, found 1e+30"},
         ErrorCase{"UnknownField", R"({"format": 1, "objects": [
   {"name": "Hall", "components": [{"class": "CodecProbe", "fields": {
     "count": 1,

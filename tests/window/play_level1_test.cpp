@@ -84,14 +84,14 @@ TEST(WindowPlay, Level1FromTheSplashToTheWinByTouch) {
       EXPECT_PROBE(gaze_surface_at_centre(d, shot), shot, "in_play");
     }
 
-    PLAY_MOVE(d, move("walk_to", "Environment/Doorways/Hall-Kitchen", 0.6f));
-    PLAY_MOVE(d, move("walk_to", "Levels/Level1/KitchenKey", 1.5f));
+    PLAY_MOVE(d, move("walk_to", "Environment/Doorways/Hall-Kitchen", 3.0f));
+    PLAY_MOVE(d, move("walk_to", "Levels/Level1/KitchenKey", 7.5f));
     PLAY_MOVE(d, move("look_at", "Levels/Level1/KitchenKey"));
     d.frame();
     ASSERT_TRUE(d.tap("HUD/Controls/ButtonBar/Pick")) << "no Pick button when facing the key";
     ASSERT_TRUE(d.until([&] { return !d.shown("Levels/Level1/KitchenKey"); }, 1)) << "the key was not picked";
 
-    PLAY_MOVE(d, move("walk_to", "Levels/Level1/BackDoor", 2.0f));
+    PLAY_MOVE(d, move("walk_to", "Levels/Level1/BackDoor", 10.0f));
     PLAY_MOVE(d, move("look_at", "Levels/Level1/BackDoor"));
     d.frame();
     const client::Screenshot closed = d.screenshot();

@@ -148,7 +148,7 @@ ProbeResult gaze_surface_at_centre(WindowDriver& driver, const client::Screensho
   const Vec3 from = Vec3(near_point) / near_point.w;
   const Vec3 direction = glm::normalize(Vec3(far_point) / far_point.w - from);
   platform::RaycastHit hit;
-  if (!platform::services().physics->raycast(from, direction, 100.0f, &hit, platform::LayerMask::default_raycast(),
+  if (!platform::services().physics->raycast(from, direction, 500.0f, &hit, platform::LayerMask::default_raycast(),
                                              platform::TriggerHits::ignore))
     return {false, "the centre ray hits nothing"};
   const platform::MeshRenderer* renderer = renderer_near(hit.collider->game_object());

@@ -68,7 +68,8 @@ struct SceneSnapshot {
   void take(const runtime::World& world);
 };
 
-inline constexpr float kNearPlane = 0.05f;
+// Units of 0.2 m: the hands ride 2.5 ahead of the eye.
+inline constexpr float kNearPlane = 0.25f;
 /// The camera's view and projection for a viewport of `aspect` (width / height),
 /// out to `far_plane`: the engine's space is left-handed (Z forward), and so are both.
 glm::mat4 view_projection(const CameraView& camera, float aspect, float far_plane = 1000.0f);
