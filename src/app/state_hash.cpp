@@ -6,19 +6,17 @@
 #include <map>
 
 #include "platform/registry.h"
+#include "runtime/fnv1a.h"
 #include "runtime/world.h"
 
 namespace app {
 
 namespace {
 
-// FNV-1a, 64 bits: the same value on every build and machine.
+// FNV-1a (runtime/fnv1a.h) over the values' bytes in a fixed order.
 class Fnv {
  public:
-  void bytes(const void* data, std::size_t n) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < n; ++i) h_ = (h_ ^ p[i]) * 0x100000001b3ull;
-  }
+  void bytes(const void* data, std::size_t n) { h_ = runtime::fnv1a(data, n, h_); }
   void u64(std::uint64_t v) {
     for (int i = 0; i < 8; ++i) {
       const auto b = static_cast<unsigned char>(v >> (8 * i));
@@ -33,7 +31,7 @@ class Fnv {
   std::uint32_t folded() const { return static_cast<std::uint32_t>(h_ ^ (h_ >> 32)); }
 
  private:
-  std::uint64_t h_ = 0xcbf29ce484222325ull;
+  std::uint64_t h_ = runtime::fnv1a_offset;
 };
 
 void hash_number(Fnv& h, double v) {

@@ -12,6 +12,7 @@
 #include "platform/component.h"
 #include "platform/rendering.h"
 #include "platform/rigidbody.h"
+#include "runtime/fnv1a.h"
 #include "runtime/navmesh_tile_check.h"
 
 namespace runtime {
@@ -21,14 +22,6 @@ using platform::Quat;
 using platform::Vec3;
 
 namespace {
-
-constexpr std::uint64_t fnv_offset = 0xcbf29ce484222325ull;
-constexpr std::uint64_t fnv_prime = 0x100000001b3ull;
-
-std::uint64_t fnv1a(const unsigned char* data, std::size_t size, std::uint64_t h = fnv_offset) {
-  for (std::size_t i = 0; i < size; ++i) h = (h ^ data[i]) * fnv_prime;
-  return h;
-}
 
 bool moves(const GameObject& object) {
   // The structure of a level is objects that are only shape (and how it is
@@ -54,13 +47,13 @@ bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::is
 bool is_fixed_structure(const GameObject& object) { return !moves(object); }
 
 NavGeometryBuilder::NavGeometryBuilder(const NavBakeSettings& settings) {
-  geometry_.hash = fnv_offset;
+  geometry_.hash = fnv1a_offset;
   hash_value(navmesh_format_version);
   hash_value(settings);
 }
 
 void NavGeometryBuilder::hash_bytes(const void* data, std::size_t size) {
-  geometry_.hash = fnv1a(static_cast<const unsigned char*>(data), size, geometry_.hash);
+  geometry_.hash = fnv1a(data, size, geometry_.hash);
 }
 
 int NavGeometryBuilder::add_vertex(Vec3 v) {
