@@ -76,6 +76,10 @@ struct ScreenRect {
   Vec2 size() const { return max - min; }
   Vec2 center() const { return (min + max) * 0.5f; }
   bool contains(Vec2 p) const { return p.x >= min.x && p.x < max.x && p.y >= min.y && p.y < max.y; }
+  /// Whether the two share area (rects that only abut do not).
+  bool overlaps(const ScreenRect& o) const {
+    return min.x < o.max.x && o.min.x < max.x && min.y < o.max.y && o.min.y < max.y;
+  }
   bool operator==(const ScreenRect&) const = default;
 };
 

@@ -99,8 +99,7 @@ TEST(GamePlayHud, TheTopBarsWidgetsDoNotOverlap) {
         const auto a = platform::screen_rect(*f.world().find(bar[i]), window);
         const auto b = platform::screen_rect(*f.world().find(bar[j]), window);
         ASSERT_TRUE(a && b);
-        const bool overlap = a->min.x < b->max.x && b->min.x < a->max.x && a->min.y < b->max.y && b->min.y < a->max.y;
-        EXPECT_FALSE(overlap) << bar[i] << " and " << bar[j] << " at " << window.x << "x" << window.y;
+        EXPECT_FALSE(a->overlaps(*b)) << bar[i] << " and " << bar[j] << " at " << window.x << "x" << window.y;
       }
     }
   }
@@ -137,11 +136,9 @@ TEST(GamePlayHud, TheCaptionCoversNothingAFingerPresses) {
             w->get_component<platform::OnScreenButton>() == nullptr)
           continue;
         ++checked;
-        const auto& r = item.rect;
-        const bool overlap =
-            band.min.x < r.max.x && r.min.x < band.max.x && band.min.y < r.max.y && r.min.y < band.max.y;
-        EXPECT_FALSE(overlap) << w->name() << " with " << (panel ? panel->name() : "the HUD as it opens") << " at "
-                              << window.x << "x" << window.y;
+        EXPECT_FALSE(band.overlaps(item.rect))
+            << w->name() << " with " << (panel ? panel->name() : "the HUD as it opens") << " at " << window.x << "x"
+            << window.y;
       }
     }
     if (panel != nullptr) panel->set_active(was_active);

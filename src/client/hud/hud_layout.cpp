@@ -69,9 +69,8 @@ void HudLayout::add_caption(std::string_view text, Vec2 window) {
     moved = false;
     for (const HudItem& item : items_) {
       if (!item.body || item.widget == nullptr || !pressable(*item.widget)) continue;
-      const ScreenRect& r = item.rect;
-      if (band.min.x < r.max.x && r.min.x < band.max.x && band.min.y < r.max.y && r.min.y < band.max.y) {
-        band.min.y = r.max.y + h * 0.25f;
+      if (band.overlaps(item.rect)) {
+        band.min.y = item.rect.max.y + h * 0.25f;
         band.max.y = band.min.y + h;
         moved = true;
       }
