@@ -20,14 +20,21 @@ RunRecorder::~RunRecorder() {
 }
 
 void RunRecorder::begin(std::string scene) {
+  if (const auto* store = dynamic_cast<const runtime::SqlitePreferenceStore*>(&world_->preferences())) {
+    begin(std::move(scene), *store);
+    return;
+  }
   recording_.start.scene = std::move(scene);
   recording_.start.preferences.clear();
-  if (const auto* store = dynamic_cast<const runtime::SqlitePreferenceStore*>(&world_->preferences())) {
-    for (auto& [key, value] : store->entries()) {
-      RecordedPreference p{key, {}};
-      std::visit([&p](const auto& v) { p.value = v; }, value);
-      recording_.start.preferences.push_back(std::move(p));
-    }
+}
+
+void RunRecorder::begin(std::string scene, const runtime::SqlitePreferenceStore& store) {
+  recording_.start.scene = std::move(scene);
+  recording_.start.preferences.clear();
+  for (auto& [key, value] : store.entries()) {
+    RecordedPreference p{key, {}};
+    std::visit([&p](const auto& v) { p.value = v; }, value);
+    recording_.start.preferences.push_back(std::move(p));
   }
 }
 

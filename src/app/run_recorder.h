@@ -18,8 +18,9 @@
 #include "runtime/input_tap.h"
 
 namespace runtime {
+class SqlitePreferenceStore;
 class World;
-}
+}  // namespace runtime
 
 namespace app {
 
@@ -33,6 +34,9 @@ class RunRecorder final : public runtime::InputTap {
 
   /// The first scene's name and the preference store as it is now (an SQLite store's keys; none of another).
   void begin(std::string scene);
+  /// The same, with the store's entries read from `store`: the SQLite store
+  /// behind the world's own (a browser's store mirrors one in memory).
+  void begin(std::string scene, const runtime::SqlitePreferenceStore& store);
   /// The run so far, with a checkpoint of the state now unless the last frame had one.
   const Recording& recording();
   std::uint64_t frames() const { return frames_; }

@@ -3,17 +3,20 @@
 alone, over the DevTools protocol: taps through the splash, the main menu
 and the level selection, level 1 played with swipes on the touch field and a
 thumb held on the stick (where the page's steering says the fingers go) and
-taps on the context buttons, the win panel seen; then the page reloaded and
-level 2 found unlocked. Screenshots are checked by probes computed from the
+taps on the context buttons, the win panel seen; the run saved as a
+download (the phone held upright, the cover's button tapped; then F9) and,
+given --replay-with, replayed by the native tool with equal states; then the page reloaded and level 2 found unlocked. Screenshots are checked by probes computed from the
 page's own layout. The page runs in lockstep at a fixed frame time, so every
 step waits on what the page shows, not on the clock.
 
-    browser_play.py WEB_DIR [--ratio 1|2] [--keep DIR]"""
+    browser_play.py WEB_DIR [--ratio 1|2] [--keep DIR] [--replay-with HAUNTED --content DIR]"""
 import argparse
 import functools
 import http.server
 import json
+import glob
 import os
+import subprocess
 import sys
 import threading
 import time
@@ -169,6 +172,59 @@ def play(page, url):
     assert unlocked == 2, f"UnlockedLevel is {unlocked} after the win"
 
 
+def save_recording(page, how, label):
+    """The page downloads the run so far when a player asks (`how`); kept as
+    LABEL.hrec (two saves in one second would have the same name)."""
+    for old in glob.glob(os.path.join(page.keep, "haunted-*.hrec")):
+        os.remove(old)
+    page.b.evaluate("Module.hauntedRecording = null")
+    page.b.allow_downloads(page.keep)
+    how()
+    offered = cdp.wait_until(lambda: page.b.evaluate("Module.hauntedRecording || null"), 10, "the recording offered")
+    path = os.path.join(page.keep, offered["name"])
+    # The download is finished once the file has all the bytes the page offered.
+    cdp.wait_until(lambda: os.path.isfile(path) and os.path.getsize(path) == offered["bytes"], 30,
+                   f"{offered['name']} ({offered['bytes']} bytes) downloaded")
+    print(f"the run saved as {offered['name']}: {offered['bytes']} bytes ({label})")
+    kept = os.path.join(page.keep, label + ".hrec")
+    os.replace(path, kept)
+    return kept
+
+
+def press_f9(page):
+    """A player with a keyboard."""
+    page.b.key("F9", "F9", 120)
+
+
+def tap_save_on_the_upright_phone(page):
+    """A player on a phone: held upright, the game waits under the "turn your
+    phone" cover, whose button saves the run; a tap on it, then the phone is
+    turned back."""
+    page.b.hold(HEIGHT, WIDTH)
+    cdp.wait_until(lambda: page.b.evaluate("getComputedStyle(document.getElementById('turn')).display") == "flex",
+                   10, "the turn-your-phone cover")
+    page.screenshot("upright_cover")
+    frames = page.frames()
+    x, y = page.b.evaluate("(function() { var r = document.getElementById('save-recording').getBoundingClientRect();"
+                           " return [r.x + r.width / 2, r.y + r.height / 2]; })()")
+    page.b.touch("touchStart", [(x, y, 0)])
+    page.b.touch("touchEnd", [])
+    cdp.wait_until(lambda: page.b.evaluate("Module.hauntedRecording || null"), 10, "the recording offered by the tap")
+    page.call_number("haunted_allow_frames", ["number"], 5)
+    time.sleep(0.5)
+    assert page.frames() == frames, "the game ran while the phone was upright"
+    page.b.hold(WIDTH, HEIGHT)
+
+
+def replay_natively(haunted, content, recording):
+    """The developer's side of the report: the headless tool replays the
+    page's run and finds the same state at every checkpoint."""
+    done = subprocess.run([haunted, "--content", content, "replay", recording], capture_output=True, text=True)
+    out = (done.stdout + done.stderr).strip()
+    print(f"native replay: {out}")
+    assert done.returncode == 0, f"the page's recording does not replay equal (exit {done.returncode}): {out}"
+
+
 def reload_finds_level2(page):
     reload(page)
     page.run_until(lambda: page.scene() == "MainMenu", 10, "the main menu after the reload")
@@ -189,6 +245,8 @@ def main():
     parser.add_argument("web_dir")
     parser.add_argument("--ratio", type=float, default=1)
     parser.add_argument("--keep", default=".")
+    parser.add_argument("--replay-with", help="the native haunted tool, to replay the page's recording")
+    parser.add_argument("--content", help="the content folder the page was built with (for --replay-with)")
     args = parser.parse_args()
     if not os.path.isfile(os.path.join(args.web_dir, "index.html")):
         print(f"no web build in {args.web_dir} (make web)")
@@ -200,6 +258,12 @@ def main():
     page = Page(browser, args.keep)
     try:
         play(page, url)
+        recording = save_recording(page, lambda: tap_save_on_the_upright_phone(page), "saved_by_tap")
+        page.run(10)
+        again = save_recording(page, lambda: press_f9(page), "saved_by_f9")
+        if args.replay_with:
+            for path in (recording, again):
+                replay_natively(args.replay_with, args.content, path)
         reload_finds_level2(page)
     except AssertionError as e:
         print(f"FAILED: {e}")

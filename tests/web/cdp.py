@@ -1,6 +1,7 @@
 """A headless Chromium driven over the DevTools protocol, as a phone: the page
 served from a local port, a mobile viewport with touch, and the few commands
-the browser test needs (evaluate, touches, keys, screenshots, reload)."""
+the browser test needs (evaluate, touches, keys, downloads, screenshots,
+reload)."""
 import base64
 import itertools
 import json
@@ -46,9 +47,16 @@ class Browser:
         self.console = []
         self.send("Runtime.enable")
         self.send("Page.enable")
-        self.send("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=ratio,
-                  mobile=True, screenOrientation={"type": "landscapePrimary", "angle": 90})
+        self.ratio = ratio
+        self.hold(width, height)
         self.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+
+    def hold(self, width, height):
+        """The phone held with its screen `width` x `height` (upright when taller than wide)."""
+        upright = height > width
+        self.send("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=self.ratio,
+                  mobile=True, screenOrientation={"type": "portraitPrimary" if upright else "landscapePrimary",
+                                                  "angle": 0 if upright else 90})
 
     def send(self, method, **params):
         msg_id = next(self.ids)
@@ -78,6 +86,15 @@ class Browser:
         """kind: touchStart, touchMove, touchEnd; points: [(x, y, id)] in CSS pixels."""
         self.send("Input.dispatchTouchEvent", type=kind,
                   touchPoints=[{"x": x, "y": y, "id": i} for (x, y, i) in points])
+
+    def key(self, key, code, key_code):
+        """A key pressed and let go, as a keyboard gives it (key "F9", code "F9", key_code 120)."""
+        for kind in ("keyDown", "keyUp"):
+            self.send("Input.dispatchKeyEvent", type=kind, key=key, code=code, windowsVirtualKeyCode=key_code)
+
+    def allow_downloads(self, directory):
+        """What the page downloads is saved in `directory` under the name it gives."""
+        self.send("Page.setDownloadBehavior", behavior="allow", downloadPath=os.path.abspath(directory))
 
     def screenshot(self, path):
         data = self.send("Page.captureScreenshot", format="png")["data"]

@@ -46,6 +46,9 @@ class MirroredPreferenceStore final : public platform::PreferenceStore {
   void set_string(std::string_view key, std::string_view value) override;
   void checkpoint() override { inner_->checkpoint(); }
 
+  /// The store that serves the reads (what a recording of the run starts from).
+  const platform::PreferenceStore& inner() const { return *inner_; }
+
   /// Why the last write did not reach the mirror; empty when it did.
   const std::string& mirror_problem() const { return problem_; }
 

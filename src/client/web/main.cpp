@@ -1,7 +1,8 @@
 // The game in a phone's browser (see web_app.h): a WebGL2 context on the
 // page's canvas, then one frame per animation frame for as long as the page
 // is open. The page's state for its scripts (and the browser test) is in
-// Module.haunted: the scene shown and the frames' cost.
+// Module.haunted: the scene shown and the frames' cost. The run is recorded
+// throughout; the page saves it on F9 or its button (recording_download.h).
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -14,6 +15,7 @@
 
 #include "client/web/browser.h"
 #include "client/web/page_hooks.h"
+#include "client/web/recording_download.h"
 #include "client/web/web_app.h"
 #include "runtime/world.h"
 
@@ -45,6 +47,11 @@ EM_BOOL on_animation_frame(double now_ms, void*) {
 }
 
 }  // namespace
+
+/// The page's F9 and its "save a recording" button.
+extern "C" EMSCRIPTEN_KEEPALIVE void haunted_save_recording() {
+  if (g_app != nullptr) client::offer_recording_download(*g_app);
+}
 
 int main() {
   EmscriptenWebGLContextAttributes attributes;

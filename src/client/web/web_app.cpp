@@ -9,6 +9,8 @@
 #include <stdexcept>
 
 #include "app/game_components.h"
+#include "app/recording.h"
+#include "app/run_recorder.h"
 #include "client/prefs/mirrored_preference_store.h"
 #include "platform/services.h"
 #include "runtime/settings_file.h"
@@ -22,6 +24,9 @@ namespace {
 // A long stall (a tab in the background, a slow first frame) must not leap the game ahead.
 constexpr double kLongestFrame = 0.1;
 
+// Where the page's content is packed (--preload-file).
+constexpr const char* kContentDir = "/content";
+
 Font load_font() {
   std::string error;
   std::optional<Font> font = Font::load(kDefaultFontPath, &error);
@@ -32,7 +37,7 @@ Font load_font() {
 std::unique_ptr<runtime::World> open_world(const WebOptions& options, KeyValueMirror& storage) {
   app::register_all_components();
   runtime::WorldConfig config;
-  config.content_dir = "/content";
+  config.content_dir = kContentDir;
   std::string error;
   if (!config.settings.read("/content/settings.json", &error)) std::cerr << error << '\n';
   config.frame_time = options.fixed_frame_time > 0 ? options.fixed_frame_time : 1.0 / 60.0;
@@ -48,6 +53,7 @@ std::unique_ptr<runtime::World> open_world(const WebOptions& options, KeyValueMi
 WebApp::WebApp(WebOptions options)
     : options_(std::move(options)),
       world_(open_world(options_, storage_)),
+      recorder_(std::make_unique<app::RunRecorder>(*world_, kContentDir)),
       events_("#canvas"),
       input_(std::make_unique<InputLayer>(*world_)),
       hud_renderer_(load_font()),
@@ -63,6 +69,14 @@ WebApp::WebApp(WebOptions options)
   if (options_.vibration) settings_.vibration = *options_.vibration;
   settings_.write(world_->preferences());
   fit_canvas();
+  // The recording starts from the store's entries: the SQLite store behind the mirror holds them.
+  const auto* mirrored = dynamic_cast<const MirroredPreferenceStore*>(&world_->preferences());
+  if (const auto* sqlite =
+          mirrored != nullptr ? dynamic_cast<const runtime::SqlitePreferenceStore*>(&mirrored->inner()) : nullptr) {
+    recorder_->begin(options_.scene, *sqlite);
+  } else {
+    recorder_->begin(options_.scene);
+  }
   if (!world_->open_scene(options_.scene)) {
     const auto& lines = world_->log().lines();
     throw std::runtime_error("scene '" + options_.scene +
@@ -71,6 +85,8 @@ WebApp::WebApp(WebOptions options)
 }
 
 WebApp::~WebApp() = default;
+
+std::string WebApp::recording_bytes() { return app::encode_recording(recorder_->recording()); }
 
 void WebApp::fit_canvas() {
   double css_w = 0, css_h = 0;

@@ -4,7 +4,8 @@
 // that passed (or by the URL's fixed `frame_time`), unless the tab is hidden
 // or a phone is held upright, and the frame is drawn and its sounds played
 // with the desktop's renderer, HUD and mixer. The canvas follows the page's
-// size at the device's pixel ratio.
+// size at the device's pixel ratio. The run is recorded from the start, as
+// the desktop's is, so a player can hand it over as a file.
 
 #include <memory>
 #include <optional>
@@ -23,6 +24,9 @@
 #include "client/web/html5_input.h"
 #include "client/web/web_audio.h"
 
+namespace app {
+class RunRecorder;
+}
 namespace runtime {
 class World;
 }
@@ -51,6 +55,9 @@ class WebApp {
   long frames() const { return frames_; }
   double pixel_ratio() const { return ratio_; }
   void allow_frames(int frames) { allowed_frames_ += frames; }
+  /// The run so far as a recording file's bytes (`haunted replay` reads it):
+  /// the page offers it as a download for a bug report.
+  std::string recording_bytes();
 
  private:
   void fit_canvas();
@@ -58,6 +65,7 @@ class WebApp {
   WebOptions options_;
   browser::LocalStorageMirror storage_;
   std::unique_ptr<runtime::World> world_;
+  std::unique_ptr<app::RunRecorder> recorder_;  // from before the first scene opens
   Html5Input events_;
   std::unique_ptr<InputLayer> input_;
   SceneRenderer scene_renderer_;
