@@ -14,8 +14,11 @@ endif()
 include("${HAUNTED_WEB_DEPS}/sources.cmake")
 
 # Exceptions are off by default in Emscripten, and a throw would abort.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# WebAssembly's own exceptions, not Emscripten's JavaScript ones: with those
+# every call that may unwind goes out to JavaScript and back, which made the
+# game's frame several times dearer (Chromium and node 20 have them).
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
 # What libc++ 13 lacks (src/compat/README.md), ahead of the library's own headers.
 include_directories(BEFORE SYSTEM ${PROJECT_SOURCE_DIR}/src/compat)
 

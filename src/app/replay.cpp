@@ -145,7 +145,9 @@ ReplayOutcome replay_recording(const Recording& recording, const ReplaySettings&
       if (std::string why; !give(*world, *in, why)) return differ(why);
     } else if (const auto* frames = std::get_if<RecordedFrames>(&entry)) {
       world->set_frame_time(frames->frame_time);
+      const auto began = std::chrono::steady_clock::now();
       for (std::uint64_t i = 0; i < frames->count; ++i) world->step();
+      outcome.step_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
       outcome.frames += frames->count;
     } else if (const auto* checkpoint = std::get_if<Checkpoint>(&entry)) {
       table.apply(*checkpoint);
@@ -197,8 +199,12 @@ int run_replay(const std::filesystem::path& file, const ReplaySettings& settings
     out << label << outcome.message << '\n';
     return 1;
   }
-  char rate[96];
-  std::snprintf(rate, sizeof rate, " (%.0f frames a second)", seconds > 0 ? outcome.frames / seconds : 0.0);
+  // The steps' own cost tells one build's game from another's (a wasm build
+  // against the native one) without their loading and state walks.
+  char rate[128];
+  std::snprintf(rate, sizeof rate, " (%.0f frames a second; the steps alone %.1f us a frame)",
+                seconds > 0 ? outcome.frames / seconds : 0.0,
+                outcome.frames > 0 ? outcome.step_seconds * 1e6 / static_cast<double>(outcome.frames) : 0.0);
   out << label << outcome.frames << " frames, " << outcome.checkpoints << " checkpoints equal" << rate << '\n';
   return 0;
 }

@@ -27,6 +27,7 @@ struct ReplayOutcome {
   std::uint64_t frames = 0;       // frames replayed
   std::uint64_t checkpoints = 0;  // checkpoints found equal
   bool content_changed = false;   // the content's hash is not the recording's
+  double step_seconds = 0;        // in the world's steps alone: no loading, no checkpoints
   /// What differed, or why the run could not be had: one line.
   std::string message;
 };
