@@ -3,7 +3,10 @@
 // step, the agent, the mover and its animator), against the same frame with
 // the enemy's behaviour switched off, in the same run. Then a stress scene:
 // the level-1 frame with the dolls on and ten and twenty enemies chasing at once, against
-// the same scene with one enemy chasing.
+// the same scene with one enemy chasing. Last, the stress frame at 1 to 40
+// enemies alone, for instruction counts under callgrind (the frames only;
+// see callgrind_collect.h): a cost linear in enemies adds the same per enemy
+// at every count.
 //
 // Chasing is set up the way the level timer starts it (target the player,
 // chase), with the attack distance at zero so that reaching the player never
@@ -24,6 +27,7 @@
 
 #include "app/game_components.h"
 #include "bench_support.h"
+#include "callgrind_collect.h"
 #include "enemy/EnemySightNew.h"
 #include "flow/GameManager.h"
 #include "platform/component.h"
@@ -301,5 +305,40 @@ void BM_EnemyStress(benchmark::State& state) {
   state.counters["log_lines"] = static_cast<double>(world->log().written() - logged);
 }
 BENCHMARK(BM_EnemyStress)->Arg(10)->Arg(20);
+
+/// The stress frame alone at a number of enemies, a fixed number of frames
+/// (ten seconds: five moves of the player), so that callgrind's count over
+/// the frames divided by `frames` is the instructions of one frame.
+void BM_EnemyCount(benchmark::State& state) {
+  std::string error;
+  const int enemies = static_cast<int>(state.range(0));
+  auto world = stress_world(enemies, error);
+  if (!world) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  PlayerShuttle shuttle;
+  shuttle.keep_chasing(*world);
+  bench::Samples frames;
+  const auto before = bench::allocation_count();
+  std::uint64_t chasing_frames = 0;
+  bench::Stopwatch watch;
+  for (auto _ : state) {
+    shuttle.before_frame();
+    watch.lap_ns();
+    {
+      const bench::CountedSpan counted;
+      world->step();
+    }
+    frames.add(watch.lap_ns());
+    chasing_frames += static_cast<std::uint64_t>(shuttle.chasing());
+  }
+  bench::report_allocations(state, before);
+  frames.report(state);
+  state.counters["ns/enemy"] = frames.quantile(0.5) / enemies;
+  state.counters["chasing/frame"] =
+      benchmark::Counter(static_cast<double>(chasing_frames), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_EnemyCount)->Arg(1)->Arg(5)->Arg(10)->Arg(20)->Arg(40)->Iterations(600);
 
 }  // namespace
