@@ -220,7 +220,7 @@ std::unique_ptr<runtime::SceneData> stress_scene(int extra, std::string& error) 
 }
 
 /// Level 1 from the stress scene with `enemies` enemies chasing the player.
-std::unique_ptr<runtime::World> stress_world(int enemies, std::string& error) {
+std::unique_ptr<runtime::World> make_stress_world(int enemies, std::string& error) {
   auto scene = stress_scene(enemies - 1, error);
   if (!scene) return nullptr;
   auto world = make_world();
@@ -249,17 +249,21 @@ std::unique_ptr<runtime::World> stress_world(int enemies, std::string& error) {
   return world;
 }
 
-void BM_EnemyStress(benchmark::State& state) {
+/// make_stress_world, or nullptr with `state` skipped and told why.
+std::unique_ptr<runtime::World> stress_world(benchmark::State& state, int enemies) {
   std::string error;
+  auto world = make_stress_world(enemies, error);
+  if (!world) state.SkipWithError(error.c_str());
+  return world;
+}
+
+void BM_EnemyStress(benchmark::State& state) {
   bench::Samples baseline(kBaselineFrames);
   std::uint64_t baseline_allocations = 0;
   std::uint64_t baseline_chasing = 0;
   {
-    auto world = stress_world(1, error);
-    if (!world) {
-      state.SkipWithError(error.c_str());
-      return;
-    }
+    auto world = stress_world(state, 1);
+    if (!world) return;
     PlayerShuttle shuttle;
     shuttle.keep_chasing(*world);
     const auto before = bench::allocation_count();
@@ -272,11 +276,8 @@ void BM_EnemyStress(benchmark::State& state) {
     }
     baseline_allocations = bench::allocation_count() - before;
   }
-  auto world = stress_world(static_cast<int>(state.range(0)), error);
-  if (!world) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  auto world = stress_world(state, static_cast<int>(state.range(0)));
+  if (!world) return;
   PlayerShuttle shuttle;
   shuttle.keep_chasing(*world);
   bench::Samples frames;
@@ -310,13 +311,9 @@ BENCHMARK(BM_EnemyStress)->Arg(10)->Arg(20);
 /// (ten seconds: five moves of the player), so that callgrind's count over
 /// the frames divided by `frames` is the instructions of one frame.
 void BM_EnemyCount(benchmark::State& state) {
-  std::string error;
   const int enemies = static_cast<int>(state.range(0));
-  auto world = stress_world(enemies, error);
-  if (!world) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  auto world = stress_world(state, enemies);
+  if (!world) return;
   PlayerShuttle shuttle;
   shuttle.keep_chasing(*world);
   bench::Samples frames;
