@@ -3,7 +3,10 @@
 // step, the agent, the mover and its animator), against the same frame with
 // the enemy's behaviour switched off, in the same run. Then a stress scene:
 // the level-1 frame with the dolls on and ten and twenty enemies chasing at once, against
-// the same scene with one enemy chasing.
+// the same scene with one enemy chasing. Last, the stress frame at 1 to 40
+// enemies alone, for instruction counts under callgrind (the frames only;
+// see callgrind_collect.h): a cost linear in enemies adds the same per enemy
+// at every count.
 //
 // Chasing is set up the way the level timer starts it (target the player,
 // chase), with the attack distance at zero so that reaching the player never
@@ -24,6 +27,7 @@
 
 #include "app/game_components.h"
 #include "bench_support.h"
+#include "callgrind_collect.h"
 #include "enemy/EnemySightNew.h"
 #include "flow/GameManager.h"
 #include "platform/component.h"
@@ -216,7 +220,7 @@ std::unique_ptr<runtime::SceneData> stress_scene(int extra, std::string& error) 
 }
 
 /// Level 1 from the stress scene with `enemies` enemies chasing the player.
-std::unique_ptr<runtime::World> stress_world(int enemies, std::string& error) {
+std::unique_ptr<runtime::World> make_stress_world(int enemies, std::string& error) {
   auto scene = stress_scene(enemies - 1, error);
   if (!scene) return nullptr;
   auto world = make_world();
@@ -245,17 +249,21 @@ std::unique_ptr<runtime::World> stress_world(int enemies, std::string& error) {
   return world;
 }
 
-void BM_EnemyStress(benchmark::State& state) {
+/// make_stress_world, or nullptr with `state` skipped and told why.
+std::unique_ptr<runtime::World> stress_world(benchmark::State& state, int enemies) {
   std::string error;
+  auto world = make_stress_world(enemies, error);
+  if (!world) state.SkipWithError(error.c_str());
+  return world;
+}
+
+void BM_EnemyStress(benchmark::State& state) {
   bench::Samples baseline(kBaselineFrames);
   std::uint64_t baseline_allocations = 0;
   std::uint64_t baseline_chasing = 0;
   {
-    auto world = stress_world(1, error);
-    if (!world) {
-      state.SkipWithError(error.c_str());
-      return;
-    }
+    auto world = stress_world(state, 1);
+    if (!world) return;
     PlayerShuttle shuttle;
     shuttle.keep_chasing(*world);
     const auto before = bench::allocation_count();
@@ -268,11 +276,8 @@ void BM_EnemyStress(benchmark::State& state) {
     }
     baseline_allocations = bench::allocation_count() - before;
   }
-  auto world = stress_world(static_cast<int>(state.range(0)), error);
-  if (!world) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  auto world = stress_world(state, static_cast<int>(state.range(0)));
+  if (!world) return;
   PlayerShuttle shuttle;
   shuttle.keep_chasing(*world);
   bench::Samples frames;
@@ -301,5 +306,36 @@ void BM_EnemyStress(benchmark::State& state) {
   state.counters["log_lines"] = static_cast<double>(world->log().written() - logged);
 }
 BENCHMARK(BM_EnemyStress)->Arg(10)->Arg(20);
+
+/// The stress frame alone at a number of enemies, a fixed number of frames
+/// (ten seconds: five moves of the player), so that callgrind's count over
+/// the frames divided by `frames` is the instructions of one frame.
+void BM_EnemyCount(benchmark::State& state) {
+  const int enemies = static_cast<int>(state.range(0));
+  auto world = stress_world(state, enemies);
+  if (!world) return;
+  PlayerShuttle shuttle;
+  shuttle.keep_chasing(*world);
+  bench::Samples frames;
+  const auto before = bench::allocation_count();
+  std::uint64_t chasing_frames = 0;
+  bench::Stopwatch watch;
+  for (auto _ : state) {
+    shuttle.before_frame();
+    watch.lap_ns();
+    {
+      const bench::CountedSpan counted;
+      world->step();
+    }
+    frames.add(watch.lap_ns());
+    chasing_frames += static_cast<std::uint64_t>(shuttle.chasing());
+  }
+  bench::report_allocations(state, before);
+  frames.report(state);
+  state.counters["ns/enemy"] = frames.quantile(0.5) / enemies;
+  state.counters["chasing/frame"] =
+      benchmark::Counter(static_cast<double>(chasing_frames), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_EnemyCount)->Arg(1)->Arg(5)->Arg(10)->Arg(20)->Arg(40)->Iterations(600);
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "app/tour.h"
 #include "app/tour_playthroughs.h"
 #include "bench_support.h"
+#include "callgrind_collect.h"
 #include "flow/GameManager.h"
 #include "flow/UIManager.h"
 #include "guidance/soryTeller.h"
@@ -40,16 +41,21 @@ using app::scenario_detail::Step;
 constexpr int kBaselineFrames = 600;
 
 /// Times and counts each frame the world runs while it is installed.
+/// A counting recorder's frames alone are counted by callgrind (callgrind_collect.h).
 class FrameRecorder final : public runtime::FrameProbe {
  public:
+  explicit FrameRecorder(bool counted = false) : counted_(counted) {}
+
   bench::Samples times{1u << 16};
 
   void frame_began() override {
     allocations_at_start_ = bench::allocation_count();
+    if (counted_) bench::toggle_counting();
     watch_.lap_ns();
   }
   void frame_ended() override {
     const double ns = watch_.lap_ns();
+    if (counted_) bench::toggle_counting();
     const std::uint64_t made = bench::allocation_count() - allocations_at_start_;
     times.add(ns);
     total_ns += ns;
@@ -66,6 +72,7 @@ class FrameRecorder final : public runtime::FrameProbe {
   double total_ns = 0;
 
  private:
+  bool counted_;
   bench::Stopwatch watch_;
   std::uint64_t allocations_at_start_ = 0;
 };
@@ -136,7 +143,7 @@ void BM_LevelPlayed(benchmark::State& state) {
     return;
   }
 
-  FrameRecorder played;
+  FrameRecorder played(true);
   FrameRecorder paused;
   std::size_t components = 0;
   for (auto _ : state) {

@@ -80,7 +80,10 @@ void NavigationService::ensure_current() {
 }
 
 void NavigationService::drop_mesh() {
-  for (NavigationAgent* agent : members_) agent->engine.slot = -1;
+  for (NavigationAgent* agent : members_) {
+    agent->engine.slot = -1;
+    agent->engine.asked_ref = 0;  // polygons of this mesh
+  }
   crowd_.reset();
   query_.reset();
   mesh_.reset();
@@ -161,6 +164,22 @@ bool NavigationService::nearest_on_mesh(Vec3 point, Vec3 half_extents, Vec3& nea
   }
   nearest = Vec3{found[0], found[1], found[2]};
   if (ref_out != nullptr) *ref_out = ref;
+  return true;
+}
+
+bool NavigationService::destination_on_mesh(NavigationAgent& agent, Vec3 destination, Vec3& nearest,
+                                            unsigned int& ref) const {
+  auto& e = agent.engine;
+  // The mesh stays as it is while it is loaded, so the same point has the same answer.
+  if (e.asked_ref != 0 && glm::all(glm::equal(destination, e.asked))) {
+    nearest = e.asked_nearest;
+    ref = e.asked_ref;
+    return true;
+  }
+  if (!nearest_on_mesh(destination, on_mesh_extents, nearest, &ref)) return false;
+  e.asked = destination;
+  e.asked_nearest = nearest;
+  e.asked_ref = ref;
   return true;
 }
 
@@ -253,7 +272,7 @@ bool NavigationService::set_destination(NavigationAgent& agent, Vec3 destination
   }
   Vec3 nearest;
   unsigned int ref = 0;
-  if (!nearest_on_mesh(destination, on_mesh_extents, nearest, &ref)) {
+  if (!destination_on_mesh(agent, destination, nearest, ref)) {
     if (!e.warned_off_mesh) {
       world_.log().write("NavigationAgent on '" + agent.game_object().path() + "': destination " +
                          point_text(destination) + " is off the navigation mesh of '" + mesh_scene_ +

@@ -63,6 +63,9 @@ class NavigationService final : public platform::Navigation {
   void drop_mesh();
   bool nearest_on_mesh(platform::Vec3 point, platform::Vec3 half_extents, platform::Vec3& nearest,
                        unsigned int* ref = nullptr) const;
+  /// The mesh point nearest to a destination of `agent`, and its polygon.
+  bool destination_on_mesh(platform::NavigationAgent& agent, platform::Vec3 destination, platform::Vec3& nearest,
+                           unsigned int& ref) const;
   /// Puts the agent into the crowd at `position`; false (one log line) off the mesh.
   bool place(platform::NavigationAgent& agent, platform::Vec3 position);
   void unplace(platform::NavigationAgent& agent);

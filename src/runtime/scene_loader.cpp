@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <system_error>
@@ -215,8 +218,59 @@ class Builder final : public platform::FieldContext {
 
 }  // namespace
 
-SceneLoadResult parse_scene(std::string_view text, std::string_view file_label,
+namespace {
+
+/// A scene file's text and its strict parse, or why it was refused.
+struct ParsedText {
+  std::string text;
+  json doc;
+  std::optional<JsonRefusal> refusal;
+};
+
+std::shared_ptr<const ParsedText> parse_text(std::string text) {
+  auto parsed = std::make_shared<ParsedText>();
+  parsed->text = std::move(text);
+  parsed->refusal = parse_strict_json(parsed->text, parsed->doc);
+  return parsed;
+}
+
+/// The last parse of each scene file read, kept with the text it came from:
+/// the game opens GamePlay again for every level, and parsing its JSON was
+/// most of the load. A file whose text differs is parsed afresh. Documents
+/// are only read once parsed, so a background load and the main thread may
+/// build from the same one. A few files at most are kept.
+class ParsedScenes {
+ public:
+  std::shared_ptr<const ParsedText> get(const std::string& file, std::string text) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      for (const auto& [name, parsed] : kept_) {
+        if (name == file && parsed->text == text) return parsed;
+      }
+    }
+    auto parsed = parse_text(std::move(text));
+    const std::lock_guard<std::mutex> lock(mutex_);
+    std::erase_if(kept_, [&](const auto& entry) { return entry.first == file; });
+    if (kept_.size() >= max_kept) kept_.erase(kept_.begin());
+    kept_.emplace_back(file, parsed);
+    return parsed;
+  }
+
+ private:
+  static constexpr std::size_t max_kept = 8;
+  std::mutex mutex_;
+  std::vector<std::pair<std::string, std::shared_ptr<const ParsedText>>> kept_;  // oldest first
+};
+
+ParsedScenes& parsed_scenes() {
+  static ParsedScenes scenes;
+  return scenes;
+}
+
+SceneLoadResult build_scene(const ParsedText& parsed, std::string_view file_label,
                             const std::filesystem::path& content_dir) {
+  const std::string_view text = parsed.text;
+  const json& doc = parsed.doc;
   SceneLoadResult result;
   auto fail = [&](std::string pointer, std::string problem, int line = -1) {
     if (line < 0) line = pointer.empty() ? 0 : line_of_pointer(text, pointer);
@@ -224,8 +278,7 @@ SceneLoadResult parse_scene(std::string_view text, std::string_view file_label,
     result.scene.reset();
     return std::move(result);
   };
-  json doc;
-  if (const auto refusal = parse_strict_json(text, doc)) {
+  if (const auto& refusal = parsed.refusal) {
     return fail(refusal->pointer, refusal->detailed_problem(), refusal->line);
   }
   if (!doc.is_object()) return fail("", "a scene file holds a JSON object");
@@ -289,6 +342,13 @@ SceneLoadResult parse_scene(std::string_view text, std::string_view file_label,
   return result;
 }
 
+}  // namespace
+
+SceneLoadResult parse_scene(std::string_view text, std::string_view file_label,
+                            const std::filesystem::path& content_dir) {
+  return build_scene(*parse_text(std::string(text)), file_label, content_dir);
+}
+
 std::vector<SceneError> refuse_scene_request(const std::filesystem::path& content_dir, std::string_view name) {
   if (!is_safe_scene_name(name)) {
     return {SceneError{std::string(name), 0, "",
@@ -310,13 +370,13 @@ SceneLoadResult load_scene(const std::filesystem::path& content_dir, std::string
     result.errors = refuse_scene_request(content_dir, name);
     return result;
   }
-  const FileRead read = read_regular_file(scene_file(content_dir, name), max_scene_bytes);
+  FileRead read = read_regular_file(scene_file(content_dir, name), max_scene_bytes);
   if (!read.ok()) {
     std::string problem = read.status == FileRead::Status::missing ? "no such scene file" : read.problem;
     result.errors.push_back(SceneError{label, 0, "", std::move(problem)});
     return result;
   }
-  result = parse_scene(read.text, label, content_dir);
+  result = build_scene(*parsed_scenes().get(label, std::move(read.text)), label, content_dir);
   if (result.ok() && result.scene->name.empty()) result.scene->name = std::string(name);
   return result;
 }

@@ -228,6 +228,8 @@ TEST_F(NavigationTest, ASceneChangeBringsTheNewScenesMeshAndKeptAgentsJoinIt) {
   write_and_bake(f, walled_room(agent("Walker", {-5, 0, 0})));
   ASSERT_TRUE(f.world().open_scene("Walled"));
   platform::keep_across_scenes(f.object("Walker"));
+  f.world().step();
+  ASSERT_TRUE(agent_of("Walker").set_destination({5, 0, 5}));
   // The yard: one floor far from the room's, so only its own mesh serves.
   f.write_scene("Yard", R"({"format": 1, "name": "Yard", "objects": [{"name": "Ground", "position": [100, -0.1, 0],
       "components": [{"class": "BoxCollider", "fields": {"size": [20, 0.2, 20]}}]}]})");
@@ -246,6 +248,8 @@ TEST_F(NavigationTest, ASceneChangeBringsTheNewScenesMeshAndKeptAgentsJoinIt) {
   EXPECT_EQ(f.log_count("'Walker': position (-5.00, 0.05, 0.00) is off the navigation mesh of 'Yard'"), 1u);
   f.object("Walker").transform().set_position({95, 0, 0});
   f.world().step();
+  // The room's point, asked again, is sought on the yard's mesh, which does not reach it.
+  EXPECT_FALSE(agent_of("Walker").set_destination({5, 0, 5}));
   ASSERT_TRUE(agent_of("Walker").set_destination({105, 0, 5}));
   support::advance_scaled(f.world(), 5.0);
   EXPECT_LT(horizontal(position_of("Walker"), {105, 0, 5}), 0.1f);

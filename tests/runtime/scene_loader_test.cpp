@@ -667,6 +667,39 @@ TEST_F(SceneLoaderTest, FileErrorsNameTheFileOnDisk) {
   EXPECT_EQ(f.world().current_scene(), "plain");
 }
 
+TEST_F(SceneLoaderTest, AFileRewrittenBetweenLoadsIsReadAsItNowIs) {
+  // Loads of the same file in one process, each after rewriting it: every
+  // load builds what the file says at that moment, a refusal included, and
+  // objects changed after one load are not what the next load builds.
+  support::WorldFixture f;
+  const auto dir = f.world().content_dir();
+  struct Row {
+    const char* text;
+    const char* root;  // the one root's name; nullptr: refused
+  };
+  const Row rows[] = {
+      {R"({"format": 1, "objects": [{"name": "Hall"}]})", "Hall"},
+      {R"({"format": 1, "objects": [{"name": "Hull"}]})", "Hull"},  // the same length
+      {R"({"format": 1, "objects": [{"name": "Hull"})", nullptr},
+      {R"({"format": 1, "objects": [{"name": "Hall"}]})", "Hall"},
+      {R"({"format": 1, "objects": [{"name": "Hall"}]})", "Hall"},  // unchanged
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    f.write_scene("rewritten", row.text);
+    runtime::SceneLoadResult loaded = runtime::load_scene(dir, "rewritten");
+    if (row.root == nullptr) {
+      EXPECT_FALSE(loaded.ok());
+      continue;
+    }
+    ASSERT_TRUE(loaded.ok()) << loaded.error_text();
+    ASSERT_EQ(loaded.scene->roots.size(), 1u);
+    EXPECT_EQ(loaded.scene->roots[0]->name(), row.root);
+    EXPECT_EQ(loaded.scene->roots[0]->child_count(), 0u);
+    loaded.scene->roots[0]->create_child("Added");
+  }
+}
+
 TEST_F(SceneLoaderTest, TheExampleInTheFormatDocumentLoads) {
   // Not found from __FILE__: a compiler cache may hand the compiler a relative source path.
   const auto doc_path = std::filesystem::path(HAUNTED_DOCS_DIR) / "scene-format.md";
