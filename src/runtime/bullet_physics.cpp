@@ -964,6 +964,7 @@ void BulletPhysics::collect_overlaps() {
             ra.serial < rb.serial ? Overlap{ra.serial, rb.serial, sa, sb} : Overlap{rb.serial, ra.serial, sb, sa};
         auto was_in = [&] { return std::binary_search(overlaps_.begin(), overlaps_.end(), o); };
         if (!retest) {
+          ++pairs_kept_;
           if (was_in()) current_.push_back(o);
           return;
         }

@@ -71,6 +71,8 @@ class BulletPhysics final : public platform::Physics, private platform::Transfor
   /// Shape tests of trigger pairs made so far (pairs of which neither side
   /// changed since their last test are not tested again).
   std::uint64_t pair_test_count() const { return pair_tests_; }
+  /// Trigger pairs that kept their last answer untested, so far.
+  std::uint64_t pair_kept_count() const { return pairs_kept_; }
 
  private:
   struct Bullet;
@@ -139,6 +141,7 @@ class BulletPhysics final : public platform::Physics, private platform::Transfor
   std::vector<int> visiting_;      // scratch: the slots of one sync, in slot order
   std::uint32_t test_serial_ = 1;  // the next trigger pair test's number
   std::uint64_t pair_tests_ = 0;
+  std::uint64_t pairs_kept_ = 0;
   std::vector<Overlap> overlaps_;  // sorted: the pairs overlapping after the last step
   std::vector<Overlap> current_;   // scratch for the step being reported
   std::vector<Event> events_;
