@@ -1,6 +1,6 @@
 // Many colliders: a floor covered with a grid of static boxes (solid or
 // trigger) that a ball rolls through, and one object that carries them all.
-// What is measured is how the cost grows with the count: a frame of 100k
+// What is measured is how the cost grows with the count: a frame of 0 to 100k
 // static colliders against a frame of 1k in the same run, and loading (the
 // scene's activation and its first frame) of 10k, 30k and 100k, per collider,
 // against 10k.
@@ -96,7 +96,8 @@ class Grid {
   int frame_ = 0;
 };
 
-// A frame with `range(0)` static colliders against one with 1k, same run.
+// A frame with `range(0)` static colliders (0 to 100k: the cost should not
+// grow with them) against one with 1k, same run.
 void BM_StaticCollidersFrame(benchmark::State& state, Kind kind) {
   Grid baseline_grid(1000, kind);
   Grid grid(static_cast<int>(state.range(0)), kind);
@@ -128,8 +129,11 @@ void BM_StaticCollidersFrame(benchmark::State& state, Kind kind) {
   baseline.report(state, "baseline ");
   bench::report_ratios(state, measured, baseline);
 }
-BENCHMARK_CAPTURE(BM_StaticCollidersFrame, solid, Kind::solid)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_StaticCollidersFrame, trigger, Kind::trigger)->Arg(100000)->Unit(benchmark::kMicrosecond);
+void static_counts(benchmark::internal::Benchmark* b) {
+  for (const int count : {0, 1000, 10000, 100000}) b->Arg(count);
+}
+BENCHMARK_CAPTURE(BM_StaticCollidersFrame, solid, Kind::solid)->Apply(static_counts)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StaticCollidersFrame, trigger, Kind::trigger)->Apply(static_counts)->Unit(benchmark::kMicrosecond);
 
 // Loading: the scene's activation and first frame, per collider, for 10k, 30k
 // and 100k in one run; the ratios are per collider against 10k (1 is linear).

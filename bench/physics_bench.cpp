@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
@@ -316,6 +317,8 @@ void BM_HousePhysicsStepPlayerWalking(benchmark::State& state) {
   bench::Samples steps;
   int frame = 200;
   const auto before = bench::allocation_count();
+  const std::uint64_t tests_before = physics.pair_test_count();
+  const std::uint64_t kept_before = physics.pair_kept_count();
   bench::Stopwatch watch;
   for (auto _ : state) {
     house.walk(frame++);
@@ -324,6 +327,13 @@ void BM_HousePhysicsStepPlayerWalking(benchmark::State& state) {
     steps.add(watch.lap_ns());
   }
   bench::report_allocations(state, before, "allocations/step");
+  // Trigger pairs whose boxes meet: those tested, and those of which neither
+  // side moved, which keep their answer.
+  const auto per_step = [&](std::uint64_t n) {
+    return static_cast<double>(n) / static_cast<double>(state.iterations());
+  };
+  state.counters["pair tests/step"] = per_step(physics.pair_test_count() - tests_before);
+  state.counters["pairs kept/step"] = per_step(physics.pair_kept_count() - kept_before);
   state.counters["colliders"] = static_cast<double>(physics.collider_count());
   state.counters["triggers"] = static_cast<double>(house.triggers());
   steps.report(state);

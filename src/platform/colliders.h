@@ -3,6 +3,12 @@
 // objects from these; the navigation baker reads the solid static ones as the
 // level's walkable and blocking geometry. Sizes are in the object's local
 // space, before the object's scale.
+//
+// When the physics facility reads them: at every step for a sphere's radius
+// and for every field of a collider on a body or one the game has moved; a
+// static collider that has never moved (a wall, a spot) is read when it starts
+// running and again only when its object moves, so that the level's thousands
+// of them cost nothing per step. Its layer is followed whenever it changes.
 
 #include "platform/component.h"
 #include "platform/math.h"
@@ -23,6 +29,12 @@ class Collider : public Component {
   /// the parent chain, or nullptr (a static collider).
   Rigidbody* attached_rigidbody() const;
 
+  // Engine side: the physics facility's index of this collider while it is
+  // part of its world (-1 when it is not), so that switching a collider on
+  // needs no lookup table that grows.
+  int physics_slot() const { return physics_slot_; }
+  void set_physics_slot(int slot) { physics_slot_ = slot; }
+
  protected:
   // A running collider is part of the physics world.
   void on_enable() override;
@@ -34,6 +46,9 @@ class Collider : public Component {
     c.field("isTrigger", static_cast<bool Shape::*>(&Collider::isTrigger))
         .field("center", static_cast<Vec3 Shape::*>(&Collider::center));
   }
+
+ private:
+  int physics_slot_ = -1;
 };
 
 class BoxCollider : public Collider {

@@ -32,6 +32,7 @@ class GameObject final : public Object {
   void set_layer(std::string layer) {
     layer_ = std::move(layer);
     layer_id_ = -1;
+    transform_.tell_watcher();  // the colliders' rays filter by it
   }
   /// The layer's index (layer_index), looked up on the first call after a
   /// change: physics compares it each step, cheaper than the name.

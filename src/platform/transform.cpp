@@ -28,6 +28,7 @@ void Transform::refresh() const {
 void Transform::mark_stale() {
   if (stale_) return;
   stale_ = true;
+  tell_watcher();
   for (const auto& child : owner_->children_) child->transform_.mark_stale();
 }
 

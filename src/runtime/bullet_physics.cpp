@@ -145,6 +145,13 @@ struct BulletPhysics::ColliderRecord {
   std::uint32_t layer_bit = 1;
   Vec3 position{0, 0, 0};
   Quat rotation{1, 0, 0, 0};
+  std::uint32_t changed_test = 0;  // the pair test before which its object last changed
+  // The other colliders on its object: its transform reports to the first.
+  int prev_on_object = -1;
+  int next_on_object = -1;
+  // Kept when the slot is reused: each slot is at most once in each list.
+  bool queued = false;  // in changed_
+  bool listed = false;  // in every_step_
   std::unique_ptr<btConvexInternalShape> shape;
   std::unique_ptr<btCollisionObject> object;  // its own object: static solids and triggers
 };
@@ -166,6 +173,8 @@ struct BulletPhysics::BodyRecord {
   Vec3 position{0, 0, 0};  // pose and velocity as last written back
   Quat rotation{1, 0, 0, 0};
   Vec3 velocity{0, 0, 0};
+  std::uint32_t changed_test = 0;  // the pair test before which it last moved or changed shape
+  btTransform tested_pose = btTransform::getIdentity();
 };
 
 BulletPhysics::BulletPhysics() : bt_(std::make_unique<Bullet>()) {
@@ -179,6 +188,7 @@ BulletPhysics::BulletPhysics() : bt_(std::make_unique<Bullet>()) {
   events_.reserve(64);
   deferred_.reserve(16);
   pending_.reserve(64);
+  reserve(64);
 }
 
 BulletPhysics::~BulletPhysics() {
@@ -188,6 +198,12 @@ BulletPhysics::~BulletPhysics() {
   for (auto& b : bodies_) {
     if (b.in_world) bt_->world.removeRigidBody(b.rigid.get());
   }
+}
+
+void BulletPhysics::reserve(std::size_t colliders) {
+  const std::size_t room = colliders_.size() - free_colliders_.size() + colliders;
+  for (std::vector<int>* list : {&free_colliders_, &pending_, &changed_, &every_step_, &visiting_}) list->reserve(room);
+  colliders_.reserve(room);
 }
 
 btDiscreteDynamicsWorld& BulletPhysics::bullet_world() {
@@ -244,7 +260,7 @@ void BulletPhysics::clear_keeping_room(BodyRecord& b) {
 }
 
 void BulletPhysics::add(Collider& collider) {
-  if (collider_slots_.contains(&collider)) return;
+  if (collider.physics_slot() >= 0) return;
   int slot;
   if (!free_colliders_.empty()) {
     slot = free_colliders_.back();
@@ -254,19 +270,28 @@ void BulletPhysics::add(Collider& collider) {
     colliders_.emplace_back();
   }
   ColliderRecord& r = colliders_[static_cast<std::size_t>(slot)];
+  const bool queued = r.queued;
+  const bool listed = r.listed;
   r = ColliderRecord{};
+  r.queued = queued;
+  r.listed = listed;
   r.collider = &collider;
   r.serial = next_serial_++;
-  insert_reusing(collider_slots_, spare_collider_nodes_, &collider, slot);
+  collider.set_physics_slot(slot);
+  // First on its object's list: its transform reports to it from now on.
+  platform::Transform& t = collider.transform();
+  r.next_on_object = t.watch_cookie();
+  if (r.next_on_object >= 0) colliders_[static_cast<std::size_t>(r.next_on_object)].prev_on_object = slot;
+  t.watch(this, slot);
   pending_.push_back(slot);
   structure_dirty_ = true;
 }
 
 void BulletPhysics::remove(Collider& collider) {
-  auto it = collider_slots_.find(&collider);
-  if (it == collider_slots_.end()) return;
-  const int slot = it->second;
-  spare_collider_nodes_.push_back(collider_slots_.extract(it));
+  const int slot = collider.physics_slot();
+  if (slot < 0) return;
+  collider.set_physics_slot(-1);
+  unwatch(slot, collider);
   // Out of the world first, so that what the leave reports do sees it gone.
   unbuild(slot);
   ColliderRecord& r = colliders_[static_cast<std::size_t>(slot)];
@@ -289,6 +314,19 @@ void BulletPhysics::remove(Collider& collider) {
     const bool own_side_hears = !collider.enabled() && collider.game_object().active_in_hierarchy();
     dispatch(Event{false, o, a, b}, own_side_hears ? nullptr : &collider);
   }
+}
+
+// Off its object's list; the transform reports to the next one, or to nobody.
+void BulletPhysics::unwatch(int slot, Collider& collider) {
+  ColliderRecord& r = colliders_[static_cast<std::size_t>(slot)];
+  if (r.prev_on_object >= 0) {
+    colliders_[static_cast<std::size_t>(r.prev_on_object)].next_on_object = r.next_on_object;
+  } else {
+    collider.transform().watch(r.next_on_object >= 0 ? this : nullptr, r.next_on_object);
+  }
+  if (r.next_on_object >= 0) colliders_[static_cast<std::size_t>(r.next_on_object)].prev_on_object = r.prev_on_object;
+  r.prev_on_object = -1;
+  r.next_on_object = -1;
 }
 
 void BulletPhysics::add(Rigidbody& body) {
@@ -365,12 +403,14 @@ void BulletPhysics::resolve() {
     if (r.built && r.trigger) {
       // A trigger keeps its own object whoever owns it; on a body it moves.
       r.body = owner;
+      r.changed_test = test_serial_;  // whether it reports its body's solids depends on the owner
       if (owner >= 0) start_moving(r);
-      return;
+    } else {
+      unbuild(i);
+      r.body = owner;
+      build(i);
     }
-    unbuild(i);
-    r.body = owner;
-    build(i);
+    list_if_checked_every_step(i);
   };
   // A body coming or going can change the owner of any collider; otherwise
   // only the colliders that came since need one.
@@ -453,6 +493,7 @@ void BulletPhysics::build(int slot) {
   if (r.trigger && r.body >= 0) r.moves = true;
   const Filter filter = filter_of(r.trigger, r.moves);
   bt_->insert(*r.object, filter.group, filter.mask);
+  r.changed_test = test_serial_;
 }
 
 // A collider of its own object starts pairing with those that never move:
@@ -464,6 +505,31 @@ void BulletPhysics::start_moving(ColliderRecord& r) {
   bt_->erase(*r.object);
   const Filter filter = filter_of(r.trigger, true);
   bt_->insert(*r.object, filter.group, filter.mask);
+  r.changed_test = test_serial_;
+}
+
+// What is looked at on every sync whether or not its transform changed: the
+// fields that may change at run time (a sphere's radius; everything of a
+// collider on a body or one the game moves), and a shape that was refused
+// until it is mended.
+bool BulletPhysics::checked_every_step(const ColliderRecord& r) const {
+  return r.serial != 0 && r.built && (r.kind == Shape::sphere || r.body >= 0 || r.moves || !r.valid);
+}
+
+void BulletPhysics::list_if_checked_every_step(int slot) {
+  ColliderRecord& r = colliders_[static_cast<std::size_t>(slot)];
+  if (r.listed || !checked_every_step(r)) return;
+  r.listed = true;
+  every_step_.push_back(slot);
+}
+
+void BulletPhysics::transform_changed(int cookie) {
+  for (int s = cookie; s >= 0; s = colliders_[static_cast<std::size_t>(s)].next_on_object) {
+    ColliderRecord& r = colliders_[static_cast<std::size_t>(s)];
+    if (r.queued) continue;
+    r.queued = true;
+    changed_.push_back(s);
+  }
 }
 
 void BulletPhysics::unbuild(int slot) {
@@ -579,6 +645,7 @@ void BulletPhysics::rebuild_body(int body_slot) {
   b.rigid->setInterpolationWorldTransform(pose);
   b.position = pos;
   b.rotation = rot;
+  b.changed_test = test_serial_;
   const int group = b.solids.empty() ? 0 : group_body;
   bt_->world.addRigidBody(b.rigid.get(), group, b.solids.empty() ? 0 : mask_all);
   b.in_world = true;
@@ -591,51 +658,73 @@ void BulletPhysics::sync_transforms() {
   sync_poses();
 }
 
+// Only what may have changed is looked at: the colliders whose transforms or
+// layers changed since the last sync, and those checked at every sync. They
+// are taken in slot order, as a walk over every collider would meet them, so
+// Bullet's pairs are made in the same order.
 void BulletPhysics::sync_poses() {
-  for (int i = 0; i < static_cast<int>(colliders_.size()); ++i) {
-    ColliderRecord& r = colliders_[static_cast<std::size_t>(i)];
-    if (r.serial == 0 || !r.built) continue;
-    Collider& c = *r.collider;
-    // Shape parameters set at run time (the enemy's trigger radius).
-    bool changed = c.isTrigger != r.trigger || !same(c.center, r.center);
-    switch (r.kind) {
-      case Shape::box:
-        changed = changed || !same(static_cast<const platform::BoxCollider&>(c).size, r.size);
-        break;
-      case Shape::sphere: {
-        const float radius = static_cast<const platform::SphereCollider&>(c).radius;
-        if (!same(radius, r.radius) && r.valid && !changed && std::isfinite(radius) && radius > 0) {
-          // A sphere's radius changes in place, without a new shape.
-          static_cast<btSphereShape*>(r.shape.get())->setUnscaledRadius(radius);
-          r.radius = radius;
-          if (r.object) {
-            bt_->refresh(*r.object);
-          } else if (r.body >= 0) {
-            bodies_[static_cast<std::size_t>(r.body)].dirty = true;
-            structure_dirty_ = true;
-          }
-        } else {
-          changed = changed || !same(radius, r.radius);
+  visiting_.clear();
+  for (const int s : changed_) {
+    colliders_[static_cast<std::size_t>(s)].queued = false;
+    visiting_.push_back(s);
+  }
+  changed_.clear();
+  visiting_.insert(visiting_.end(), every_step_.begin(), every_step_.end());
+  std::sort(visiting_.begin(), visiting_.end());
+  visiting_.erase(std::unique(visiting_.begin(), visiting_.end()), visiting_.end());
+  for (const int s : visiting_) visit(s);
+  std::erase_if(every_step_, [&](int s) {
+    ColliderRecord& r = colliders_[static_cast<std::size_t>(s)];
+    if (checked_every_step(r)) return false;
+    r.listed = false;
+    return true;
+  });
+  resolve();
+}
+
+void BulletPhysics::visit(int slot) {
+  ColliderRecord& r = colliders_[static_cast<std::size_t>(slot)];
+  if (r.serial == 0 || !r.built) return;
+  Collider& c = *r.collider;
+  // Shape parameters set at run time (the enemy's trigger radius).
+  bool changed = c.isTrigger != r.trigger || !same(c.center, r.center);
+  switch (r.kind) {
+    case Shape::box:
+      changed = changed || !same(static_cast<const platform::BoxCollider&>(c).size, r.size);
+      break;
+    case Shape::sphere: {
+      const float radius = static_cast<const platform::SphereCollider&>(c).radius;
+      if (!same(radius, r.radius) && r.valid && !changed && std::isfinite(radius) && radius > 0) {
+        // A sphere's radius changes in place, without a new shape.
+        static_cast<btSphereShape*>(r.shape.get())->setUnscaledRadius(radius);
+        r.radius = radius;
+        if (r.object) {
+          bt_->refresh(*r.object);
+          r.changed_test = test_serial_;
+        } else if (r.body >= 0) {
+          bodies_[static_cast<std::size_t>(r.body)].dirty = true;
+          structure_dirty_ = true;
         }
-        break;
+      } else {
+        changed = changed || !same(radius, r.radius);
       }
-      case Shape::capsule: {
-        const auto& cap = static_cast<const platform::CapsuleCollider&>(c);
-        changed = changed || !same(cap.radius, r.radius) || !same(cap.height, r.height);
-        break;
-      }
+      break;
     }
-    if (const int layer = c.game_object().layer_id(); !changed && layer != r.layer) {
-      r.layer = layer;
-      r.layer_bit = 1u << layer;
+    case Shape::capsule: {
+      const auto& cap = static_cast<const platform::CapsuleCollider&>(c);
+      changed = changed || !same(cap.radius, r.radius) || !same(cap.height, r.height);
+      break;
     }
-    if (changed) {
-      unbuild(i);
-      build(i);
-      structure_dirty_ = true;
-      continue;
-    }
-    if (!r.object) continue;  // a body's solid child moves with its body
+  }
+  if (const int layer = c.game_object().layer_id(); !changed && layer != r.layer) {
+    r.layer = layer;
+    r.layer_bit = 1u << layer;
+  }
+  if (changed) {
+    unbuild(slot);
+    build(slot);
+    structure_dirty_ = true;
+  } else if (r.object) {  // a body's solid child moves with its body
     Vec3 pos;
     Quat rot;
     world_pose(c.transform(), pos, rot);
@@ -651,11 +740,12 @@ void BulletPhysics::sync_poses() {
         r.rotation = rot;
         r.object->setWorldTransform(btTransform(bt(rot), bt(pos + platform::rotate(rot, r.center))));
         bt_->refresh(*r.object);
+        r.changed_test = test_serial_;
         start_moving(r);
       }
     }
   }
-  resolve();
+  list_if_checked_every_step(slot);
 }
 
 void BulletPhysics::sync_bodies() {
@@ -692,6 +782,7 @@ void BulletPhysics::sync_bodies() {
       rigid.setGravity(b.use_gravity ? bt(gravity_) : btVector3(0, 0, 0));
       rigid.updateInertiaTensor();
       bt_->world.addRigidBody(&rigid, b.solids.empty() ? 0 : group_body, b.solids.empty() ? 0 : mask_all);
+      b.changed_test = test_serial_;
     }
     // The game's moves: a transform that differs from the pose written back
     // after the last step was set by the game (a teleport, a kinematic move).
@@ -835,14 +926,33 @@ void BulletPhysics::for_each_part(const btCollisionObject& object, Visit&& visit
 // last step holds until the shapes are apart by more than a millimetre, so a
 // collider resting on a volume's boundary stays in (or out) instead of
 // flickering with the last bit of rounding.
+//
+// A pair of which neither side moved or changed shape since the last step
+// keeps that step's answer untested: the test would give it again, and the
+// rule of the millimetre keeps an answer as it was. Bullet keeps its pairs
+// while their boxes meet, so pairs that stay apart would be tested every step.
 void BulletPhysics::collect_overlaps() {
   constexpr float leave_gap = 1e-3f;
   current_.clear();
+  for (auto& body : bodies_) {
+    if (body.serial == 0 || !body.rigid) continue;
+    if (const btTransform& pose = body.rigid->getWorldTransform(); !(pose == body.tested_pose)) {
+      body.tested_pose = pose;
+      body.changed_test = test_serial_;
+    }
+  }
+  auto changed = [&](const btCollisionObject& object) {
+    if (const int own = object.getUserIndex(); own >= 0)
+      return colliders_[static_cast<std::size_t>(own)].changed_test == test_serial_;
+    const int body = object.getUserIndex2();
+    return body < 0 || bodies_[static_cast<std::size_t>(body)].changed_test == test_serial_;
+  };
   btBroadphasePairArray& pairs = bt_->broadphase.getOverlappingPairCache()->getOverlappingPairArray();
   for (int p = 0; p < pairs.size(); ++p) {
     const auto* a = static_cast<const btCollisionObject*>(pairs[p].m_pProxy0->m_clientObject);
     const auto* b = static_cast<const btCollisionObject*>(pairs[p].m_pProxy1->m_clientObject);
     if (a->hasContactResponse() && b->hasContactResponse()) continue;  // no trigger in the pair
+    const bool retest = changed(*a) || changed(*b);
     for_each_part(*a, [&](int sa, const btCollisionShape& shape_a, const btTransform& pose_a) {
       for_each_part(*b, [&](int sb, const btCollisionShape& shape_b, const btTransform& pose_b) {
         if (sa == sb) return;
@@ -852,15 +962,21 @@ void BulletPhysics::collect_overlaps() {
         if (ra.body >= 0 && ra.body == rb.body) return;
         const Overlap o =
             ra.serial < rb.serial ? Overlap{ra.serial, rb.serial, sa, sb} : Overlap{rb.serial, ra.serial, sb, sa};
-        const float gap = separation(shape_a, pose_a, shape_b, pose_b);
-        if (gap < 0 || (gap < leave_gap && std::binary_search(overlaps_.begin(), overlaps_.end(), o))) {
-          current_.push_back(o);
+        auto was_in = [&] { return std::binary_search(overlaps_.begin(), overlaps_.end(), o); };
+        if (!retest) {
+          ++pairs_kept_;
+          if (was_in()) current_.push_back(o);
+          return;
         }
+        ++pair_tests_;
+        const float gap = separation(shape_a, pose_a, shape_b, pose_b);
+        if (gap < 0 || (gap < leave_gap && was_in())) current_.push_back(o);
       });
     });
   }
   std::sort(current_.begin(), current_.end());
   current_.erase(std::unique(current_.begin(), current_.end()), current_.end());
+  ++test_serial_;
 }
 
 namespace {

@@ -5,6 +5,10 @@
 // written back after it, trigger overlaps are decided on the shapes of the
 // broadphase's pairs and reported as enter / leave, and ray casts walk Bullet's
 // broadphase tree nearest first, stopping as soon as nothing nearer can come.
+//
+// Per step it looks only at what changed: colliders whose transforms went
+// stale (it watches them), those that move or may change shape at run time,
+// and trigger pairs of which one side changed since the last test.
 
 #include <cstdint>
 #include <memory>
@@ -20,7 +24,7 @@ struct btDbvtNode;
 
 namespace runtime {
 
-class BulletPhysics final : public platform::Physics {
+class BulletPhysics final : public platform::Physics, private platform::TransformWatcher {
  public:
   BulletPhysics();
   ~BulletPhysics() override;
@@ -46,6 +50,10 @@ class BulletPhysics final : public platform::Physics {
   /// reports of the step are delivered.
   void step(float dt);
 
+  /// Makes room for `colliders` more colliders than run now (a scene's, at
+  /// its load), so that one first switched on in play allocates nothing.
+  void reserve(std::size_t colliders);
+
   /// Collision filter of a query that should meet every collider, for stock
   /// Bullet queries on bullet_world().
   static constexpr int query_group = (1 << 7) | (1 << 8);
@@ -60,6 +68,11 @@ class BulletPhysics final : public platform::Physics {
   platform::Collider* collider_of(const btCollisionObject& object, int child_index) const;
   /// Overlapping trigger pairs after the last step.
   std::size_t overlap_count() const { return overlaps_.size(); }
+  /// Shape tests of trigger pairs made so far (pairs of which neither side
+  /// changed since their last test are not tested again).
+  std::uint64_t pair_test_count() const { return pair_tests_; }
+  /// Trigger pairs that kept their last answer untested, so far.
+  std::uint64_t pair_kept_count() const { return pairs_kept_; }
 
  private:
   struct Bullet;
@@ -83,6 +96,11 @@ class BulletPhysics final : public platform::Physics {
     platform::Collider* b;
   };
 
+  void transform_changed(int cookie) override;
+  void list_if_checked_every_step(int slot);
+  void visit(int slot);
+  bool checked_every_step(const ColliderRecord& record) const;
+  void unwatch(int slot, platform::Collider& collider);
   void resolve();
   void start_moving(ColliderRecord& record);
   int owner_slot(const platform::Collider& collider) const;
@@ -110,16 +128,20 @@ class BulletPhysics final : public platform::Physics {
   std::vector<int> free_colliders_;
   std::vector<BodyRecord> bodies_;
   std::vector<int> free_bodies_;
-  std::unordered_map<const platform::Collider*, int> collider_slots_;
   std::unordered_map<const platform::Rigidbody*, int> body_slots_;
-  // Nodes of removed entries, kept for the next add: a collider switched off
+  // Nodes of removed entries, kept for the next add: a body switched off
   // and on again (a relaunched projectile) then costs no heap allocation.
-  std::vector<decltype(collider_slots_)::node_type> spare_collider_nodes_;
   std::vector<decltype(body_slots_)::node_type> spare_body_nodes_;
   std::uint32_t next_serial_ = 1;
   bool structure_dirty_ = false;
   bool owners_dirty_ = false;      // a body came or went: every collider's owner is looked up again
   std::vector<int> pending_;       // collider slots added since the last resolve
+  std::vector<int> changed_;       // collider slots whose transform or layer changed since the last sync
+  std::vector<int> every_step_;    // collider slots checked at every sync (checked_every_step)
+  std::vector<int> visiting_;      // scratch: the slots of one sync, in slot order
+  std::uint32_t test_serial_ = 1;  // the next trigger pair test's number
+  std::uint64_t pair_tests_ = 0;
+  std::uint64_t pairs_kept_ = 0;
   std::vector<Overlap> overlaps_;  // sorted: the pairs overlapping after the last step
   std::vector<Overlap> current_;   // scratch for the step being reported
   std::vector<Event> events_;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <future>
 
+#include "platform/colliders.h"
 #include "platform/errors.h"
 #include "platform/registry.h"
 #include "platform/widgets.h"
@@ -147,6 +148,23 @@ void World::supersede_requests(const std::string& by) {
   }
 }
 
+namespace {
+// The components of a subtree, running or not, and how many are colliders.
+struct ComponentCount {
+  std::size_t components = 0;
+  std::size_t colliders = 0;
+};
+void count_components(const GameObject& object, ComponentCount& count) {
+  count.components += object.components().size();
+  for (const auto& c : object.components()) {
+    if (dynamic_cast<const platform::Collider*>(c.get()) != nullptr) ++count.colliders;
+  }
+  for (std::size_t i = 0; i < object.child_count(); ++i) {
+    count_components(object.child(static_cast<std::ptrdiff_t>(i)), count);
+  }
+}
+}  // namespace
+
 void World::replace_scene(std::unique_ptr<SceneData> scene) {
   auto old_roots = std::move(scene_roots_);
   scene_roots_.clear();
@@ -163,6 +181,14 @@ void World::replace_scene(std::unique_ptr<SceneData> scene) {
   preferences_->checkpoint();
   order_.invalidate();
   by_class_.clear();
+  // Room for every component of the scene, running or not yet, to start and
+  // (the colliders) to join the physics world: one switched on for the first
+  // time in play then allocates nothing. Both start lists, as they swap.
+  ComponentCount count;
+  for (const auto& root : scene->roots) count_components(*root, count);
+  physics_.reserve(count.colliders);
+  pending_starts_.reserve(count.components);
+  starting_.reserve(count.components);
   std::vector<Ref<GameObject>> roots;
   for (auto& root : scene->roots) {
     roots.emplace_back(root.get());

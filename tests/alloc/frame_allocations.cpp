@@ -14,6 +14,7 @@
 #include "alloc/counting_new.h"
 #include "guidance/typewriter.h"
 #include "platform/audio_source.h"
+#include "platform/colliders.h"
 #include "platform/registry.h"
 #include "platform/widgets.h"
 #include "support/world_fixture.h"
@@ -57,7 +58,10 @@ class FrameAllocationTest : public ::testing::Test {
       {"name": "Line", "components": [{"class": "Text"}, {"class": "Typist"}]},
       {"name": "Shot", "components": [{"class": "Rigidbody"}, {"class": "SphereCollider", "fields": {"radius": 0.2}}]},
       {"name": "Hazard", "components": [{"class": "BoxCollider", "fields": {"isTrigger": true}}]},
-      {"name": "Ambient", "components": [{"class": "AudioSource"}]}]})");
+      {"name": "Ambient", "components": [{"class": "AudioSource"}]},
+      {"name": "Dormant", "active": false, "position": [20, 0, 0],
+       "components": [{"class": "SphereCollider", "fields": {"isTrigger": true}}]},
+      {"name": "Asleep", "position": [-20, 0, 0], "components": [{"class": "BoxCollider", "enabled": false}]}]})");
     f.world().step_frames(2);
   }
   support::WorldFixture f;
@@ -125,6 +129,30 @@ TEST_F(FrameAllocationTest, CollidersSwitchedOffAndOnAllocateNothingOnceWarm) {
   const std::uint64_t before = alloc_test::allocations();
   round();
   EXPECT_EQ(alloc_test::allocations() - before, 0u);
+}
+
+// Colliders that did not run when the scene was loaded (their object switched
+// off, or the component disabled) start running for the first time in play:
+// the room for them was made at load.
+TEST_F(FrameAllocationTest, AColliderThatFirstRunsInPlayAllocatesNothing) {
+  struct Case {
+    const char* object;
+    bool whole_object;  // the object is switched on, else the component enabled
+  };
+  for (const Case& c : {Case{"Dormant", true}, Case{"Asleep", false}}) {
+    platform::GameObject& object = f.object(c.object);
+    auto& collider = object.need_component<platform::Collider>();
+    const std::size_t running = f.world().physics().collider_count();
+    const std::uint64_t before = alloc_test::allocations();
+    if (c.whole_object) {
+      object.set_active(true);
+    } else {
+      collider.set_enabled(true);
+    }
+    f.world().step();
+    EXPECT_EQ(alloc_test::allocations() - before, 0u) << c.object;
+    EXPECT_EQ(f.world().physics().collider_count(), running + 1) << c.object;
+  }
 }
 
 // A source given clips at run time, as the ambient scares are: a clip whose

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -375,6 +377,119 @@ TEST_F(PhysicsTest, CollidersThatNeverMoveDoNotPairButMovedOnesDo) {
   EXPECT_EQ(take_notes(),
             "SpotA exit Cat\nCat exit SpotA\n"
             "SpotB exit Cat\nCat exit SpotB\n");
+}
+
+// A slab trigger and a small solid block just before it on one object under a parent that
+// carries them, a probe body inside the slab, a wall behind: after each kind
+// of change, rays and trigger reports see the colliders where they now are.
+// The physics world looks only at colliders whose transforms changed, so a
+// change it misses leaves a collider where it was.
+TEST_F(PhysicsTest, RaysAndTriggersFollowEachKindOfChangeToAStaticCollider) {
+  using Fixture = support::WorldFixture;
+  auto slab = [](Fixture& w) -> platform::Collider& {
+    return *w.object("Mover/Slab").get_component<platform::BoxCollider>();
+  };
+  auto block = [](Fixture& w) -> platform::Collider& {
+    return static_cast<platform::Collider&>(*w.object("Mover/Slab").components()[2]);
+  };
+  auto move_parent = [](Fixture& w) { w.object("Mover").transform().set_position({0, 0, 8}); };
+  struct Case {
+    const char* label;
+    std::function<void(Fixture&)> change;
+    float slab_ray;   // the ray at the slab's height: the slab's face, else the wall's
+    float block_ray;  // the ray at the block's height: the block's face, the slab's, else the wall's
+    const char* notes;
+  };
+  const Case cases[] = {
+      {"never moved", [](Fixture&) {}, 4.9f, 4.3f, ""},
+      {"moved by its parent", move_parent, 7.9f, 7.3f, "Slab exit Probe\nProbe exit Slab\n"},
+      {"its object switched off, moved and switched on",
+       [&](Fixture& w) {
+         w.object("Mover/Slab").set_active(false);
+         w.world().step();
+         move_parent(w);
+         w.object("Mover/Slab").set_active(true);
+       },
+       7.9f, 7.3f, "Probe exit Slab\n"},
+      {"the trigger disabled, moved and enabled",
+       [&](Fixture& w) {
+         slab(w).set_enabled(false);
+         w.world().step();
+         move_parent(w);
+         slab(w).set_enabled(true);
+       },
+       7.9f, 7.3f, "Slab exit Probe\nProbe exit Slab\n"},
+      {"the block disabled, then moved",
+       [&](Fixture& w) {
+         block(w).set_enabled(false);
+         move_parent(w);
+       },
+       7.9f, 7.9f, "Slab exit Probe\nProbe exit Slab\n"},
+      {"the trigger disabled, then moved",
+       [&](Fixture& w) {
+         slab(w).set_enabled(false);
+         move_parent(w);
+       },
+       19.5f, 7.3f, "Slab exit Probe\nProbe exit Slab\n"},
+      {"destroyed", [](Fixture& w) { platform::destroy(w.object("Mover")); }, 19.5f, 19.5f, "Probe exit Slab\n"},
+      {"put on the layer rays skip", [](Fixture& w) { w.object("Mover/Slab").set_layer("IgnoreRaycast"); }, 19.5f,
+       19.5f, ""},
+  };
+  for (const Case& c : cases) {
+    take_notes();  // the last case's world, torn down, reported its leaves
+    Fixture w;
+    w.open(R"({"format": 1, "objects": [
+      {"name": "Mover", "position": [0, 0, 5], "children": [{"name": "Slab", "components": [
+        {"class": "BoxCollider", "fields": {"isTrigger": true, "size": [2, 8, 0.2]}}, {"class": "TriggerRecorder"},
+        {"class": "BoxCollider", "fields": {"size": [0.4, 0.4, 0.4], "center": [0, 3, -0.5]}}]}]},
+      {"name": "Probe", "position": [0.8, 0, 5], "components": [
+        {"class": "Rigidbody", "fields": {"isKinematic": true}},
+        {"class": "SphereCollider", "fields": {"radius": 0.5}}, {"class": "TriggerRecorder"}]},
+      {"name": "Wall", "position": [0, 0, 20], "components": [{"class": "BoxCollider", "fields": {"size": [10, 10, 1]}}]}
+    ]})");
+    w.world().step_frames(2);
+    ASSERT_EQ(take_notes(), "Slab enter Probe\nProbe enter Slab\n") << c.label;
+    c.change(w);
+    w.world().step_frames(2);
+    EXPECT_EQ(take_notes(), c.notes) << c.label;
+    platform::RaycastHit hit;
+    ASSERT_TRUE(platform::physics().raycast({0, 0, 0}, {0, 0, 1}, 60, &hit)) << c.label;
+    EXPECT_NEAR(hit.distance, c.slab_ray, 1e-3f) << c.label << ": at the slab's height";
+    ASSERT_TRUE(platform::physics().raycast({0, 3, 0}, {0, 0, 1}, 60, &hit)) << c.label;
+    EXPECT_NEAR(hit.distance, c.block_ray, 1e-3f) << c.label << ": at the block's height";
+  }
+}
+
+// A trigger pair whose boxes meet while the shapes stay apart is tested when
+// one side moves, and not again while neither does; reports stay as they are.
+TEST_F(PhysicsTest, APairOfWhichNeitherSideMovesIsNotTestedAgain) {
+  f.open(R"({"format": 1, "objects": [
+    {"name": "Block", "components": [{"class": "BoxCollider"}, {"class": "TriggerRecorder"}]},
+    {"name": "Cat", "position": [10, 0, 0], "components": [
+      {"class": "SphereCollider", "fields": {"isTrigger": true, "radius": 0.3}}, {"class": "TriggerRecorder"}]}
+  ]})");
+  auto& physics = f.world().physics();
+  auto& cat = f.object("Cat").transform();
+  f.world().step();
+  struct Case {
+    const char* label;
+    Vec3 cat_at;  // the boxes meet in every case
+    const char* notes;
+  };
+  const Case cases[] = {
+      {"near the corner, apart", {0.75f, 0.75f, 0}, ""},
+      {"into the block", {0.6f, 0.6f, 0}, "Block enter Cat\nCat enter Block\n"},
+      {"back out, apart", {0.75f, 0.75f, 0}, "Block exit Cat\nCat exit Block\n"},
+  };
+  for (const Case& c : cases) {
+    cat.set_position(c.cat_at);
+    const std::uint64_t before = physics.pair_test_count();
+    f.world().step();
+    EXPECT_EQ(physics.pair_test_count(), before + 1) << c.label << ": tested once the cat moved";
+    f.world().step_frames(5);
+    EXPECT_EQ(physics.pair_test_count(), before + 1) << c.label << ": not again while neither moves";
+    EXPECT_EQ(take_notes(), c.notes) << c.label;
+  }
 }
 
 constexpr const char* body_scene = R"({"format": 1, "objects": [
