@@ -157,6 +157,7 @@ def play(page, url):
     page.run_until(lambda: page.shown("HUD/Controls") and not page.shown("HUD/ObjectivesPanel"), 3, "play")
     page.run(5)
     page.screenshot("in_play")
+    in_play = page.b.evaluate("Module.haunted")
     page.move("walk_to", "Environment/Doorways/Hall-Kitchen", 3.0)
     page.move("walk_to", "Levels/Level1/KitchenKey", 7.5)
     page.move("look_at", "Levels/Level1/KitchenKey")
@@ -168,6 +169,11 @@ def play(page, url):
     page.run_until(lambda: page.shown("HUD/WinPanel"), 5, "the win panel")
     page.run(10)
     page.expect_panel(page.screenshot("win_panel"), "HUD/WinPanel", "win_panel")
+    # The world's steps alone, from the first step in play to the win (no scene load among them).
+    won = page.b.evaluate("Module.haunted")
+    frames = won["frames"] - in_play["frames"]
+    print(f"the game's own cost in the page: {(won['gameMs'] - in_play['gameMs']) / max(frames, 1) * 1000:.1f} us "
+          f"a frame over the {frames} frames of play")
     unlocked = page.call_number("haunted_preference_int", ["string", "number"], "UnlockedLevel", 0)
     assert unlocked == 2, f"UnlockedLevel is {unlocked} after the win"
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <iostream>
 #include <stdexcept>
 
@@ -26,6 +27,12 @@ constexpr double kLongestFrame = 0.1;
 
 // Where the page's content is packed (--preload-file).
 constexpr const char* kContentDir = "/content";
+
+// Frames between the recording's checkpoints. A checkpoint walks every field
+// of the scene, which in wasm takes some milliseconds: every 10th frame (the
+// desktop's) was most of the page's time in the world's step, so the page
+// checks about once a second and a replay names a difference within it.
+constexpr std::uint32_t kRecordingHashInterval = 60;
 
 Font load_font() {
   std::string error;
@@ -53,7 +60,7 @@ std::unique_ptr<runtime::World> open_world(const WebOptions& options, KeyValueMi
 WebApp::WebApp(WebOptions options)
     : options_(std::move(options)),
       world_(open_world(options_, storage_)),
-      recorder_(std::make_unique<app::RunRecorder>(*world_, kContentDir)),
+      recorder_(std::make_unique<app::RunRecorder>(*world_, kContentDir, kRecordingHashInterval)),
       events_("#canvas"),
       input_(std::make_unique<InputLayer>(*world_)),
       hud_renderer_(load_font()),
