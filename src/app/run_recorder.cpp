@@ -1,10 +1,19 @@
 #include "app/run_recorder.h"
 
+#include <ctime>
+
 #include "app/state_hash.h"
 #include "runtime/sqlite_preference_store.h"
 #include "runtime/world.h"
 
 namespace app {
+
+std::string saved_run_name() {
+  const std::time_t now = std::time(nullptr);
+  char name[64];
+  std::strftime(name, sizeof name, "haunted-%Y%m%d-%H%M%S.hrec", std::localtime(&now));
+  return name;
+}
 
 RunRecorder::RunRecorder(runtime::World& world, const std::filesystem::path& content_dir, std::uint32_t hash_interval)
     : world_(&world) {

@@ -24,6 +24,10 @@ class World;
 
 namespace app {
 
+/// The name a client gives a run it saves for a player to send:
+/// haunted-YYYYmmdd-HHMMSS.hrec, the local time now.
+std::string saved_run_name();
+
 class RunRecorder final : public runtime::InputTap {
  public:
   RunRecorder(runtime::World& world, const std::filesystem::path& content_dir,

@@ -1,7 +1,6 @@
 #include "client/desktop/client_app.h"
 
 #include <algorithm>
-#include <ctime>
 #include <iostream>
 #include <stdexcept>
 #include <thread>
@@ -82,9 +81,7 @@ namespace {
 
 // Beside the store (the folder a player knows to look in), named by the time it was written.
 std::filesystem::path recording_beside(const std::string& prefs_path) {
-  const std::time_t now = std::time(nullptr);
-  char name[64];
-  std::strftime(name, sizeof name, "haunted-%Y%m%d-%H%M%S.hrec", std::localtime(&now));
+  const std::string name = app::saved_run_name();
   const std::filesystem::path store(prefs_path);
   return prefs_path == ":memory:" ? std::filesystem::path(name) : store.parent_path() / name;
 }

@@ -2,9 +2,9 @@
 
 #include <emscripten.h>
 
-#include <ctime>
 #include <string>
 
+#include "app/run_recorder.h"
 #include "client/web/web_app.h"
 
 namespace client {
@@ -32,10 +32,7 @@ EM_JS(void, js_offer_download, (const char* data, int size, const char* name), {
 
 void offer_recording_download(WebApp& app) {
   const std::string bytes = app.recording_bytes();
-  const std::time_t now = std::time(nullptr);
-  char name[64];
-  std::strftime(name, sizeof name, "haunted-%Y%m%d-%H%M%S.hrec", std::localtime(&now));
-  js_offer_download(bytes.data(), static_cast<int>(bytes.size()), name);
+  js_offer_download(bytes.data(), static_cast<int>(bytes.size()), app::saved_run_name().c_str());
 }
 
 }  // namespace client
